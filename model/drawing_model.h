@@ -1,0 +1,296 @@
+#pragma once
+
+#include "platform/pen_style.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Model coordinates keep the x87 80-bit precision the drawings were designed for.
+using real80 = long double;
+
+// The model's record arrays. They grow geometrically while a file is read and
+// hold exactly their records afterwards.
+template <class T>
+using DynArray = std::vector<T>;
+
+inline const QString kLayerZero = QStringLiteral("0");
+inline const QString kByLayer = QStringLiteral("BYLAYER");
+inline const QString kContinuous = QStringLiteral("CONTINUOUS");
+
+// AutoCAD Color Index values with a meaning of their own.
+inline constexpr std::int16_t kColorByBlock = 0;
+inline constexpr std::int16_t kColorWhite = 7;
+inline constexpr std::int16_t kColorByLayer = 256;
+
+struct TAcadPoint {
+  real80 x = 0;
+  real80 y = 0;
+  real80 z = 0;
+  friend bool operator==(const TAcadPoint&, const TAcadPoint&) = default;
+};
+
+inline constexpr TAcadPoint kExtrusionUp{0, 0, 1};
+
+struct TLayer {
+  QString Name;
+  QString ltype = kContinuous;
+  std::int16_t color = kColorWhite;  // negative: the layer is off
+  std::int16_t code70 = 0;           // bit value 1: frozen
+  bool visible = true;
+};
+
+struct TViewTbl {
+  QString name;
+  TAcadPoint center;
+  double height = 0;
+  double width = 0;
+  std::int16_t code70 = 0;
+};
+
+struct TAcadLineBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint st;
+  TAcadPoint ed;
+  TAcadPoint code210 = kExtrusionUp;
+  TColor PenColor = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t layindex = 0;
+  std::int16_t code60 = 0;
+  TPenStyle PenStyle = TPenStyle::Solid;
+};
+
+struct TCircleBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint center;
+  TAcadPoint code210 = kExtrusionUp;
+  double hankei = 0;
+  TColor PenColor = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t layindex = 0;
+  std::int16_t code60 = 0;
+  TPenStyle PenStyle = TPenStyle::Solid;
+};
+
+struct TArcBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint center;
+  TAcadPoint code210 = kExtrusionUp;
+  double hankei = 0;
+  double st = 0;  // degrees
+  double ed = 0;  // degrees
+  TColor PenColor = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t layindex = 0;
+  std::int16_t code60 = 0;
+  TPenStyle PenStyle = TPenStyle::Solid;
+};
+
+// TEXT, MTEXT and ATTRIB.
+struct TTextBlk {
+  QString bname;
+  QString layer;
+  QString str;
+  TAcadPoint pt10;
+  TAcadPoint pt11;
+  TAcadPoint code210 = kExtrusionUp;
+  double code40 = 0;
+  double code41 = 1.0;
+  double code44 = 1.0;
+  double code50 = 0;
+  TColor PenColor = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code72 = 0;
+  std::int16_t code73 = 0;
+  std::int16_t code70 = 0;
+  std::int16_t code71 = 0;
+  std::int16_t code67 = 0;
+  std::int16_t layindex = 0;
+  std::int16_t code60 = 0;
+  bool mtflag = false;
+  bool atflag = false;
+};
+
+struct TInsertBlk {
+  QString name;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  QString dimBlkName;
+  TAcadPoint base;
+  TAcadPoint scale{1, 1, 1};
+  TAcadPoint code210 = kExtrusionUp;
+  double rotate = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code66 = 0;
+  std::int16_t code67 = 0;
+  std::int16_t code60 = 0;
+};
+
+struct TBlockBlk {
+  QString name;
+  QString layer;
+  QString ltype;
+  TAcadPoint base;
+  DynArray<TInsertBlk> InsertAry;
+};
+
+struct TLwpVer {
+  TAcadPoint code10;
+  double code42 = 0;
+  std::int32_t ihand = 0;
+};
+
+// LWPOLYLINE and POLYLINE headers; their vertices sit in the matching vertex array.
+struct TLwpBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint code210 = kExtrusionUp;
+  double code38 = 0;
+  std::int32_t ihand = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t code70 = 0;
+  std::int16_t code71 = 0;
+  std::int16_t code72 = 0;
+  std::int16_t code73 = 0;
+  std::int16_t code74 = 0;
+  std::int16_t code60 = 0;
+};
+
+struct TFaceBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  std::array<TAcadPoint, 4> pt{};
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t code70 = 0;
+  std::int16_t count = 3;
+  std::int16_t code60 = 0;
+};
+
+struct TEllipseBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint center;
+  TAcadPoint endpoint;
+  TAcadPoint code210 = kExtrusionUp;
+  double henpei = 0;
+  double kaisi = 0;
+  double owari = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code60 = 0;
+};
+
+struct TSolidBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint p1;
+  TAcadPoint p2;
+  TAcadPoint p3;
+  TAcadPoint p4;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code60 = 0;
+};
+
+struct TLeaderBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint p1;
+  TAcadPoint p2;
+  TAcadPoint p3;
+  double code41 = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code76 = 0;
+  std::int16_t code60 = 0;
+};
+
+struct TDimensionBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  QString dimblkName;
+  TAcadPoint p0;
+  TAcadPoint p1;
+  TAcadPoint p2;
+  TAcadPoint p3;
+  TAcadPoint p4;
+  TAcadPoint P5;
+  TAcadPoint P6;
+  TAcadPoint code210 = kExtrusionUp;
+  double code40 = 0;
+  double code50 = 0;
+  double code51 = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t dimtype = 0;
+  std::int16_t code60 = 0;
+};
+
+struct TSplineBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  DynArray<TAcadPoint> code10Ary;
+  DynArray<double> code40Ary;
+  DynArray<double> code41Ary;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code70 = 0;  // bit value 8: planar
+  std::int16_t code71 = 0;
+  std::int16_t code72 = 0;
+  std::int16_t code73 = 0;
+  std::int16_t code74 = 0;
+  std::int16_t code60 = 0;
+};
+
+// The one drawing held in memory. Arrays prefixed Blk hold entities read inside
+// block definitions (tied to their block by bname); Ent those of ENTITIES.
+struct DrawingModel {
+  DynArray<TLayer> LayerAry;
+  DynArray<TViewTbl> ViewAry;
+  DynArray<TBlockBlk> BlockAry;
+
+  DynArray<TAcadLineBlk> BlkLineAry;
+  DynArray<TCircleBlk> BlkCircleAry;
+  DynArray<TArcBlk> BlkArcAry;
+  DynArray<TTextBlk> BlkTextAry;
+  DynArray<TSolidBlk> BlkSolidAry;
+  DynArray<TLwpBlk> BlkLwpAry;
+  DynArray<TLwpVer> BlkLwpVerAry;
+  DynArray<TEllipseBlk> BlkEllipseAry;
+
+  DynArray<TAcadLineBlk> EntLineAry;
+  DynArray<TCircleBlk> EntCircleAry;
+  DynArray<TArcBlk> EntArcAry;
+  DynArray<TTextBlk> EntTextAry;
+  DynArray<TSolidBlk> EntSolidAry;
+  DynArray<TEllipseBlk> EntEllipseAry;
+  DynArray<TLwpBlk> EntLwpAry;
+  DynArray<TLwpVer> EntLwpVerAry;
+  DynArray<TInsertBlk> EntInsertAry;
+
+  DynArray<TSplineBlk> EntSplineAry;
+  DynArray<TFaceBlk> FaceAry;
+  DynArray<TLeaderBlk> LeaderAry;
+  DynArray<TDimensionBlk> DimensionAry;
+
+  DynArray<TInsertBlk> BlkInsertAry;
+
+  QString DwgCodePage;  // $DWGCODEPAGE, empty when the drawing has none
+};
+
+// Empties every array and the header value, releasing their memory.
+void ClearDrawingModel(DrawingModel& model);

@@ -1,0 +1,535 @@
+#include "model/dxf_entities.h"
+
+#include <string_view>
+
+namespace {
+
+// Rules that turn BYLAYER, and inside blocks layer "0" and BYBLOCK, into the
+// layer's colour.
+template <class Record>
+void ApplyColourRules(DxfReadState& state, Record& record, bool inBlock) {
+  if (record.color == kColorByLayer) record.color = state.layerColor(record.layer);
+  if (inBlock && (record.layer == kLayerZero || record.color == kColorByBlock)) {
+    record.color = state.layerColor(record.layer);
+  }
+}
+
+void SetX(DxfReadState& s, TAcadPoint& p, std::string_view v) { p.x = s.toReal80(v); }
+void SetY(DxfReadState& s, TAcadPoint& p, std::string_view v) { p.y = s.toReal80(v); }
+void SetZ(DxfReadState& s, TAcadPoint& p, std::string_view v) { p.z = s.toReal80(v); }
+
+// Groups 10+n / 20+n / 30+n to one point.
+bool TakePointGroup(DxfReadState& s, TAcadPoint& p, int code, int n, std::string_view v) {
+  if (code == 10 + n) return SetX(s, p, v), true;
+  if (code == 20 + n) return SetY(s, p, v), true;
+  if (code == 30 + n) return SetZ(s, p, v), true;
+  return false;
+}
+
+void TakeLine(DxfReadState& s, TAcadLineBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    default:
+      if (!TakePointGroup(s, r.st, code, 0, v)) TakePointGroup(s, r.ed, code, 1, v);
+  }
+}
+
+template <class Record>  // CIRCLE and ARC
+bool TakeRoundCommon(DxfReadState& s, Record& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return true;
+    case 6: r.ltype = s.toUpperName(v); return true;
+    case 40: r.hankei = s.toReal64(v); return true;
+    case 62: r.color = s.toInt16(v); return true;
+    case 67: r.code67 = s.toInt16(v); return true;
+    case 60: r.code60 = s.toInt16(v); return true;
+    case 210: SetX(s, r.code210, v); return true;
+    case 220: SetY(s, r.code210, v); return true;
+    case 230: SetZ(s, r.code210, v); return true;
+    default: return TakePointGroup(s, r.center, code, 0, v);
+  }
+}
+
+void TakeArc(DxfReadState& s, TArcBlk& r, int code, std::string_view v) {
+  if (TakeRoundCommon(s, r, code, v)) return;
+  if (code == 50) r.st = s.toReal64(v);
+  if (code == 51) r.ed = s.toReal64(v);
+}
+
+// Header groups shared by LWPOLYLINE and POLYLINE.
+bool TakePolylineHeader(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return true;
+    case 6: r.ltype = s.toUpperName(v); return true;
+    case 38: r.code38 = s.toReal64(v); return true;
+    case 70: r.code70 = s.toInt16(v); return true;
+    case 71: r.code71 = s.toInt16(v); return true;
+    case 72: r.code72 = s.toInt16(v); return true;
+    case 73: r.code73 = s.toInt16(v); return true;
+    case 74: r.code74 = s.toInt16(v); return true;
+    case 62: r.color = s.toInt16(v); return true;
+    case 67: r.code67 = s.toInt16(v); return true;
+    case 60: r.code60 = s.toInt16(v); return true;
+    case 210: SetX(s, r.code210, v); return true;
+    case 220: SetY(s, r.code210, v); return true;
+    case 230: SetZ(s, r.code210, v); return true;
+    default: return false;
+  }
+}
+
+DynArray<TLwpVer>& VertexArray(DxfReadState& s, bool inBlock) {
+  return inBlock ? s.model.BlkLwpVerAry : s.model.EntLwpVerAry;
+}
+
+void TakeLwPolyline(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
+  if (TakePolylineHeader(s, r, code, v)) return;
+  DynArray<TLwpVer>& vertices = VertexArray(s, s.openInBlock);
+  switch (code) {
+    case 10: {
+      // Layer and colour come before the vertices, so the colour is settled here.
+      ApplyColourRules(s, r, s.openInBlock);
+      TLwpVer vertex;
+      vertex.ihand = r.ihand;
+      vertex.code10.x = s.toReal80(v);
+      vertex.code10.z = r.code38;
+      vertices.push_back(vertex);
+      return;
+    }
+    case 20:
+      if (!vertices.empty()) vertices.back().code10.y = s.toReal80(v);
+      return;
+    case 42:
+      if (!vertices.empty()) vertices.back().code42 = s.toReal64(v);
+      return;
+    default: return;
+  }
+}
+
+void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
+  DynArray<TLwpVer>& vertices = VertexArray(s, s.vertexRunInBlock);
+  switch (pair.code) {
+    case 0:
+      if (pair.value == "SEQEND") s.vertexRun = false;
+      return;
+    case 10: {
+      TLwpVer vertex;
+      vertex.ihand = s.vertexRunHandle;
+      vertex.code10.x = s.toReal80(pair.value);
+      vertices.push_back(vertex);
+      return;
+    }
+    case 20:
+      if (!vertices.empty()) vertices.back().code10.y = s.toReal80(pair.value);
+      return;
+    case 30:
+      if (!vertices.empty()) vertices.back().code10.z = s.toReal80(pair.value);
+      return;
+    case 42:
+      if (!vertices.empty()) vertices.back().code42 = s.toReal64(pair.value);
+      return;
+    default: return;
+  }
+}
+
+void TakeText(DxfReadState& s, TTextBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 1:
+    case 3: r.str += s.toText(v); return;
+    case 72: r.code72 = s.toInt16(v); return;
+    case 73:
+      if (!r.atflag) r.code73 = s.toInt16(v);
+      return;
+    case 74:
+      if (r.atflag) r.code73 = s.toInt16(v);
+      return;
+    case 70: r.code70 = s.toInt16(v); return;
+    case 71: r.code71 = s.toInt16(v); return;
+    case 40: r.code40 = s.toReal64(v); return;
+    case 41: r.code41 = s.toReal64(v); return;
+    case 44: r.code44 = s.toReal64(v); return;
+    case 50: r.code50 = s.toReal64(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 67: r.code67 = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    case 210: SetX(s, r.code210, v); return;
+    case 220: SetY(s, r.code210, v); return;
+    case 230: SetZ(s, r.code210, v); return;
+    default:
+      if (!TakePointGroup(s, r.pt10, code, 0, v)) TakePointGroup(s, r.pt11, code, 1, v);
+  }
+}
+
+void TakeInsert(DxfReadState& s, TInsertBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 2: r.name = s.toName(v); return;
+    case 41: r.scale.x = s.toReal80(v); return;
+    case 42: r.scale.y = s.toReal80(v); return;
+    case 43: r.scale.z = s.toReal80(v); return;
+    case 50: r.rotate = s.toReal64(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 67: r.code67 = s.toInt16(v); return;
+    case 66: r.code66 = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    default: TakePointGroup(s, r.base, code, 0, v);
+  }
+}
+
+void TakeFace(DxfReadState& s, TFaceBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 70: r.code70 = s.toInt16(v); return;
+    case 67: r.code67 = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    case 13:
+      SetX(s, r.pt[3], v);
+      r.count = 4;
+      return;
+    case 23: SetY(s, r.pt[3], v); return;
+    case 33: SetZ(s, r.pt[3], v); return;
+    default:
+      for (int n = 0; n < 3; ++n) {
+        if (TakePointGroup(s, r.pt[static_cast<std::size_t>(n)], code, n, v)) return;
+      }
+  }
+}
+
+void TakeEllipse(DxfReadState& s, TEllipseBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 40: r.henpei = s.toReal64(v); return;
+    case 41: r.kaisi = s.toReal64(v); return;
+    case 42: r.owari = s.toReal64(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    case 210: SetX(s, r.code210, v); return;
+    case 220: SetY(s, r.code210, v); return;
+    case 230: SetZ(s, r.code210, v); return;
+    default:
+      if (!TakePointGroup(s, r.center, code, 0, v)) TakePointGroup(s, r.endpoint, code, 1, v);
+  }
+}
+
+void TakeSolid(DxfReadState& s, TSolidBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    default:
+      if (TakePointGroup(s, r.p1, code, 0, v)) return;
+      if (TakePointGroup(s, r.p2, code, 1, v)) return;
+      if (TakePointGroup(s, r.p3, code, 2, v)) return;
+      TakePointGroup(s, r.p4, code, 3, v);
+  }
+}
+
+// Returns false when the pair completes the leader instead.
+bool TakeLeader(DxfReadState& s, TLeaderBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return true;
+    case 6: r.ltype = s.toUpperName(v); return true;
+    case 41: r.code41 = s.toReal64(v); return true;
+    case 60: r.code60 = s.toInt16(v); return true;
+    case 76:
+      r.code76 = s.toInt16(v);
+      s.leaderVertexIndex = 0;
+      return true;
+    default: break;
+  }
+  if (s.leaderVertexIndex >= r.code76) return false;
+  // Only the first three vertices are kept; the rest are counted.
+  TAcadPoint* vertex = s.leaderVertexIndex == 0   ? &r.p1
+                       : s.leaderVertexIndex == 1 ? &r.p2
+                       : s.leaderVertexIndex == 2 ? &r.p3
+                                                  : nullptr;
+  switch (code) {
+    case 10: {
+      const long double x = s.toReal80(v);
+      if (vertex) vertex->x = x;
+      return true;
+    }
+    case 20: {
+      const long double y = s.toReal80(v);
+      if (vertex) vertex->y = y;
+      return true;
+    }
+    case 30: {
+      const long double z = s.toReal80(v);
+      if (vertex) vertex->z = z;
+      ++s.leaderVertexIndex;
+      return true;
+    }
+    default: return true;
+  }
+}
+
+void TakeSpline(DxfReadState& s, TSplineBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 70: r.code70 = s.toInt16(v); return;
+    case 71: r.code71 = s.toInt16(v); return;
+    case 72: r.code72 = s.toInt16(v); return;
+    case 73: r.code73 = s.toInt16(v); return;
+    case 74: r.code74 = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    case 10: {
+      TAcadPoint point;
+      point.x = s.toReal80(v);
+      r.code10Ary.push_back(point);
+      return;
+    }
+    case 20:
+      if (!r.code10Ary.empty()) SetY(s, r.code10Ary.back(), v);
+      return;
+    case 30:
+      if (!r.code10Ary.empty()) SetZ(s, r.code10Ary.back(), v);
+      return;
+    case 40: r.code40Ary.push_back(s.toReal64(v)); return;
+    case 41: r.code41Ary.push_back(s.toReal64(v)); return;
+    default: return;
+  }
+}
+
+void TakeDimension(DxfReadState& s, TDimensionBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 2: r.dimblkName = s.toName(v); return;
+    case 40: r.code40 = s.toReal64(v); return;
+    case 50: r.code50 = s.toReal64(v); return;
+    case 51: r.code51 = s.toReal64(v); return;
+    case 70: r.dimtype = s.toInt16(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    case 210: SetX(s, r.code210, v); return;
+    case 220: SetY(s, r.code210, v); return;
+    case 230: SetZ(s, r.code210, v); return;
+    default: break;
+  }
+  TAcadPoint* points[] = {&r.p0, &r.p1, &r.p2, &r.p3, &r.p4, &r.P5, &r.P6};
+  for (int n = 0; n < 7; ++n) {
+    if (TakePointGroup(s, *points[n], code, n, v)) return;
+  }
+}
+
+template <class Record>
+Record& At(DynArray<Record>& array, std::size_t index) {
+  return array[index];
+}
+
+// The open record, found by kind, context and index (references into the
+// arrays would not survive their growth).
+TLwpBlk& OpenPolyline(DxfReadState& s) {
+  return At(s.openInBlock ? s.model.BlkLwpAry : s.model.EntLwpAry, s.openIndex);
+}
+
+TInsertBlk& OpenInsert(DxfReadState& s) {
+  if (s.openInBlock) return s.model.BlockAry.back().InsertAry[s.openIndex];
+  return s.model.EntInsertAry[s.openIndex];
+}
+
+template <class Record>
+void CompleteInArray(DxfReadState& s, DynArray<Record>& array) {
+  ApplyColourRules(s, array[s.openIndex], s.openInBlock);
+}
+
+void CompleteText(DxfReadState& s) {
+  DynArray<TTextBlk>& texts = s.openInBlock ? s.model.BlkTextAry : s.model.EntTextAry;
+  if (texts[s.openIndex].str.isEmpty()) {
+    texts.pop_back();  // the next text takes its place
+    return;
+  }
+  ApplyColourRules(s, texts[s.openIndex], s.openInBlock);
+}
+
+// The code 0 pair after a POLYLINE header: colour rules, then vertices or the end.
+void CompletePolylineHeader(DxfReadState& s, std::string_view value) {
+  TLwpBlk& polyline = OpenPolyline(s);
+  ApplyColourRules(s, polyline, s.openInBlock);
+  if (value == "VERTEX") {
+    s.vertexRun = true;
+    s.vertexRunInBlock = s.openInBlock;
+    s.vertexRunHandle = polyline.ihand;
+  }
+}
+
+struct KindName {
+  std::string_view name;
+  EntityKind kind;
+  bool keptInBlock;
+};
+
+constexpr KindName kKindNames[] = {
+    {"LINE", EntityKind::Line, true},         {"CIRCLE", EntityKind::Circle, true},
+    {"ARC", EntityKind::Arc, true},           {"LWPOLYLINE", EntityKind::LwPolyline, true},
+    {"POLYLINE", EntityKind::Polyline, true}, {"TEXT", EntityKind::Text, true},
+    {"ATTRIB", EntityKind::Text, true},       {"MTEXT", EntityKind::Text, true},
+    {"INSERT", EntityKind::Insert, true},     {"ELLIPSE", EntityKind::Ellipse, true},
+    {"SOLID", EntityKind::Solid, true},       {"3DFACE", EntityKind::Face, false},
+    {"LEADER", EntityKind::Leader, false},    {"SPLINE", EntityKind::Spline, false},
+    {"DIMENSION", EntityKind::Dimension, false},
+};
+
+template <class Record>
+std::size_t Append(DynArray<Record>& array, Record record) {
+  array.push_back(std::move(record));
+  return array.size() - 1;
+}
+
+void StartEntity(DxfReadState& s, std::string_view kindName) {
+  const bool inBlock = s.inBlockBody;
+  const KindName* found = nullptr;
+  for (const KindName& entry : kKindNames) {
+    if (entry.name == kindName) found = &entry;
+  }
+  if (!found || (inBlock && !found->keptInBlock)) return;
+  if (inBlock && s.model.BlockAry.empty()) return;
+  DrawingModel& m = s.model;
+  const QString blockName = inBlock ? m.BlockAry.back().name : QString();
+  std::size_t index = 0;
+  switch (found->kind) {
+    case EntityKind::None: return;
+    case EntityKind::Line: {
+      TAcadLineBlk r;
+      r.bname = blockName;
+      index = Append(inBlock ? m.BlkLineAry : m.EntLineAry, std::move(r));
+      break;
+    }
+    case EntityKind::Circle: {
+      TCircleBlk r;
+      r.bname = blockName;
+      index = Append(inBlock ? m.BlkCircleAry : m.EntCircleAry, std::move(r));
+      break;
+    }
+    case EntityKind::Arc: {
+      TArcBlk r;
+      r.bname = blockName;
+      index = Append(inBlock ? m.BlkArcAry : m.EntArcAry, std::move(r));
+      break;
+    }
+    case EntityKind::LwPolyline:
+    case EntityKind::Polyline: {
+      DynArray<TLwpBlk>& polylines = inBlock ? m.BlkLwpAry : m.EntLwpAry;
+      TLwpBlk r;
+      r.bname = blockName;
+      r.ihand = static_cast<std::int32_t>(polylines.size());
+      index = Append(polylines, std::move(r));
+      break;
+    }
+    case EntityKind::Text: {
+      TTextBlk r;
+      r.bname = blockName;
+      r.mtflag = kindName == "MTEXT";
+      r.atflag = kindName == "ATTRIB";
+      index = Append(inBlock ? m.BlkTextAry : m.EntTextAry, std::move(r));
+      break;
+    }
+    case EntityKind::Insert: {
+      TInsertBlk r;
+      r.dimBlkName = s.lastBlockName;
+      index = Append(inBlock ? m.BlockAry.back().InsertAry : m.EntInsertAry, std::move(r));
+      break;
+    }
+    case EntityKind::Ellipse:  // ellipses never carry their block's name
+      index = Append(inBlock ? m.BlkEllipseAry : m.EntEllipseAry, TEllipseBlk{});
+      break;
+    case EntityKind::Solid: {
+      TSolidBlk r;
+      r.bname = blockName;
+      index = Append(inBlock ? m.BlkSolidAry : m.EntSolidAry, std::move(r));
+      break;
+    }
+    case EntityKind::Face: index = Append(m.FaceAry, TFaceBlk{}); break;
+    case EntityKind::Leader:
+      index = Append(m.LeaderAry, TLeaderBlk{});
+      s.leaderVertexIndex = -1;
+      break;
+    case EntityKind::Spline: index = Append(m.EntSplineAry, TSplineBlk{}); break;
+    case EntityKind::Dimension: index = Append(m.DimensionAry, TDimensionBlk{}); break;
+  }
+  s.openKind = found->kind;
+  s.openInBlock = inBlock;
+  s.openIndex = index;
+}
+
+// The open entity takes a pair other than code 0. Returns false when the pair
+// completes it instead (a LEADER past its vertices).
+bool TakeIntoOpen(DxfReadState& s, int code, std::string_view v) {
+  DrawingModel& m = s.model;
+  const bool b = s.openInBlock;
+  const std::size_t i = s.openIndex;
+  switch (s.openKind) {
+    case EntityKind::None: return true;
+    case EntityKind::Line: TakeLine(s, (b ? m.BlkLineAry : m.EntLineAry)[i], code, v); return true;
+    case EntityKind::Circle:
+      TakeRoundCommon(s, (b ? m.BlkCircleAry : m.EntCircleAry)[i], code, v);
+      return true;
+    case EntityKind::Arc: TakeArc(s, (b ? m.BlkArcAry : m.EntArcAry)[i], code, v); return true;
+    case EntityKind::LwPolyline: TakeLwPolyline(s, OpenPolyline(s), code, v); return true;
+    case EntityKind::Polyline: TakePolylineHeader(s, OpenPolyline(s), code, v); return true;
+    case EntityKind::Text: TakeText(s, (b ? m.BlkTextAry : m.EntTextAry)[i], code, v); return true;
+    case EntityKind::Insert: TakeInsert(s, OpenInsert(s), code, v); return true;
+    case EntityKind::Ellipse:
+      TakeEllipse(s, (b ? m.BlkEllipseAry : m.EntEllipseAry)[i], code, v);
+      return true;
+    case EntityKind::Solid: TakeSolid(s, (b ? m.BlkSolidAry : m.EntSolidAry)[i], code, v); return true;
+    case EntityKind::Face: TakeFace(s, m.FaceAry[i], code, v); return true;
+    case EntityKind::Leader: return TakeLeader(s, m.LeaderAry[i], code, v);
+    case EntityKind::Spline: TakeSpline(s, m.EntSplineAry[i], code, v); return true;
+    case EntityKind::Dimension: TakeDimension(s, m.DimensionAry[i], code, v); return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CompleteOpenEntity(DxfReadState& s) {
+  DrawingModel& m = s.model;
+  const bool b = s.openInBlock;
+  switch (s.openKind) {
+    case EntityKind::None: return;
+    case EntityKind::Line: CompleteInArray(s, b ? m.BlkLineAry : m.EntLineAry); break;
+    case EntityKind::Circle: CompleteInArray(s, b ? m.BlkCircleAry : m.EntCircleAry); break;
+    case EntityKind::Arc: CompleteInArray(s, b ? m.BlkArcAry : m.EntArcAry); break;
+    case EntityKind::LwPolyline: break;  // its colour was settled at the first vertex
+    case EntityKind::Polyline: ApplyColourRules(s, OpenPolyline(s), b); break;
+    case EntityKind::Text: CompleteText(s); break;
+    case EntityKind::Insert: ApplyColourRules(s, OpenInsert(s), b); break;
+    case EntityKind::Ellipse: CompleteInArray(s, b ? m.BlkEllipseAry : m.EntEllipseAry); break;
+    case EntityKind::Solid: CompleteInArray(s, b ? m.BlkSolidAry : m.EntSolidAry); break;
+    case EntityKind::Face: CompleteInArray(s, m.FaceAry); break;
+    case EntityKind::Leader:
+      CompleteInArray(s, m.LeaderAry);
+      s.leaderVertexIndex = -1;
+      break;
+    case EntityKind::Spline: CompleteInArray(s, m.EntSplineAry); break;
+    case EntityKind::Dimension: CompleteInArray(s, m.DimensionAry); break;
+  }
+  s.openKind = EntityKind::None;
+}
+
+void TakeEntityPair(DxfReadState& s, const DxfPair& pair) {
+  if (s.openKind != EntityKind::None) {
+    if (pair.code == 0) {
+      if (s.openKind == EntityKind::Polyline) {
+        CompletePolylineHeader(s, pair.value);
+        s.openKind = EntityKind::None;
+      } else {
+        CompleteOpenEntity(s);
+      }
+    } else if (!TakeIntoOpen(s, pair.code, pair.value)) {
+      CompleteOpenEntity(s);
+    }
+  }
+  if (s.vertexRun) TakeVertexRun(s, pair);
+  if (pair.code == 0) StartEntity(s, pair.value);
+}

@@ -1,0 +1,106 @@
+#include "model/dxf_pair_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+constexpr std::size_t kBlockSize = 1 << 20;
+}
+
+std::string_view TrimControlAndSpace(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+  return text.substr(first, last - first);
+}
+
+DxfLineSource::DxfLineSource(int fd, bool skipUtf8Bom)
+    : fd_(fd), buffer_(kBlockSize), bomPending_(skipUtf8Bom) {}
+
+DxfLineSource::~DxfLineSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DxfLineSource::fill() {
+  if (eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (buffer_.size() - end_ < kBlockSize / 2) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      if (bomPending_ && end_ >= 3) {
+        bomPending_ = false;
+        if (std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
+      }
+      return true;
+    }
+    if (got == 0) {
+      eof_ = true;
+      return false;
+    }
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "read");
+  }
+}
+
+bool DxfLineSource::findLine(std::size_t from, std::size_t& lineEnd, std::size_t& next) {
+  std::size_t scanned = from;
+  for (;;) {
+    // Everything is relative to begin_, because fill() moves the bytes.
+    const char* data = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
+    std::size_t pos = scanned;
+    while (pos < available && data[pos] != '\n' && data[pos] != '\r') ++pos;
+    if (pos < available) {
+      // A CR at the very end of the bytes read may be the first half of CR LF.
+      if (data[pos] == '\r' && pos + 1 == available && !eof_) {
+        scanned = pos;
+        fill();
+        continue;
+      }
+      lineEnd = pos;
+      next = pos + 1;
+      if (data[pos] == '\r' && pos + 1 < available && data[pos + 1] == '\n') ++next;
+      return true;
+    }
+    scanned = pos;
+    if (fill()) continue;
+    // End of file: what is left is the last line, if anything is left.
+    if (from >= end_ - begin_) return false;
+    lineEnd = end_ - begin_;
+    next = lineEnd;
+    return true;
+  }
+}
+
+bool DxfLineSource::nextLine(std::string_view& line) {
+  std::size_t lineEnd = 0;
+  std::size_t next = 0;
+  if (!findLine(0, lineEnd, next)) return false;
+  line = TrimControlAndSpace(std::string_view(buffer_.data() + begin_, lineEnd));
+  begin_ += next;
+  return true;
+}
+
+bool DxfLineSource::nextPair(std::string_view& code, std::string_view& value) {
+  std::size_t codeEnd = 0;
+  std::size_t valueStart = 0;
+  if (!findLine(0, codeEnd, valueStart)) return false;
+  std::size_t valueEnd = valueStart;
+  std::size_t next = valueStart;
+  const bool hasValue = findLine(valueStart, valueEnd, next);
+  // findLine may have moved the buffer; offsets are relative to begin_.
+  const char* base = buffer_.data() + begin_;
+  code = TrimControlAndSpace(std::string_view(base, codeEnd));
+  value = hasValue ? TrimControlAndSpace(std::string_view(base + valueStart, valueEnd - valueStart))
+                   : std::string_view();
+  begin_ += hasValue ? next : valueStart;
+  return true;
+}

@@ -1,0 +1,53 @@
+#include "model/dxf_read_state.h"
+
+#include "model/dxf_numbers.h"
+
+std::int16_t DxfReadState::toInt16(std::string_view value) const {
+  const std::optional<std::int32_t> number = ParseDxfInteger(value);
+  if (!number) throw DxfConversionError();
+  // Out-of-range values wrap, as a 16-bit field takes a 32-bit integer.
+  return static_cast<std::int16_t>(*number);
+}
+
+long double DxfReadState::toReal80(std::string_view value) const {
+  const std::optional<long double> number = ParseDxfReal(value);
+  if (!number) throw DxfConversionError();
+  return *number;
+}
+
+double DxfReadState::toReal64(std::string_view value) const {
+  return static_cast<double>(toReal80(value));
+}
+
+const QString& DxfReadState::intern(NameTable& table, std::string_view value, bool upper) {
+  const auto found = table.find(value);
+  if (found != table.end()) return found->second;
+  QString text = toText(value);
+  if (upper) text = text.toUpper();
+  return table.emplace(std::string(value), std::move(text)).first->second;
+}
+
+const QString& DxfReadState::toName(std::string_view value) { return intern(names_, value, false); }
+
+const QString& DxfReadState::toUpperName(std::string_view value) {
+  return intern(upperNames_, value, true);
+}
+
+void DxfReadState::rebuildLayerIndex() {
+  layerIndex_.clear();
+  for (std::size_t i = 0; i < model.LayerAry.size(); ++i) {
+    if (!layerIndex_.contains(model.LayerAry[i].Name)) layerIndex_.insert(model.LayerAry[i].Name, i);  // the first match wins
+  }
+  layerIndexValid_ = true;
+}
+
+std::int16_t DxfReadState::layerColor(const QString& layerName) {
+  if (!layerIndexValid_) rebuildLayerIndex();
+  const auto found = layerIndex_.find(layerName);
+  if (found != layerIndex_.end()) return model.LayerAry[found.value()].color;
+  TLayer layer;
+  layer.Name = layerName;
+  model.LayerAry.push_back(std::move(layer));
+  layerIndex_.insert(layerName, model.LayerAry.size() - 1);
+  return kColorWhite;
+}

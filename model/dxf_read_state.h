@@ -1,0 +1,113 @@
+#pragma once
+
+#include "model/drawing_model.h"
+#include "platform/code_page.h"
+
+#include <QHash>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// A value that does not convert to its field's type; stops the read.
+struct DxfConversionError : std::runtime_error {
+  DxfConversionError() : std::runtime_error("DXF value does not convert") {}
+};
+
+// One group-code/value pair, trimmed; `code` is -999 when the code line is not
+// an integer, which matches nothing.
+struct DxfPair {
+  int code = 0;
+  std::string_view codeText;
+  std::string_view value;
+
+  bool is(int wantedCode, std::string_view wantedValue) const {
+    return code == wantedCode && value == wantedValue;
+  }
+};
+
+inline constexpr int kNoCode = -999;
+
+enum class EntityKind {
+  None,
+  Line,
+  Circle,
+  Arc,
+  LwPolyline,
+  Polyline,
+  Text,
+  Insert,
+  Ellipse,
+  Solid,
+  Face,
+  Leader,
+  Spline,
+  Dimension,
+};
+
+// Working state of one read: the flags of the section structure, the open
+// entity and the conversions of values into field types.
+class DxfReadState {
+public:
+  DxfReadState(DrawingModel& model, TextEncoding encoding) : model(model), encoding_(encoding) {}
+
+  DrawingModel& model;
+  QString version;
+
+  // Section structure.
+  bool inHeader = false;
+  bool afterAcadVer = false;
+  bool afterDwgCodePage = false;
+  bool inTable = false;
+  bool inLayerTable = false;
+  bool inLayerEntry = false;
+  bool inViewTable = false;
+  bool inViewEntry = false;
+  bool inBlocks = false;
+  bool inBlockHeader = false;
+  bool inBlockBody = false;
+  bool inEntities = false;
+  QString lastBlockName;  // not cleared between blocks
+
+  // The entity being read.
+  EntityKind openKind = EntityKind::None;
+  bool openInBlock = false;
+  std::size_t openIndex = 0;
+  bool vertexRun = false;  // POLYLINE vertices follow
+  bool vertexRunInBlock = false;
+  std::int32_t vertexRunHandle = 0;
+  int leaderVertexIndex = -1;
+
+  // Conversions; each throws DxfConversionError when the value does not convert.
+  std::int16_t toInt16(std::string_view value) const;
+  long double toReal80(std::string_view value) const;
+  double toReal64(std::string_view value) const;
+  QString toText(std::string_view value) const { return DecodeText(value, encoding_); }
+  // Names repeat all over a drawing: decode each once and share the text.
+  const QString& toName(std::string_view value);
+  const QString& toUpperName(std::string_view value);
+
+  // LayerColorOf, with a memory of where names were found.
+  std::int16_t layerColor(const QString& layerName);
+  // Call when a layer's name changes.
+  void layerNamesChanged() { layerIndexValid_ = false; }
+
+private:
+  struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using NameTable = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
+
+  const QString& intern(NameTable& table, std::string_view value, bool upper);
+  void rebuildLayerIndex();
+
+  TextEncoding encoding_;
+  NameTable names_;
+  NameTable upperNames_;
+  QHash<QString, std::size_t> layerIndex_;
+  bool layerIndexValid_ = false;
+};

@@ -1,0 +1,117 @@
+#include "model/dxf_reader.h"
+
+#include "model/dxf_numbers.h"
+#include "model/dxf_pair_reader.h"
+#include "model/dxf_read_state.h"
+#include "model/dxf_sections.h"
+#include "model/layer_colour.h"
+#include "model/unicode_escapes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+const QString kReaderCaption = QStringLiteral("Pelthorne");
+
+// Could not open or size the file: another program may hold it.
+struct FileAccessError {};
+
+int OpenForReading(const QString& fileName) {
+  const QByteArray path = QFile::encodeName(fileName);
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileAccessError{};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw FileAccessError{};
+  }
+  return fd;
+}
+
+void ReportBadPair(MessageBoxes& messages, const QString& fileName, std::int64_t pairCount,
+                   const QString& codeText, const QString& valueText, QString& errorReport) {
+  const QString codeLine = QString::number(2 * pairCount - 1);
+  const QString valueLine = QString::number(2 * pairCount);
+  const QString text = QFileInfo(fileName).fileName() + QLatin1Char('\n') + codeLine +
+                       QStringLiteral(" 行=") + codeText + QLatin1Char('\n') + valueLine +
+                       QStringLiteral(" 行=") + valueText;
+  messages.show(text, kReaderCaption, MessageIcon::None, MessageButtons::Ok);
+  errorReport = codeLine + QLatin1Char(':') + codeText + QLatin1Char('/') + valueLine +
+                QLatin1Char(':') + valueText;
+}
+
+void RunFinalSteps(DrawingModel& model) {
+  if (model.LayerAry.empty()) AppendDefaultLayer(model, kLayerZero);
+  DecodeUnicodeEscapes(model.BlkTextAry);
+  DecodeUnicodeEscapes(model.EntTextAry);
+}
+
+}  // namespace
+
+TextEncoding EncodingForVersion(const QString& acadVer) {
+  return QString::compare(acadVer, QStringLiteral("AC1021"), Qt::CaseSensitive) < 0
+             ? TextEncoding::AnsiCodePage
+             : TextEncoding::Utf8;
+}
+
+void ReadDxf(DrawingModel& model, const QString& fileName, ProgressIndicator* progress,
+             MessageBoxes& messages, WindowParent parent, QString& errorReport,
+             TextEncoding encoding, QString& version) {
+  errorReport.clear();
+  version.clear();
+  ClearDrawingModel(model);
+  DxfReadState state(model, encoding);
+
+  if (QFileInfo::exists(fileName)) {
+    try {
+      const int fd = OpenForReading(fileName);
+      struct stat info {};
+      ::fstat(fd, &info);
+      DxfLineSource source(fd, encoding == TextEncoding::Utf8);
+
+      std::int64_t step = 0;
+      if (progress) {
+        progress->setPosition(0);
+        progress->setMaximum(50);
+        const std::int64_t estimatedPairs = static_cast<std::int64_t>(info.st_size) * 65 / 1024;
+        step = estimatedPairs / 50 + 1;
+      }
+
+      std::int64_t pairCount = 0;
+      DxfPair pair;
+      try {
+        while (source.nextPair(pair.codeText, pair.value)) {
+          ++pairCount;
+          if (progress && pairCount % step == 0) progress->setPosition(progress->position() + 1);
+          const std::optional<std::int32_t> code = ParseDxfInteger(pair.codeText);
+          pair.code = code ? *code : kNoCode;
+          TakePair(state, pair);
+        }
+      } catch (const std::exception&) {
+        ReportBadPair(messages, fileName, pairCount, DecodeText(pair.codeText, encoding),
+                      DecodeText(pair.value, encoding), errorReport);
+      }
+    } catch (const FileAccessError&) {
+      errorReport = QStringLiteral("busy");
+      if (parent != WindowParent::None) {
+        messages.show(QStringLiteral("DXFファイルは使用中です．"), kReaderCaption,
+                      MessageIcon::None, MessageButtons::Ok);
+      }
+    } catch (const std::exception&) {
+      errorReport = QStringLiteral("error");
+      if (parent != WindowParent::None) {
+        messages.show(QStringLiteral("DXFファイル読み込み失敗．"), kReaderCaption,
+                      MessageIcon::None, MessageButtons::Ok);
+      }
+    }
+  }
+  RunFinalSteps(model);
+  version = state.version;
+}

@@ -1,0 +1,121 @@
+#include "tools/info_report.h"
+
+#include "model/dxf_reader.h"
+#include "model/header_probes.h"
+#include "model/version_labels.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+
+namespace {
+
+// The thirteen summary counts of a read drawing, in the order users see them.
+QJsonObject SummaryCounts(const DrawingModel& m) {
+  const auto n = [](const auto& array) { return static_cast<qint64>(array.size()); };
+  QJsonObject counts;
+  counts[QStringLiteral("Layer")] = n(m.LayerAry);
+  counts[QStringLiteral("Line")] = n(m.EntLineAry);
+  counts[QStringLiteral("Polyline")] = n(m.EntLwpAry);
+  counts[QStringLiteral("Circle")] = n(m.EntCircleAry);
+  counts[QStringLiteral("Arc")] = n(m.EntArcAry);
+  counts[QStringLiteral("Text")] = n(m.EntTextAry);
+  counts[QStringLiteral("Insert")] = n(m.EntInsertAry);
+  counts[QStringLiteral("3DFace")] = n(m.FaceAry);
+  counts[QStringLiteral("Ellipse")] = n(m.EntEllipseAry);
+  counts[QStringLiteral("Block")] = n(m.BlockAry);
+  counts[QStringLiteral("View")] = n(m.ViewAry);
+  counts[QStringLiteral("Dimension")] = n(m.DimensionAry);
+  counts[QStringLiteral("Leader")] = n(m.LeaderAry);
+  return counts;
+}
+
+const char* const kCountOrder[] = {"Layer",   "Line",   "Polyline", "Circle",   "Arc",
+                                   "Text",    "Insert", "3DFace",   "Ellipse",  "Block",
+                                   "View",    "Dimension", "Leader"};
+
+QString Quoted(const QString& value) {
+  QString text = value;
+  text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  text.replace(QLatin1Char('"'), QLatin1String("\\\""));
+  text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+  text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+  return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+}  // namespace
+
+QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages) {
+  QJsonObject info;
+  info[QStringLiteral("file")] = path;
+  QString signature;
+  if (!ReadSignature(path, signature)) {
+    info[QStringLiteral("kind")] = QStringLiteral("unreadable");
+    info[QStringLiteral("error")] = QStringLiteral("cannot open");
+    return info;
+  }
+  info[QStringLiteral("signature")] = signature;
+  QString label;
+  const bool namedDwg = path.endsWith(QStringLiteral(".dwg"), Qt::CaseInsensitive);
+  if (namedDwg || IsBinaryDrawingSignature(signature)) {
+    const bool isDwg = !signature.contains(QStringLiteral("Auto"));
+    info[QStringLiteral("kind")] = isDwg ? QStringLiteral("dwg") : QStringLiteral("binary-dxf");
+    if (isDwg) {
+      DwgVersionLabel(signature, label);
+      info[QStringLiteral("version")] = signature;
+      info[QStringLiteral("versionLabel")] = label;
+    }
+    info[QStringLiteral("error")] = QStringLiteral("not a text DXF: not read");
+    return info;
+  }
+
+  QString version;
+  if (!ProbeAcadVer(path, version)) {
+    info[QStringLiteral("kind")] = QStringLiteral("unreadable");
+    info[QStringLiteral("error")] = QStringLiteral("cannot open");
+    return info;
+  }
+  info[QStringLiteral("kind")] = QStringLiteral("dxf");
+  DrawingModel model;
+  QString errorReport;
+  QString readVersion;
+  QElapsedTimer timer;
+  timer.start();
+  ReadDxf(model, path, nullptr, messages, WindowParent::None, errorReport,
+          EncodingForVersion(version), readVersion);
+  const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+
+  DxfVersionLabel(readVersion, label);
+  info[QStringLiteral("version")] = readVersion;
+  info[QStringLiteral("versionLabel")] = label;
+  info[QStringLiteral("dwgCodePage")] = model.DwgCodePage;
+  info[QStringLiteral("error")] = errorReport;
+  info[QStringLiteral("counts")] = SummaryCounts(model);
+  QJsonArray layers;
+  for (const TLayer& layer : model.LayerAry) layers.append(layer.Name);
+  info[QStringLiteral("layers")] = layers;
+  QJsonArray texts;
+  for (const TTextBlk& text : model.EntTextAry) texts.append(text.str);
+  info[QStringLiteral("texts")] = texts;
+  info[QStringLiteral("readMs")] = readMs;
+  return info;
+}
+
+QString FormatInfoLine(const QJsonObject& info) {
+  QStringList parts;
+  const auto add = [&](const char* key) {
+    const QJsonValue value = info.value(QLatin1String(key));
+    if (value.isUndefined()) return;
+    parts << QLatin1String(key) + QLatin1Char('=') +
+                 (value.isDouble() ? QString::number(value.toDouble(), 'f', 1) : Quoted(value.toString()));
+  };
+  for (const char* key : {"file", "kind", "signature", "version", "versionLabel", "dwgCodePage", "error"}) add(key);
+  const QJsonObject counts = info.value(QStringLiteral("counts")).toObject();
+  for (const char* key : kCountOrder) {
+    if (counts.contains(QLatin1String(key))) {
+      parts << QLatin1String(key) + QLatin1Char('=') +
+                   QString::number(counts.value(QLatin1String(key)).toInteger());
+    }
+  }
+  add("readMs");
+  return parts.join(QLatin1Char(' '));
+}

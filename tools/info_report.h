@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/message_boxes.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// What korvale-info tells about one drawing file: signature, version and its
+// label, $DWGCODEPAGE, the reader's error report, the counts of the read model,
+// layer names, text strings and the read time. A DWG or binary DXF is
+// reported, not read.
+QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages);
+
+// One "key=value" line (without layers and texts) for the plain output.
+QString FormatInfoLine(const QJsonObject& info);

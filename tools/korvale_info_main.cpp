@@ -1,0 +1,50 @@
+// korvale-info: tells what Korvale reads from drawing files, one line or one
+// JSON object per file. Never stops at a bad file.
+#include "tools/info_report.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+void PrintUsage() {
+  std::fprintf(stderr, "usage: korvale-info [--json] FILE...\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  bool json = false;
+  QStringList files;
+  for (const QString& argument : app.arguments().mid(1)) {
+    if (argument == QLatin1String("--json")) {
+      json = true;
+    } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+      PrintUsage();
+      return 0;
+    } else {
+      files << argument;
+    }
+  }
+  if (files.isEmpty()) {
+    PrintUsage();
+    return 2;
+  }
+  StderrMessageBoxes messages;
+  QJsonArray all;
+  for (const QString& file : files) {
+    const QJsonObject info = InspectDrawing(file, messages);
+    if (json) {
+      all.append(info);
+    } else {
+      std::printf("%s\n", FormatInfoLine(info).toUtf8().constData());
+      std::fflush(stdout);
+    }
+  }
+  if (json) std::printf("%s", QJsonDocument(all).toJson(QJsonDocument::Indented).constData());
+  return 0;
+}
