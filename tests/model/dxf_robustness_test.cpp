@@ -1,0 +1,118 @@
+// Damaged and hostile input: each gets the reader's stop-and-report behaviour
+// or is read as far as it makes sense; none may crash, hang or balloon.
+#include "dxf_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+const std::string kGood = DxfFile(
+    {Section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}}),
+     Section("TABLES", LayerTable({{"0", 7, 0}, {"A", 1, 0}})),
+     Section("BLOCKS", {{0, "BLOCK"}, {2, "B"}, {0, "LWPOLYLINE"}, {10, "1"}, {20, "1"}, {0, "ENDBLK"}}),
+     Section("ENTITIES", {{0, "LINE"}, {10, "1"}, {20, "2"}, {0, "MTEXT"}, {3, "ab"}, {1, "cd"},
+                          {0, "INSERT"}, {2, "B"}, {10, "3"}, {0, "SPLINE"}, {40, "0"}, {10, "1"}})});
+
+TEST(DxfRobustness, EveryTruncationOfAGoodFileReadsWithoutFault) {
+  DxfFiles files;
+  for (std::size_t length = 0; length <= kGood.size(); length += 7) {
+    auto read = ReadFile(files.write(kGood.substr(0, length)));
+    EXPECT_FALSE(read->model.LayerAry.empty());
+  }
+}
+
+TEST(DxfRobustness, RandomBytesAndFlippedBytes) {
+  std::mt19937 random(12345);
+  DxfFiles files;
+  for (int round = 0; round < 40; ++round) {
+    std::string garbage(4096, '\0');
+    for (char& c : garbage) c = static_cast<char>(random() & 0xFF);
+    ReadFile(files.write(garbage), round % 2 ? TextEncoding::Utf8 : TextEncoding::AnsiCodePage);
+    std::string damaged = kGood;
+    for (int flips = 0; flips < 8; ++flips) damaged[random() % damaged.size()] = static_cast<char>(random() & 0xFF);
+    ReadFile(files.write(damaged));
+  }
+}
+
+TEST(DxfRobustness, ValuesThatDoNotConvertStopTheRead) {
+  const struct {
+    int code;
+    const char* value;
+    bool stops;
+  } cases[] = {
+      {10, "1e99999", true}, {10, "nan", true},  {10, "inf", true},   {10, "+5", false},
+      {10, ".5", false},     {10, "5.", false},  {62, "1.0", true},   {62, "99999999999", true},
+      {62, "70000", false},  // wraps into the 16-bit field
+      {40, "", true},        {8, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.value);
+    auto read = ReadText(DxfFile({Section("ENTITIES", {{0, "CIRCLE"}, {c.code, c.value}, {0, "LINE"}})}));
+    EXPECT_EQ(!read->errorReport.isEmpty(), c.stops);
+    EXPECT_EQ(read->model.EntLineAry.size(), c.stops ? 0u : 1u);
+    EXPECT_EQ(read->model.EntCircleAry.size(), 1u);
+  }
+}
+
+TEST(DxfRobustness, AnEightMegabyteLine) {
+  const std::string huge(8 << 20, 'x');
+  auto read = ReadText(DxfFile({Section("ENTITIES", {{0, "TEXT"}, {1, huge}, {0, "LINE"}, {10, huge}})}));
+  ASSERT_EQ(read->model.EntTextAry.size(), 1u);
+  EXPECT_EQ(read->model.EntTextAry[0].str.size(), qsizetype{8 << 20});
+  EXPECT_FALSE(read->errorReport.isEmpty());  // the x coordinate does not convert
+  EXPECT_LT(read->errorReport.size(), qsizetype{(8 << 20) + 100});
+}
+
+TEST(DxfRobustness, LeaderCountsOutOfRange) {
+  for (const char* count : {"-5", "1000000", "0"}) {
+    SCOPED_TRACE(count);
+    auto read = ReadText(DxfFile({Section("ENTITIES", {{0, "LEADER"}, {76, count}, {10, "1"}, {20, "2"}, {30, "0"},
+                                                      {10, "3"}, {20, "4"}, {30, "0"}, {0, "LINE"}})}));
+    EXPECT_TRUE(read->errorReport.isEmpty());
+    EXPECT_EQ(read->model.LeaderAry.size(), 1u);
+    EXPECT_EQ(read->model.EntLineAry.size(), 1u);
+  }
+}
+
+TEST(DxfRobustness, ASplineWithAMillionKnots) {
+  std::string text = DxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "SPLINE"}});
+  text.reserve(text.size() + 7'000'000);
+  for (int i = 0; i < 1'000'000; ++i) text += "40\n1\n";
+  text += DxfText({{0, "ENDSEC"}, {0, "EOF"}});
+  auto read = ReadText(text);
+  ASSERT_EQ(read->model.EntSplineAry.size(), 1u);
+  EXPECT_EQ(read->model.EntSplineAry[0].code40Ary.size(), 1'000'000u);
+}
+
+TEST(DxfRobustness, InvalidCp932AndUtf8BytesBecomeReplacementCharacters) {
+  const std::string badUtf8 = "a\xC3(b\xFF";
+  const std::string badSjis = "a\x81\x20" "b\xA0\x82";  // broken double byte, lone lead byte at the end
+  auto utf8 = ReadText(DxfFile({Section("ENTITIES", {{0, "TEXT"}, {1, badUtf8}})}), TextEncoding::Utf8);
+  auto sjis = ReadText(DxfFile({Section("ENTITIES", {{0, "TEXT"}, {1, badSjis}})}), TextEncoding::AnsiCodePage);
+  ASSERT_EQ(utf8->model.EntTextAry.size(), 1u);
+  ASSERT_EQ(sjis->model.EntTextAry.size(), 1u);
+  EXPECT_TRUE(utf8->model.EntTextAry[0].str.contains(QChar(QChar::ReplacementCharacter)));
+  EXPECT_TRUE(utf8->model.EntTextAry[0].str.startsWith(QLatin1Char('a')));
+  const QString fromSjis = sjis->model.EntTextAry[0].str;
+  EXPECT_TRUE(fromSjis.startsWith(QLatin1Char('a')));
+  EXPECT_TRUE(fromSjis.contains(QLatin1Char('b')));
+  EXPECT_TRUE(fromSjis.endsWith(QChar(QChar::ReplacementCharacter)));
+}
+
+TEST(DxfRobustness, StructureOutOfOrder) {
+  // Entities before any section marker, blocks inside entities, a BLOCK with no
+  // name, ENDBLK and ENDSEC where nothing is open.
+  const std::string text =
+      DxfText({{0, "LINE"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+               {0, "BLOCK"}, {0, "LINE"}, {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"},
+               {0, "BLOCK"}, {0, "INSERT"}, {2, "X"}, {0, "ENDBLK"}, {0, "ENDBLK"}, {0, "LINE"}, {0, "ENDSEC"}});
+  auto read = ReadText(text);
+  EXPECT_TRUE(read->errorReport.isEmpty());
+  EXPECT_EQ(read->model.EntLineAry.size(), 1u);
+  ASSERT_EQ(read->model.BlockAry.size(), 1u);
+  EXPECT_EQ(read->model.BlockAry[0].InsertAry.size(), 1u);
+}
+
+}  // namespace

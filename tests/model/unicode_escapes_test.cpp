@@ -1,0 +1,36 @@
+#include "model/unicode_escapes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(UnicodeEscapes, DecodeAsTheDrawingMeantThem) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("A\\U+3042B"), QStringLiteral("AあB")},
+      {QStringLiteral("\\U+3042\\U+3044\\U+3042"), QStringLiteral("あいあ")},
+      {QStringLiteral("\\U+65e5\\U+672C"), QStringLiteral("日本")},
+      // Not four hexadecimal digits: left alone, and so is every escape behind it.
+      {QStringLiteral("x\\U+30G0\\U+3042"), QStringLiteral("x\\U+30G0\\U+3042")},
+      {QStringLiteral("\\U+0000\\U+3042"), QStringLiteral("\\U+0000\\U+3042")},
+      // Fewer than four characters at the end still name a character.
+      {QStringLiteral("a\\U+41"), QStringLiteral("aA")},
+      {QStringLiteral("\\u+3042"), QStringLiteral("\\u+3042")},  // case-sensitive
+      {QStringLiteral("\\U+"), QStringLiteral("\\U+")},
+      {QString(), QString()},
+  };
+  for (const auto& [input, expected] : cases) {
+    SCOPED_TRACE(input.toStdString());
+    QString text = input;
+    DecodeUnicodeEscapesIn(text);
+    EXPECT_EQ(text, expected);
+  }
+}
+
+TEST(UnicodeEscapes, AnEscapeThatSpellsAnotherEscapeEnds) {
+  // U+005C is the backslash: the replaced text forms a new escape, decoded next.
+  QString text = QStringLiteral("\\U+005CU+3042");
+  DecodeUnicodeEscapesIn(text);
+  EXPECT_EQ(text, QStringLiteral("あ"));
+}
+
+}  // namespace
