@@ -2,18 +2,21 @@
 
 #include "platform/pen_style.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 // Model coordinates keep the x87 80-bit precision the drawings were designed for.
 using real80 = long double;
 
 // The model's record arrays. They grow geometrically while a file is read and
-// hold exactly their records afterwards.
+// hold exactly their records afterwards. Every record is declared relocatable
+// below, so a growing array is moved with realloc, which for large arrays
+// remaps pages instead of copying them: reading a big drawing never holds an
+// array twice.
 template <class T>
-using DynArray = std::vector<T>;
+using DynArray = QList<T>;
 
 inline const QString kLayerZero = QStringLiteral("0");
 inline const QString kByLayer = QStringLiteral("BYLAYER");
@@ -30,6 +33,7 @@ struct TAcadPoint {
   real80 z = 0;
   friend bool operator==(const TAcadPoint&, const TAcadPoint&) = default;
 };
+Q_DECLARE_TYPEINFO(TAcadPoint, Q_PRIMITIVE_TYPE);
 
 inline constexpr TAcadPoint kExtrusionUp{0, 0, 1};
 
@@ -40,6 +44,7 @@ struct TLayer {
   std::int16_t code70 = 0;           // bit value 1: frozen
   bool visible = true;
 };
+Q_DECLARE_TYPEINFO(TLayer, Q_RELOCATABLE_TYPE);
 
 struct TViewTbl {
   QString name;
@@ -48,6 +53,7 @@ struct TViewTbl {
   double width = 0;
   std::int16_t code70 = 0;
 };
+Q_DECLARE_TYPEINFO(TViewTbl, Q_RELOCATABLE_TYPE);
 
 struct TAcadLineBlk {
   QString bname;
@@ -63,6 +69,7 @@ struct TAcadLineBlk {
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
 };
+Q_DECLARE_TYPEINFO(TAcadLineBlk, Q_RELOCATABLE_TYPE);
 
 struct TCircleBlk {
   QString bname;
@@ -78,6 +85,7 @@ struct TCircleBlk {
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
 };
+Q_DECLARE_TYPEINFO(TCircleBlk, Q_RELOCATABLE_TYPE);
 
 struct TArcBlk {
   QString bname;
@@ -95,6 +103,7 @@ struct TArcBlk {
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
 };
+Q_DECLARE_TYPEINFO(TArcBlk, Q_RELOCATABLE_TYPE);
 
 // TEXT, MTEXT and ATTRIB.
 struct TTextBlk {
@@ -120,6 +129,7 @@ struct TTextBlk {
   bool mtflag = false;
   bool atflag = false;
 };
+Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
 
 struct TInsertBlk {
   QString name;
@@ -135,6 +145,7 @@ struct TInsertBlk {
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
 };
+Q_DECLARE_TYPEINFO(TInsertBlk, Q_RELOCATABLE_TYPE);
 
 struct TBlockBlk {
   QString name;
@@ -143,12 +154,14 @@ struct TBlockBlk {
   TAcadPoint base;
   DynArray<TInsertBlk> InsertAry;
 };
+Q_DECLARE_TYPEINFO(TBlockBlk, Q_RELOCATABLE_TYPE);
 
 struct TLwpVer {
   TAcadPoint code10;
   double code42 = 0;
   std::int32_t ihand = 0;
 };
+Q_DECLARE_TYPEINFO(TLwpVer, Q_PRIMITIVE_TYPE);
 
 // LWPOLYLINE and POLYLINE headers; their vertices sit in the matching vertex array.
 struct TLwpBlk {
@@ -167,6 +180,7 @@ struct TLwpBlk {
   std::int16_t code74 = 0;
   std::int16_t code60 = 0;
 };
+Q_DECLARE_TYPEINFO(TLwpBlk, Q_RELOCATABLE_TYPE);
 
 struct TFaceBlk {
   QString bname;
@@ -179,6 +193,7 @@ struct TFaceBlk {
   std::int16_t count = 3;
   std::int16_t code60 = 0;
 };
+Q_DECLARE_TYPEINFO(TFaceBlk, Q_RELOCATABLE_TYPE);
 
 struct TEllipseBlk {
   QString bname;
@@ -193,6 +208,7 @@ struct TEllipseBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code60 = 0;
 };
+Q_DECLARE_TYPEINFO(TEllipseBlk, Q_RELOCATABLE_TYPE);
 
 struct TSolidBlk {
   QString bname;
@@ -205,6 +221,7 @@ struct TSolidBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code60 = 0;
 };
+Q_DECLARE_TYPEINFO(TSolidBlk, Q_RELOCATABLE_TYPE);
 
 struct TLeaderBlk {
   QString bname;
@@ -218,6 +235,7 @@ struct TLeaderBlk {
   std::int16_t code76 = 0;
   std::int16_t code60 = 0;
 };
+Q_DECLARE_TYPEINFO(TLeaderBlk, Q_RELOCATABLE_TYPE);
 
 struct TDimensionBlk {
   QString bname;
@@ -239,6 +257,7 @@ struct TDimensionBlk {
   std::int16_t dimtype = 0;
   std::int16_t code60 = 0;
 };
+Q_DECLARE_TYPEINFO(TDimensionBlk, Q_RELOCATABLE_TYPE);
 
 struct TSplineBlk {
   QString bname;
@@ -255,6 +274,7 @@ struct TSplineBlk {
   std::int16_t code74 = 0;
   std::int16_t code60 = 0;
 };
+Q_DECLARE_TYPEINFO(TSplineBlk, Q_RELOCATABLE_TYPE);
 
 // The one drawing held in memory. Arrays prefixed Blk hold entities read inside
 // block definitions (tied to their block by bname); Ent those of ENTITIES.

@@ -1,5 +1,7 @@
 #include "model/dxf_entities.h"
 
+#include "model/array_growth.h"
+
 #include <string_view>
 
 namespace {
@@ -91,11 +93,11 @@ void TakeLwPolyline(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
     case 10: {
       // Layer and colour come before the vertices, so the colour is settled here.
       ApplyColourRules(s, r, s.openInBlock);
-      TLwpVer vertex;
+      const long double x = s.toReal80(v);
+      TLwpVer& vertex = AppendRecord(vertices);
       vertex.ihand = r.ihand;
-      vertex.code10.x = s.toReal80(v);
+      vertex.code10.x = x;
       vertex.code10.z = r.code38;
-      vertices.push_back(vertex);
       return;
     }
     case 20:
@@ -115,10 +117,10 @@ void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
       if (pair.value == "SEQEND") s.vertexRun = false;
       return;
     case 10: {
-      TLwpVer vertex;
+      const long double x = s.toReal80(pair.value);
+      TLwpVer& vertex = AppendRecord(vertices);
       vertex.ihand = s.vertexRunHandle;
-      vertex.code10.x = s.toReal80(pair.value);
-      vertices.push_back(vertex);
+      vertex.code10.x = x;
       return;
     }
     case 20:
@@ -379,10 +381,12 @@ constexpr KindName kKindNames[] = {
     {"DIMENSION", EntityKind::Dimension, false},
 };
 
+// Appends a record to the array and returns it with its index.
 template <class Record>
-std::size_t Append(DynArray<Record>& array, Record record) {
-  array.push_back(std::move(record));
-  return array.size() - 1;
+Record& Append(DynArray<Record>& array, std::size_t& index) {
+  Record& record = AppendRecord(array);
+  index = static_cast<std::size_t>(array.size() - 1);
+  return record;
 }
 
 void StartEntity(DxfReadState& s, std::string_view kindName) {
@@ -398,63 +402,45 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
   std::size_t index = 0;
   switch (found->kind) {
     case EntityKind::None: return;
-    case EntityKind::Line: {
-      TAcadLineBlk r;
-      r.bname = blockName;
-      index = Append(inBlock ? m.BlkLineAry : m.EntLineAry, std::move(r));
+    case EntityKind::Line:
+      Append(inBlock ? m.BlkLineAry : m.EntLineAry, index).bname = blockName;
       break;
-    }
-    case EntityKind::Circle: {
-      TCircleBlk r;
-      r.bname = blockName;
-      index = Append(inBlock ? m.BlkCircleAry : m.EntCircleAry, std::move(r));
+    case EntityKind::Circle:
+      Append(inBlock ? m.BlkCircleAry : m.EntCircleAry, index).bname = blockName;
       break;
-    }
-    case EntityKind::Arc: {
-      TArcBlk r;
-      r.bname = blockName;
-      index = Append(inBlock ? m.BlkArcAry : m.EntArcAry, std::move(r));
+    case EntityKind::Arc:
+      Append(inBlock ? m.BlkArcAry : m.EntArcAry, index).bname = blockName;
       break;
-    }
     case EntityKind::LwPolyline:
     case EntityKind::Polyline: {
-      DynArray<TLwpBlk>& polylines = inBlock ? m.BlkLwpAry : m.EntLwpAry;
-      TLwpBlk r;
+      TLwpBlk& r = Append(inBlock ? m.BlkLwpAry : m.EntLwpAry, index);
       r.bname = blockName;
-      r.ihand = static_cast<std::int32_t>(polylines.size());
-      index = Append(polylines, std::move(r));
+      r.ihand = static_cast<std::int32_t>(index);
       break;
     }
     case EntityKind::Text: {
-      TTextBlk r;
+      TTextBlk& r = Append(inBlock ? m.BlkTextAry : m.EntTextAry, index);
       r.bname = blockName;
       r.mtflag = kindName == "MTEXT";
       r.atflag = kindName == "ATTRIB";
-      index = Append(inBlock ? m.BlkTextAry : m.EntTextAry, std::move(r));
       break;
     }
-    case EntityKind::Insert: {
-      TInsertBlk r;
-      r.dimBlkName = s.lastBlockName;
-      index = Append(inBlock ? m.BlockAry.back().InsertAry : m.EntInsertAry, std::move(r));
+    case EntityKind::Insert:
+      Append(inBlock ? m.BlockAry.back().InsertAry : m.EntInsertAry, index).dimBlkName = s.lastBlockName;
       break;
-    }
     case EntityKind::Ellipse:  // ellipses never carry their block's name
-      index = Append(inBlock ? m.BlkEllipseAry : m.EntEllipseAry, TEllipseBlk{});
+      Append(inBlock ? m.BlkEllipseAry : m.EntEllipseAry, index);
       break;
-    case EntityKind::Solid: {
-      TSolidBlk r;
-      r.bname = blockName;
-      index = Append(inBlock ? m.BlkSolidAry : m.EntSolidAry, std::move(r));
+    case EntityKind::Solid:
+      Append(inBlock ? m.BlkSolidAry : m.EntSolidAry, index).bname = blockName;
       break;
-    }
-    case EntityKind::Face: index = Append(m.FaceAry, TFaceBlk{}); break;
+    case EntityKind::Face: Append(m.FaceAry, index); break;
     case EntityKind::Leader:
-      index = Append(m.LeaderAry, TLeaderBlk{});
+      Append(m.LeaderAry, index);
       s.leaderVertexIndex = -1;
       break;
-    case EntityKind::Spline: index = Append(m.EntSplineAry, TSplineBlk{}); break;
-    case EntityKind::Dimension: index = Append(m.DimensionAry, TDimensionBlk{}); break;
+    case EntityKind::Spline: Append(m.EntSplineAry, index); break;
+    case EntityKind::Dimension: Append(m.DimensionAry, index); break;
   }
   s.openKind = found->kind;
   s.openInBlock = inBlock;

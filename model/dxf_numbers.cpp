@@ -1,5 +1,6 @@
 #include "model/dxf_numbers.h"
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cmath>
@@ -30,6 +31,13 @@ std::optional<long double> ParseSlow(std::string_view text) {
 }  // namespace
 
 std::optional<std::int32_t> ParseDxfInteger(std::string_view text) {
+  // Group codes and flags: a few digits, no sign.
+  if (!text.empty() && text.size() <= 9) {
+    std::int32_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+    if (i == text.size()) return value;
+  }
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -49,65 +57,60 @@ std::optional<std::int32_t> ParseDxfInteger(std::string_view text) {
 }
 
 std::optional<long double> ParseDxfReal(std::string_view text) {
-  std::size_t i = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
   }
-  std::uint64_t mantissa = 0;
-  int significantDigits = 0;
-  int exponent = 0;  // power of ten to apply to the mantissa
-  bool anyDigit = false;
-  bool tooLong = false;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    anyDigit = true;
-    if (mantissa == 0 && text[i] == '0') continue;
-    if (significantDigits < 19) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
-      ++significantDigits;
-    } else {
-      tooLong = true;
-    }
+  const char* const intBegin = p;
+  while (p < end && IsDigit(*p)) ++p;
+  const char* const intEnd = p;
+  const char* fracBegin = p;
+  const char* fracEnd = p;
+  if (p < end && *p == '.') {
+    fracBegin = ++p;
+    while (p < end && IsDigit(*p)) ++p;
+    fracEnd = p;
   }
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      anyDigit = true;
-      if (mantissa == 0 && text[i] == '0') {
-        --exponent;
-        continue;
-      }
-      if (significantDigits < 19) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        ++significantDigits;
-        --exponent;
-      } else {
-        tooLong = true;
-      }
-    }
-  }
-  if (!anyDigit) return std::nullopt;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
+  if (intBegin == intEnd && fracBegin == fracEnd) return std::nullopt;
+  int exponent = -static_cast<int>(fracEnd - fracBegin);  // power of ten to apply
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
     bool negativeExponent = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      negativeExponent = text[i] == '-';
-      ++i;
+    if (p < end && (*p == '+' || *p == '-')) {
+      negativeExponent = *p == '-';
+      ++p;
     }
-    if (i == text.size()) return std::nullopt;
+    if (p == end) return std::nullopt;
     int written = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      if (written < 100000) written = written * 10 + (text[i] - '0');
+    for (; p < end && IsDigit(*p); ++p) {
+      if (written < 100000) written = written * 10 + (*p - '0');
     }
     exponent += negativeExponent ? -written : written;
   }
-  if (i != text.size()) return std::nullopt;
+  if (p != end) return std::nullopt;
 
+  // Leading zeros carry nothing; up to 19 digits fit the 64-bit mantissa.
+  const char* first = intBegin;
+  while (first < intEnd && *first == '0') ++first;
+  if (first == intEnd) {
+    first = fracBegin;
+    while (first < fracEnd && *first == '0') ++first;
+  }
+  const std::size_t digitCount =
+      first < intEnd ? static_cast<std::size_t>((intEnd - first) + (fracEnd - fracBegin))
+                     : static_cast<std::size_t>(fracEnd - first);
   long double value = 0;
-  if (mantissa == 0) {
+  if (digitCount == 0) {
     value = 0;
-  } else if (!tooLong && exponent >= -27 && exponent <= 27) {
+  } else if (digitCount <= 19 && exponent >= -27 && exponent <= 27) {
+    std::uint64_t mantissa = 0;
+    for (const char* d = first; d < intEnd; ++d) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*d - '0');
+    for (const char* d = std::max(first, fracBegin); d < fracEnd; ++d) {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*d - '0');
+    }
     // Mantissa and power are both exact in 80 bits, so one multiplication or
     // division rounds correctly.
     const auto m = static_cast<long double>(mantissa);

@@ -31,8 +31,8 @@ TEST(DxfEntities, ColourRulesAtCompletion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto read = ReadDrawing(c.circle, c.circle);
-    ASSERT_EQ(read->model.EntCircleAry.size(), 1u);
-    ASSERT_EQ(read->model.BlkCircleAry.size(), 1u);
+    ASSERT_EQ(read->model.EntCircleAry.size(), 1);
+    ASSERT_EQ(read->model.BlkCircleAry.size(), 1);
     EXPECT_EQ(read->model.EntCircleAry[0].color, c.entityColour);
     EXPECT_EQ(read->model.BlkCircleAry[0].color, c.blockColour);
     EXPECT_EQ(read->model.BlkCircleAry[0].bname, QStringLiteral("B"));
@@ -73,8 +73,8 @@ TEST(DxfEntities, LwPolylineVertices) {
                                {42, "0.5"}, {10, "3"}, {20, "4"}, {0, "LWPOLYLINE"}, {10, "9"}, {20, "9"}});
   const auto& polylines = read->model.EntLwpAry;
   const auto& vertices = read->model.EntLwpVerAry;
-  ASSERT_EQ(polylines.size(), 2u);
-  ASSERT_EQ(vertices.size(), 3u);
+  ASSERT_EQ(polylines.size(), 2);
+  ASSERT_EQ(vertices.size(), 3);
   EXPECT_EQ(polylines[0].color, 3);
   EXPECT_EQ(polylines[0].code70, 1);
   EXPECT_EQ(polylines[1].ihand, 1);
@@ -93,12 +93,12 @@ TEST(DxfEntities, PolylineWithVertexRun) {
                              {0, "SEQEND"}, {8, "THREE"}, {0, "LINE"}, {10, "1"}};
   auto read = ReadDrawing(polyline, polyline);
   for (const auto* arrays : {&read->model.EntLwpAry, &read->model.BlkLwpAry}) {
-    ASSERT_EQ(arrays->size(), 1u);
+    ASSERT_EQ(arrays->size(), 1);
     EXPECT_EQ((*arrays)[0].code70, 8);
     EXPECT_EQ((*arrays)[0].color, 3);
   }
   for (const auto* vertices : {&read->model.EntLwpVerAry, &read->model.BlkLwpVerAry}) {
-    ASSERT_EQ(vertices->size(), 3u);
+    ASSERT_EQ(vertices->size(), 3);
     EXPECT_EQ((*vertices)[0].code10, (TAcadPoint{1, 2, 3}));
     EXPECT_EQ((*vertices)[0].code42, 1.0);
     EXPECT_EQ((*vertices)[2].code10, (TAcadPoint{7, 8, 9}));
@@ -111,7 +111,7 @@ TEST(DxfEntities, PolylineWithoutSeqendDoesNotLeakVerticesIntoTheNextBlock) {
   const DxfPairs blocks = {{0, "BLOCK"}, {2, "P"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"}, {20, "1"},
                            {0, "ENDBLK"}, {0, "BLOCK"}, {2, "Q"}, {0, "SOLID"}, {10, "5"}, {20, "5"}, {0, "ENDBLK"}};
   auto read = ReadText(DxfFile({Section("BLOCKS", blocks)}));
-  EXPECT_EQ(read->model.BlkLwpVerAry.size(), 1u);
+  EXPECT_EQ(read->model.BlkLwpVerAry.size(), 1);
   EXPECT_EQ(read->model.BlkSolidAry.at(0).p1.x, 5.0L);
 }
 
@@ -122,7 +122,7 @@ TEST(DxfEntities, TextsMtextAndAttribs) {
                                 {0, "TEXT"}, {8, "A"}, {1, "tx"}, {74, "2"}, {73, "1"}, {50, "90"}, {72, "4"},
                                 {11, "7"}, {21, "8"}, {41, "0.8"}});
   const auto& t = texts->model.EntTextAry;
-  ASSERT_EQ(t.size(), 3u);
+  ASSERT_EQ(t.size(), 3);
   EXPECT_EQ(t[0].str, QStringLiteral("abcdefgh"));
   EXPECT_TRUE(t[0].mtflag);
   EXPECT_FALSE(t[0].atflag);
@@ -150,7 +150,7 @@ TEST(DxfEntities, InsertsInBlocksAndEntities) {
   const TBlockBlk& block = read->model.BlockAry.at(0);
   EXPECT_EQ(block.name, QStringLiteral("B"));
   EXPECT_EQ(block.base, (TAcadPoint{1, 2, 0}));
-  ASSERT_EQ(block.InsertAry.size(), 1u);
+  ASSERT_EQ(block.InsertAry.size(), 1);
   const TInsertBlk& inner = block.InsertAry[0];
   EXPECT_EQ(inner.name, QStringLiteral("INNER"));
   EXPECT_EQ(inner.scale, (TAcadPoint{2, 3, 4}));
@@ -158,13 +158,13 @@ TEST(DxfEntities, InsertsInBlocksAndEntities) {
   EXPECT_EQ(inner.dimBlkName, QStringLiteral("B"));
   EXPECT_EQ(inner.color, 2);                       // layer 0 inside a block
   EXPECT_EQ(inner.code210, kExtrusionUp);          // not read for INSERT
-  ASSERT_EQ(read->model.EntInsertAry.size(), 1u);
+  ASSERT_EQ(read->model.EntInsertAry.size(), 1);
   const TInsertBlk& outer = read->model.EntInsertAry[0];
   EXPECT_EQ(outer.base, (TAcadPoint{5, 6, 0}));
   EXPECT_EQ(outer.code66, 1);
   EXPECT_EQ(outer.color, 5);
   EXPECT_EQ(outer.dimBlkName, QStringLiteral("B"));  // the last block name read
-  ASSERT_EQ(read->model.EntTextAry.size(), 1u);
+  ASSERT_EQ(read->model.EntTextAry.size(), 1);
   EXPECT_TRUE(read->model.EntTextAry[0].atflag);
   EXPECT_TRUE(read->model.BlkInsertAry.empty());
 }
@@ -176,7 +176,7 @@ TEST(DxfEntities, FacesSolidsEllipses) {
                                     {0, "SOLID"}, {8, "A"}, {62, "1"}, {10, "1"}, {11, "2"}, {12, "3"}, {13, "4"}, {33, "7"},
                                     {0, "ELLIPSE"}, {10, "1"}, {11, "2"}, {40, "0.25"}, {41, "0.5"}, {42, "3"}, {230, "-1"}});
   const auto& faces = read->model.FaceAry;
-  ASSERT_EQ(faces.size(), 2u);  // the one inside the block is not kept
+  ASSERT_EQ(faces.size(), 2);  // the one inside the block is not kept
   EXPECT_EQ(faces[0].count, 4);
   EXPECT_EQ(faces[0].pt[3], (TAcadPoint{4, 5, 6}));
   EXPECT_EQ(faces[0].pt[2].x, 3.0L);
@@ -190,7 +190,7 @@ TEST(DxfEntities, FacesSolidsEllipses) {
   EXPECT_EQ(ellipse.kaisi, 0.5);
   EXPECT_EQ(ellipse.owari, 3.0);
   EXPECT_EQ(ellipse.code210.z, -1.0L);
-  ASSERT_EQ(read->model.BlkEllipseAry.size(), 1u);
+  ASSERT_EQ(read->model.BlkEllipseAry.size(), 1);
   EXPECT_TRUE(read->model.BlkEllipseAry[0].bname.isEmpty());
   EXPECT_EQ(read->model.BlkEllipseAry[0].color, 5);
 }
@@ -201,7 +201,7 @@ TEST(DxfEntities, LeaderKeepsThreeVerticesAndEndsAfterItsCount) {
                            {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"}, {20, "2"}, {30, "0"},
                            {10, "3"}, {20, "3"}, {30, "0"}, {10, "4"}, {20, "4"}, {30, "0"},
                            {41, "2.5"}, {210, "0"}, {8, "IGNORED"}});
-  ASSERT_EQ(read->model.LeaderAry.size(), 1u);  // the one inside the block is not kept
+  ASSERT_EQ(read->model.LeaderAry.size(), 1);  // the one inside the block is not kept
   const TLeaderBlk& leader = read->model.LeaderAry[0];
   EXPECT_EQ(leader.code76, 4);
   EXPECT_EQ(leader.p1, (TAcadPoint{1, 1, 0}));
@@ -217,16 +217,16 @@ TEST(DxfEntities, SplineAndDimension) {
                            {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "2"}, {41, "0.5"}, {11, "9"}, {62, "1"},
                            {0, "DIMENSION"}, {2, "*D1"}, {10, "1"}, {16, "6"}, {26, "7"}, {36, "8"}, {40, "1.5"},
                            {50, "45"}, {51, "90"}, {70, "32"}, {62, "1"}});
-  ASSERT_EQ(read->model.EntSplineAry.size(), 1u);
+  ASSERT_EQ(read->model.EntSplineAry.size(), 1);
   const TSplineBlk& spline = read->model.EntSplineAry[0];
   EXPECT_EQ(spline.code70, 8);
   EXPECT_EQ(spline.code71, 3);
-  ASSERT_EQ(spline.code10Ary.size(), 2u);
+  ASSERT_EQ(spline.code10Ary.size(), 2);
   EXPECT_EQ(spline.code10Ary[1], (TAcadPoint{1, 2, 0}));
-  EXPECT_EQ(spline.code40Ary, (std::vector<double>{0, 0, 1}));
-  EXPECT_EQ(spline.code41Ary, (std::vector<double>{0.5}));
+  EXPECT_EQ(spline.code40Ary, (QList<double>{0, 0, 1}));
+  EXPECT_EQ(spline.code41Ary, (QList<double>{0.5}));
   EXPECT_EQ(spline.color, 2);
-  ASSERT_EQ(read->model.DimensionAry.size(), 1u);
+  ASSERT_EQ(read->model.DimensionAry.size(), 1);
   const TDimensionBlk& dimension = read->model.DimensionAry[0];
   EXPECT_EQ(dimension.dimblkName, QStringLiteral("*D1"));
   EXPECT_EQ(dimension.P6, (TAcadPoint{6, 7, 8}));
@@ -240,7 +240,7 @@ TEST(DxfEntities, SplineAndDimension) {
 TEST(DxfEntities, UnsupportedKindsPassWithoutEffect) {
   auto read = ReadDrawing({}, {{0, "POINT"}, {10, "1"}, {0, "HATCH"}, {2, "SOLID"}, {10, "2"},
                                {0, "VIEWPORT"}, {0, "LINE"}, {10, "3"}});
-  ASSERT_EQ(read->model.EntLineAry.size(), 1u);
+  ASSERT_EQ(read->model.EntLineAry.size(), 1);
   EXPECT_EQ(read->model.EntLineAry[0].st.x, 3.0L);
 }
 

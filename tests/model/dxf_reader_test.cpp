@@ -41,7 +41,7 @@ TEST(DxfReader, ASecondReadLeavesNothingOfTheFirst) {
   ReadOutcome outcome;
   ReadDxf(outcome.model, first, nullptr, outcome.messages, WindowParent::None,
           outcome.errorReport, TextEncoding::Utf8, outcome.version);
-  ASSERT_EQ(outcome.model.EntLineAry.size(), 1u);
+  ASSERT_EQ(outcome.model.EntLineAry.size(), 1);
   ReadDxf(outcome.model, second, nullptr, outcome.messages, WindowParent::None,
           outcome.errorReport, TextEncoding::Utf8, outcome.version);
   const DrawingModel& m = outcome.model;
@@ -51,9 +51,9 @@ TEST(DxfReader, ASecondReadLeavesNothingOfTheFirst) {
   EXPECT_TRUE(m.BlkLineAry.empty());
   EXPECT_TRUE(m.DwgCodePage.isEmpty());
   EXPECT_TRUE(outcome.version.isEmpty());
-  ASSERT_EQ(m.LayerAry.size(), 1u);
+  ASSERT_EQ(m.LayerAry.size(), 1);
   EXPECT_EQ(m.LayerAry[0].Name, QStringLiteral("0"));
-  EXPECT_EQ(m.EntCircleAry.size(), 1u);
+  EXPECT_EQ(m.EntCircleAry.size(), 1);
 }
 
 TEST(DxfReader, LayerTable) {
@@ -61,7 +61,7 @@ TEST(DxfReader, LayerTable) {
       "TABLES", LayerTable({{"0", 7, 0}, {"WALL", 3, 0}, {"FROZEN", 2, 1}, {"OFF", -5, 0},
                             {"FrozenBit", 4, 65}}))}));
   const auto& layers = read->model.LayerAry;
-  ASSERT_EQ(layers.size(), 5u);
+  ASSERT_EQ(layers.size(), 5);
   EXPECT_EQ(layers[1].Name, QStringLiteral("WALL"));
   EXPECT_EQ(layers[1].color, 3);
   EXPECT_EQ(layers[1].ltype, QStringLiteral("CONTINUOUS"));
@@ -76,7 +76,7 @@ TEST(DxfReader, LayerTable) {
 TEST(DxfReader, LayersEntitiesNameAreAddedAndAFileWithoutLayersGetsLayerZero) {
   auto read = ReadText(DxfFile({Section("ENTITIES", Line(0, 0, 1, 1, "MISSING"))}));
   const auto& layers = read->model.LayerAry;
-  ASSERT_EQ(layers.size(), 1u);
+  ASSERT_EQ(layers.size(), 1);
   EXPECT_EQ(layers[0].Name, QStringLiteral("MISSING"));
   EXPECT_EQ(layers[0].color, 7);
   EXPECT_EQ(layers[0].ltype, QStringLiteral("CONTINUOUS"));
@@ -84,7 +84,7 @@ TEST(DxfReader, LayersEntitiesNameAreAddedAndAFileWithoutLayersGetsLayerZero) {
   EXPECT_EQ(read->model.EntLineAry[0].color, 7);
 
   auto empty = ReadText(DxfFile({Section("ENTITIES", {})}));
-  ASSERT_EQ(empty->model.LayerAry.size(), 1u);
+  ASSERT_EQ(empty->model.LayerAry.size(), 1);
   EXPECT_EQ(empty->model.LayerAry[0].Name, QStringLiteral("0"));
 }
 
@@ -95,7 +95,7 @@ TEST(DxfReader, LayerColorOfAddsOnceAndFindsExactNames) {
   EXPECT_EQ(LayerColorOf(model, QStringLiteral("A")), -3);
   EXPECT_EQ(LayerColorOf(model, QStringLiteral("a")), 7);  // case-sensitive: a new layer
   EXPECT_EQ(LayerColorOf(model, QStringLiteral("a")), 7);
-  EXPECT_EQ(model.LayerAry.size(), 2u);
+  EXPECT_EQ(model.LayerAry.size(), 2);
 }
 
 TEST(DxfReader, ViewTableSurvivesTheTablesAfterIt) {
@@ -107,7 +107,7 @@ TEST(DxfReader, ViewTableSurvivesTheTablesAfterIt) {
       {0, "TABLE"}, {2, "UCS"}, {0, "UCS"}, {2, "MYUCS"}, {10, "99"}, {40, "99"}, {0, "ENDTAB"}};
   auto read = ReadText(DxfFile({Section("TABLES", tables)}));
   const auto& views = read->model.ViewAry;
-  ASSERT_EQ(views.size(), 2u);
+  ASSERT_EQ(views.size(), 2);
   EXPECT_EQ(views[0].name, QStringLiteral("FRONT"));
   EXPECT_EQ(views[0].center.x, 1.5L);
   EXPECT_EQ(views[0].center.y, 2.5L);
@@ -121,7 +121,7 @@ TEST(DxfReader, ViewTableSurvivesTheTablesAfterIt) {
 TEST(DxfReader, ACodeLineThatIsNotANumberIsPassedOver) {
   auto read = ReadText("0\nSECTION\n2\nENTITIES\nabc\nLINE\n0\nLINE\n10\n1\n0\nENDSEC\n0\nEOF\n");
   EXPECT_TRUE(read->errorReport.isEmpty());
-  ASSERT_EQ(read->model.EntLineAry.size(), 1u);
+  ASSERT_EQ(read->model.EntLineAry.size(), 1);
   EXPECT_EQ(read->model.EntLineAry[0].st.x, 1.0L);
 }
 
@@ -138,13 +138,13 @@ TEST(DxfReader, ABadValueStopsTheReadAndKeepsWhatWasRead) {
   auto read = ReadFile(path);
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_EQ(read->errorReport, QStringLiteral("41:10/42:1,5"));
-  ASSERT_EQ(read->messages.shown().size(), 1u);
+  ASSERT_EQ(read->messages.shown().size(), 1);
   const ShownMessage& message = read->messages.shown()[0];
   EXPECT_EQ(message.caption, QStringLiteral("Pelthorne"));
   EXPECT_TRUE(message.text.endsWith(QStringLiteral("bad.dxf\n41 行=10\n42 行=1,5"))) << message.text.toStdString();
   EXPECT_FALSE(message.text.contains(QLatin1Char('/')));
   // Two complete lines and the open one.
-  ASSERT_EQ(read->model.EntLineAry.size(), 3u);
+  ASSERT_EQ(read->model.EntLineAry.size(), 3);
   EXPECT_EQ(read->model.EntLineAry[1].ed.x, 3.0L);
   ASSERT_FALSE(read->model.LayerAry.empty());
 }
@@ -154,7 +154,7 @@ TEST(DxfReader, UnreadableFilesReportBusyAndMissingFilesNothing) {
   auto missing = ReadFile(files.path(QStringLiteral("absent.dxf")));
   EXPECT_TRUE(missing->errorReport.isEmpty());
   EXPECT_TRUE(missing->messages.shown().empty());
-  ASSERT_EQ(missing->model.LayerAry.size(), 1u);
+  ASSERT_EQ(missing->model.LayerAry.size(), 1);
   EXPECT_EQ(missing->model.LayerAry[0].Name, QStringLiteral("0"));
 
   // A folder is there but cannot be read as a file.
@@ -163,21 +163,21 @@ TEST(DxfReader, UnreadableFilesReportBusyAndMissingFilesNothing) {
   EXPECT_TRUE(withoutParent->messages.shown().empty());
   auto withParent = ReadFile(files.path(QString()), TextEncoding::Utf8, WindowParent::MainWindow);
   EXPECT_EQ(withParent->errorReport, QStringLiteral("busy"));
-  ASSERT_EQ(withParent->messages.shown().size(), 1u);
+  ASSERT_EQ(withParent->messages.shown().size(), 1);
   EXPECT_EQ(withParent->messages.shown()[0].text, QStringLiteral("DXFファイルは使用中です．"));
-  EXPECT_EQ(withParent->model.LayerAry.size(), 1u);
+  EXPECT_EQ(withParent->model.LayerAry.size(), 1);
 }
 
 TEST(DxfReader, LineEndsOfEveryKind) {
   const DxfPairs pairs = Concat({Section("ENTITIES", Line(1, 2, 3, 4)), {{0, "EOF"}}});
   for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
     auto read = ReadText(DxfText(pairs, lineEnd));
-    ASSERT_EQ(read->model.EntLineAry.size(), 1u) << int(lineEnd[0]);
+    ASSERT_EQ(read->model.EntLineAry.size(), 1) << int(lineEnd[0]);
     EXPECT_EQ(read->model.EntLineAry[0].ed.y, 4.0L);
   }
   // Mixed endings, spaces and tabs around codes and values, no final line end.
   auto mixed = ReadText("  0\r\nSECTION\n  2\r\nENTITIES\n\t0 \nLINE\r\n 10\n  7.5  \r\n  0\nENDSEC");
-  ASSERT_EQ(mixed->model.EntLineAry.size(), 1u);
+  ASSERT_EQ(mixed->model.EntLineAry.size(), 1);
   EXPECT_EQ(mixed->model.EntLineAry[0].st.x, 7.5L);
 }
 
@@ -201,7 +201,7 @@ TEST(DxfReader, ProgressIsResetAndMoves) {
   // The step comes from an estimate of pairs per kilobyte, so the count may
   // pass the maximum on files of short lines; it starts again from 0.
   EXPECT_GT(progress.position(), 10);
-  EXPECT_EQ(model.EntLineAry.size(), 2000u);
+  EXPECT_EQ(model.EntLineAry.size(), 2000);
 }
 
 TEST(DxfReader, ThousandAndOneLinesAreExactlyThat) {
@@ -211,7 +211,7 @@ TEST(DxfReader, ThousandAndOneLinesAreExactlyThat) {
     lines.insert(lines.end(), line.begin(), line.end());
   }
   auto read = ReadText(DxfFile({Section("ENTITIES", lines)}));
-  EXPECT_EQ(read->model.EntLineAry.size(), 1001u);
+  EXPECT_EQ(read->model.EntLineAry.size(), 1001);
   EXPECT_EQ(read->model.EntLineAry[1000].st.x, 1000.0L);
 }
 
@@ -228,12 +228,12 @@ TEST(DxfReader, JapaneseTextArrivesTheSameFromCp932AndUtf8) {
   auto fromSjis = ReadText(text(sjis, "AC1015"), EncodingForVersion(QStringLiteral("AC1015")));
   auto fromUtf8 = ReadText(text(utf8, "AC1032"), EncodingForVersion(QStringLiteral("AC1032")));
   for (const ReadOutcome* read : {fromSjis.get(), fromUtf8.get()}) {
-    ASSERT_EQ(read->model.EntTextAry.size(), 2u);
+    ASSERT_EQ(read->model.EntTextAry.size(), 2);
     EXPECT_EQ(read->model.EntTextAry[0].str, japanese);
     EXPECT_EQ(read->model.EntTextAry[0].layer, japanese);
     EXPECT_EQ(read->model.EntTextAry[0].color, 3);
     EXPECT_EQ(read->model.LayerAry[0].Name, japanese);
-    EXPECT_EQ(read->model.LayerAry.size(), 1u);
+    EXPECT_EQ(read->model.LayerAry.size(), 1);
     EXPECT_EQ(read->model.EntTextAry[1].str, QStringLiteral("あx"));
   }
 }

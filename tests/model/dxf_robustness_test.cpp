@@ -51,15 +51,15 @@ TEST(DxfRobustness, ValuesThatDoNotConvertStopTheRead) {
     SCOPED_TRACE(std::to_string(c.code) + " " + c.value);
     auto read = ReadText(DxfFile({Section("ENTITIES", {{0, "CIRCLE"}, {c.code, c.value}, {0, "LINE"}})}));
     EXPECT_EQ(!read->errorReport.isEmpty(), c.stops);
-    EXPECT_EQ(read->model.EntLineAry.size(), c.stops ? 0u : 1u);
-    EXPECT_EQ(read->model.EntCircleAry.size(), 1u);
+    EXPECT_EQ(read->model.EntLineAry.size(), c.stops ? 0 : 1);
+    EXPECT_EQ(read->model.EntCircleAry.size(), 1);
   }
 }
 
 TEST(DxfRobustness, AnEightMegabyteLine) {
   const std::string huge(8 << 20, 'x');
   auto read = ReadText(DxfFile({Section("ENTITIES", {{0, "TEXT"}, {1, huge}, {0, "LINE"}, {10, huge}})}));
-  ASSERT_EQ(read->model.EntTextAry.size(), 1u);
+  ASSERT_EQ(read->model.EntTextAry.size(), 1);
   EXPECT_EQ(read->model.EntTextAry[0].str.size(), qsizetype{8 << 20});
   EXPECT_FALSE(read->errorReport.isEmpty());  // the x coordinate does not convert
   EXPECT_LT(read->errorReport.size(), qsizetype{(8 << 20) + 100});
@@ -71,8 +71,8 @@ TEST(DxfRobustness, LeaderCountsOutOfRange) {
     auto read = ReadText(DxfFile({Section("ENTITIES", {{0, "LEADER"}, {76, count}, {10, "1"}, {20, "2"}, {30, "0"},
                                                       {10, "3"}, {20, "4"}, {30, "0"}, {0, "LINE"}})}));
     EXPECT_TRUE(read->errorReport.isEmpty());
-    EXPECT_EQ(read->model.LeaderAry.size(), 1u);
-    EXPECT_EQ(read->model.EntLineAry.size(), 1u);
+    EXPECT_EQ(read->model.LeaderAry.size(), 1);
+    EXPECT_EQ(read->model.EntLineAry.size(), 1);
   }
 }
 
@@ -82,8 +82,8 @@ TEST(DxfRobustness, ASplineWithAMillionKnots) {
   for (int i = 0; i < 1'000'000; ++i) text += "40\n1\n";
   text += DxfText({{0, "ENDSEC"}, {0, "EOF"}});
   auto read = ReadText(text);
-  ASSERT_EQ(read->model.EntSplineAry.size(), 1u);
-  EXPECT_EQ(read->model.EntSplineAry[0].code40Ary.size(), 1'000'000u);
+  ASSERT_EQ(read->model.EntSplineAry.size(), 1);
+  EXPECT_EQ(read->model.EntSplineAry[0].code40Ary.size(), 1'000'000);
 }
 
 TEST(DxfRobustness, InvalidCp932AndUtf8BytesBecomeReplacementCharacters) {
@@ -91,8 +91,8 @@ TEST(DxfRobustness, InvalidCp932AndUtf8BytesBecomeReplacementCharacters) {
   const std::string badSjis = "a\x81\x20" "b\xA0\x82";  // broken double byte, lone lead byte at the end
   auto utf8 = ReadText(DxfFile({Section("ENTITIES", {{0, "TEXT"}, {1, badUtf8}})}), TextEncoding::Utf8);
   auto sjis = ReadText(DxfFile({Section("ENTITIES", {{0, "TEXT"}, {1, badSjis}})}), TextEncoding::AnsiCodePage);
-  ASSERT_EQ(utf8->model.EntTextAry.size(), 1u);
-  ASSERT_EQ(sjis->model.EntTextAry.size(), 1u);
+  ASSERT_EQ(utf8->model.EntTextAry.size(), 1);
+  ASSERT_EQ(sjis->model.EntTextAry.size(), 1);
   EXPECT_TRUE(utf8->model.EntTextAry[0].str.contains(QChar(QChar::ReplacementCharacter)));
   EXPECT_TRUE(utf8->model.EntTextAry[0].str.startsWith(QLatin1Char('a')));
   const QString fromSjis = sjis->model.EntTextAry[0].str;
@@ -110,9 +110,9 @@ TEST(DxfRobustness, StructureOutOfOrder) {
                {0, "BLOCK"}, {0, "INSERT"}, {2, "X"}, {0, "ENDBLK"}, {0, "ENDBLK"}, {0, "LINE"}, {0, "ENDSEC"}});
   auto read = ReadText(text);
   EXPECT_TRUE(read->errorReport.isEmpty());
-  EXPECT_EQ(read->model.EntLineAry.size(), 1u);
-  ASSERT_EQ(read->model.BlockAry.size(), 1u);
-  EXPECT_EQ(read->model.BlockAry[0].InsertAry.size(), 1u);
+  EXPECT_EQ(read->model.EntLineAry.size(), 1);
+  ASSERT_EQ(read->model.BlockAry.size(), 1);
+  EXPECT_EQ(read->model.BlockAry[0].InsertAry.size(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// Reading speed of big drawings. Point KORVALE_BENCH_DXF at a file made with
+// ../shared/bench/make_bench_dxf.py (730000 entities give the ~150 MB drawing).
+#include "model/dxf_numbers.h"
+#include "model/dxf_pair_reader.h"
+#include "model/dxf_reader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <fcntl.h>
+
+namespace {
+
+QString BenchFile() {
+  const char* path = std::getenv("KORVALE_BENCH_DXF");
+  return path ? QString::fromLocal8Bit(path) : QString();
+}
+
+void SetBytesProcessed(benchmark::State& state, const QString& file) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(file).size());
+}
+
+// Splitting into trimmed pairs and converting every code: the part of the
+// reader that does not depend on what the pairs mean.
+void BM_TokenizePairs(benchmark::State& state) {
+  const QString file = BenchFile();
+  if (file.isEmpty()) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  for (auto _ : state) {
+    DxfLineSource source(::open(QFile::encodeName(file).constData(), O_RDONLY), false);
+    std::string_view code;
+    std::string_view value;
+    long sum = 0;
+    while (source.nextPair(code, value)) sum += ParseDxfInteger(code).value_or(-999);
+    benchmark::DoNotOptimize(sum);
+  }
+  SetBytesProcessed(state, file);
+}
+BENCHMARK(BM_TokenizePairs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_ReadDxf(benchmark::State& state) {
+  const QString file = BenchFile();
+  if (file.isEmpty()) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  StderrMessageBoxes messages;
+  for (auto _ : state) {
+    DrawingModel model;
+    QString error;
+    QString version;
+    ReadDxf(model, file, nullptr, messages, WindowParent::None, error, TextEncoding::AnsiCodePage, version);
+    state.PauseTiming();
+    ClearDrawingModel(model);
+    state.ResumeTiming();
+  }
+  SetBytesProcessed(state, file);
+}
+BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/drawing_model.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+// Makes the memory in [from, to) resident in one call. Touching fresh memory
+// page by page costs a trap per 4 KiB, which on virtual machines outweighs
+// parsing the records that fill it.
+void PopulateForWriting(const void* from, const void* to);
+
+// Appends a record with its defaults. Each time the array's end crosses into a new megabyte of
+// its buffer, the next megabyte is made resident ahead of the records that
+// will fill it; memory stays in proportion to what was read. Returns the
+// new record, with the defaults of its kind.
+template <class Record>
+Record& AppendRecord(DynArray<Record>& array) {
+  constexpr std::uintptr_t kChunk = std::uintptr_t{1} << 20;
+  array.emplace_back();
+  const Record* data = array.constData();
+  const auto end = reinterpret_cast<std::uintptr_t>(data + array.size());
+  const auto previousEnd = end - sizeof(Record);
+  if (end / kChunk != previousEnd / kChunk) {
+    const auto capacityEnd = reinterpret_cast<std::uintptr_t>(data + array.capacity());
+    const std::uintptr_t aheadBegin = (end / kChunk + 1) * kChunk;
+    const std::uintptr_t aheadEnd = std::min(aheadBegin + kChunk, capacityEnd);
+    if (aheadEnd > aheadBegin) {
+      PopulateForWriting(reinterpret_cast<const void*>(aheadBegin), reinterpret_cast<const void*>(aheadEnd));
+    }
+  }
+  return array.back();
+}
