@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -39,6 +40,26 @@ void BM_TokenizePairs(benchmark::State& state) {
 }
 BENCHMARK(BM_TokenizePairs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// Bytes the records take (capacity, with the heap data of strings left out).
+double ModelMegabytes(const DrawingModel& m) {
+  const auto bytes = [](const auto& array) {
+    return static_cast<double>(array.capacity()) * sizeof(typename std::decay_t<decltype(array)>::value_type);
+  };
+  const double total = bytes(m.LayerAry) + bytes(m.ViewAry) + bytes(m.BlockAry) + bytes(m.BlkLineAry) +
+                       bytes(m.BlkCircleAry) + bytes(m.BlkArcAry) + bytes(m.BlkTextAry) + bytes(m.BlkSolidAry) +
+                       bytes(m.BlkLwpAry) + bytes(m.BlkLwpVerAry) + bytes(m.BlkEllipseAry) + bytes(m.EntLineAry) +
+                       bytes(m.EntCircleAry) + bytes(m.EntArcAry) + bytes(m.EntTextAry) + bytes(m.EntSolidAry) +
+                       bytes(m.EntEllipseAry) + bytes(m.EntLwpAry) + bytes(m.EntLwpVerAry) + bytes(m.EntInsertAry) +
+                       bytes(m.EntSplineAry) + bytes(m.FaceAry) + bytes(m.LeaderAry) + bytes(m.DimensionAry);
+  return total / (1 << 20);
+}
+
+long PeakResidentKilobytes() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 void BM_ReadDxf(benchmark::State& state) {
   const QString file = BenchFile();
   if (file.isEmpty()) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
@@ -49,6 +70,9 @@ void BM_ReadDxf(benchmark::State& state) {
     QString version;
     ReadDxf(model, file, nullptr, messages, WindowParent::None, error, TextEncoding::AnsiCodePage, version);
     state.PauseTiming();
+    state.counters["modelMB"] = ModelMegabytes(model);
+    state.counters["peakRssMB"] = static_cast<double>(PeakResidentKilobytes()) / 1024;
+    state.counters["fileMB"] = static_cast<double>(QFileInfo(file).size()) / (1 << 20);
     ClearDrawingModel(model);
     state.ResumeTiming();
   }

@@ -18,7 +18,7 @@ void PopulateForWriting(const void* from, const void* to);
 // new record, with the defaults of its kind.
 template <class Record>
 Record& AppendRecord(DynArray<Record>& array) {
-  constexpr std::uintptr_t kChunk = std::uintptr_t{1} << 20;
+  constexpr std::uintptr_t kChunk = std::uintptr_t{1} << 18;
   array.emplace_back();
   const Record* data = array.constData();
   const auto end = reinterpret_cast<std::uintptr_t>(data + array.size());

@@ -1,13 +1,22 @@
 #include "model/dxf_pair_reader.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <unistd.h>
 
 namespace {
+
 constexpr std::size_t kBlockSize = 1 << 20;
+
+// The end of the line that starts at p (a CR or LF; the sentinel at the latest).
+const char* ScanLineEnd(const char* p) {
+  while (*p != '\n' && *p != '\r') ++p;
+  return p;
 }
+
+}  // namespace
 
 std::string_view TrimControlAndSpace(std::string_view text) {
   std::size_t first = 0;
@@ -18,7 +27,9 @@ std::string_view TrimControlAndSpace(std::string_view text) {
 }
 
 DxfLineSource::DxfLineSource(int fd, bool skipUtf8Bom)
-    : fd_(fd), buffer_(kBlockSize), bomPending_(skipUtf8Bom) {}
+    : fd_(fd), buffer_(kBlockSize + 1), bomPending_(skipUtf8Bom) {
+  buffer_[0] = '\n';
+}
 
 DxfLineSource::~DxfLineSource() {
   if (fd_ >= 0) ::close(fd_);
@@ -30,12 +41,16 @@ bool DxfLineSource::fill() {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    buffer_[end_] = '\n';
   }
-  if (buffer_.size() - end_ < kBlockSize / 2) buffer_.resize(buffer_.size() * 2);
+  // One byte past the data always holds a line feed, so that scans need no
+  // bounds check.
+  if (buffer_.size() - 1 - end_ < kBlockSize / 2) buffer_.resize(buffer_.size() * 2);
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
+      buffer_[end_] = '\n';
       if (bomPending_ && end_ >= 3) {
         bomPending_ = false;
         if (std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) begin_ = 3;
@@ -56,8 +71,8 @@ bool DxfLineSource::findLine(std::size_t from, std::size_t& lineEnd, std::size_t
     // Everything is relative to begin_, because fill() moves the bytes.
     const char* data = buffer_.data() + begin_;
     const std::size_t available = end_ - begin_;
-    std::size_t pos = scanned;
-    while (pos < available && data[pos] != '\n' && data[pos] != '\r') ++pos;
+    std::size_t pos = std::min(scanned, available);
+    pos = static_cast<std::size_t>(ScanLineEnd(data + pos) - data);
     if (pos < available) {
       // A CR at the very end of the bytes read may be the first half of CR LF.
       if (data[pos] == '\r' && pos + 1 == available && !eof_) {
@@ -90,6 +105,29 @@ bool DxfLineSource::nextLine(std::string_view& line) {
 }
 
 bool DxfLineSource::nextPair(std::string_view& code, std::string_view& value) {
+  // Fast path: both lines lie complete in the buffer, each followed by a line
+  // end that is not the sentinel and not a CR that may be half of a CR LF.
+  const char* const base = buffer_.data() + begin_;
+  const char* const dataEnd = buffer_.data() + end_;
+  const char* const codeEndPtr = ScanLineEnd(base);
+  if (codeEndPtr + 1 < dataEnd) {
+    const char* valueBegin = codeEndPtr + 1;
+    if (*codeEndPtr == '\r' && *valueBegin == '\n') ++valueBegin;
+    const char* const valueEndPtr = ScanLineEnd(valueBegin);
+    if (valueEndPtr + 1 < dataEnd) {
+      const char* next = valueEndPtr + 1;
+      if (*valueEndPtr == '\r' && *next == '\n') ++next;
+      code = TrimControlAndSpace(std::string_view(base, static_cast<std::size_t>(codeEndPtr - base)));
+      value = TrimControlAndSpace(
+          std::string_view(valueBegin, static_cast<std::size_t>(valueEndPtr - valueBegin)));
+      begin_ = static_cast<std::size_t>(next - buffer_.data());
+      return true;
+    }
+  }
+  return nextPairNearTheEnd(code, value);
+}
+
+bool DxfLineSource::nextPairNearTheEnd(std::string_view& code, std::string_view& value) {
   std::size_t codeEnd = 0;
   std::size_t valueStart = 0;
   if (!findLine(0, codeEnd, valueStart)) return false;

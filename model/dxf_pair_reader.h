@@ -32,6 +32,7 @@ private:
   // begin_). Returns false when no line is left.
   bool findLine(std::size_t from, std::size_t& lineEnd, std::size_t& next);
   bool fill();
+  bool nextPairNearTheEnd(std::string_view& code, std::string_view& value);
 
   int fd_;
   std::vector<char> buffer_;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <new>
 #include <sys/stat.h>
 #include <system_error>
@@ -47,6 +48,18 @@ void ReportBadPair(MessageBoxes& messages, const QString& fileName, std::int64_t
                 QLatin1Char(':') + valueText;
 }
 
+// Big record arrays must stay in their own mappings, where growing them remaps
+// pages instead of copying them. glibc raises its mapping threshold each time
+// such an array is freed, after which the next drawing's arrays would be copied
+// on every growth; a fixed threshold keeps every read like the first.
+void KeepLargeArraysMapped() {
+  static const bool done = [] {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    return true;
+  }();
+  (void)done;
+}
+
 void RunFinalSteps(DrawingModel& model) {
   if (model.LayerAry.empty()) AppendDefaultLayer(model, kLayerZero);
   DecodeUnicodeEscapes(model.BlkTextAry);
@@ -64,6 +77,7 @@ TextEncoding EncodingForVersion(const QString& acadVer) {
 void ReadDxf(DrawingModel& model, const QString& fileName, ProgressIndicator* progress,
              MessageBoxes& messages, WindowParent parent, QString& errorReport,
              TextEncoding encoding, QString& version) {
+  KeepLargeArraysMapped();
   errorReport.clear();
   version.clear();
   ClearDrawingModel(model);

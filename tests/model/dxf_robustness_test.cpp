@@ -116,3 +116,21 @@ TEST(DxfRobustness, StructureOutOfOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfRobustness, LineEndsSplitAcrossReadBlocks) {
+  // The reader takes the file a megabyte at a time; put a CR LF, and the lines
+  // around it, on every side of that boundary.
+  const std::string entities = DxfText(Concat({Section("ENTITIES", {{0, "LINE"}, {10, "1.25"}, {11, "2"}}), {{0, "EOF"}}}), "\r\n");
+  for (std::size_t padding = 1048560; padding <= 1048575; ++padding) {
+    SCOPED_TRACE(padding);
+    auto read = ReadText("999\r\n" + std::string(padding, 'x') + "\r\n" + entities);
+    ASSERT_EQ(read->model.EntLineAry.size(), 1);
+    EXPECT_EQ(read->model.EntLineAry[0].st.x, 1.25L);
+    EXPECT_EQ(read->model.EntLineAry[0].ed.x, 2.0L);
+    EXPECT_TRUE(read->errorReport.isEmpty());
+  }
+}
+
+}  // namespace
