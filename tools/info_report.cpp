@@ -5,6 +5,7 @@
 #include "model/version_labels.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace {
@@ -47,6 +48,11 @@ QString Quoted(const QString& value) {
 QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages) {
   QJsonObject info;
   info[QStringLiteral("file")] = path;
+  if (!QFileInfo::exists(path)) {
+    info[QStringLiteral("kind")] = QStringLiteral("missing");
+    info[QStringLiteral("error")] = QStringLiteral("no such file");
+    return info;
+  }
   QString signature;
   if (!ReadSignature(path, signature)) {
     info[QStringLiteral("kind")] = QStringLiteral("unreadable");
