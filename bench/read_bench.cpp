@@ -32,8 +32,9 @@ void BM_TokenizePairs(benchmark::State& state) {
     DxfLineSource source(::open(QFile::encodeName(file).constData(), O_RDONLY), false);
     std::string_view code;
     std::string_view value;
+    std::optional<std::int32_t> number;
     long sum = 0;
-    while (source.nextPair(code, value)) sum += ParseDxfInteger(code).value_or(-999);
+    while (source.nextPair(code, value, number)) sum += number.value_or(-999);
     benchmark::DoNotOptimize(sum);
   }
   SetBytesProcessed(state, file);

@@ -1,5 +1,7 @@
 #include "model/dxf_pair_reader.h"
 
+#include "model/dxf_numbers.h"
+
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
@@ -104,12 +106,20 @@ bool DxfLineSource::nextLine(std::string_view& line) {
   return true;
 }
 
-bool DxfLineSource::nextPair(std::string_view& code, std::string_view& value) {
+bool DxfLineSource::nextPair(std::string_view& codeText, std::string_view& value,
+                             std::optional<std::int32_t>& code) {
   // Fast path: both lines lie complete in the buffer, each followed by a line
-  // end that is not the sentinel and not a CR that may be half of a CR LF.
+  // end that is not the sentinel and not a CR that may be half of a CR LF, and
+  // the code line is a plain number, read while it is scanned.
   const char* const base = buffer_.data() + begin_;
   const char* const dataEnd = buffer_.data() + end_;
-  const char* const codeEndPtr = ScanLineEnd(base);
+  const char* p = base;
+  while (static_cast<unsigned char>(*p) <= 32 && *p != '\n' && *p != '\r') ++p;
+  const char* const digits = p;
+  std::int32_t number = 0;
+  while (static_cast<unsigned char>(*p - '0') < 10) number = number * 10 + (*p++ - '0');
+  const bool plainNumber = p > digits && p - digits <= 9 && (*p == '\n' || *p == '\r');
+  const char* const codeEndPtr = plainNumber ? p : ScanLineEnd(p);
   if (codeEndPtr + 1 < dataEnd) {
     const char* valueBegin = codeEndPtr + 1;
     if (*codeEndPtr == '\r' && *valueBegin == '\n') ++valueBegin;
@@ -117,14 +127,22 @@ bool DxfLineSource::nextPair(std::string_view& code, std::string_view& value) {
     if (valueEndPtr + 1 < dataEnd) {
       const char* next = valueEndPtr + 1;
       if (*valueEndPtr == '\r' && *next == '\n') ++next;
-      code = TrimControlAndSpace(std::string_view(base, static_cast<std::size_t>(codeEndPtr - base)));
+      if (plainNumber) {
+        codeText = std::string_view(digits, static_cast<std::size_t>(p - digits));
+        code = number;
+      } else {
+        codeText = TrimControlAndSpace(std::string_view(base, static_cast<std::size_t>(codeEndPtr - base)));
+        code = ParseDxfInteger(codeText);
+      }
       value = TrimControlAndSpace(
           std::string_view(valueBegin, static_cast<std::size_t>(valueEndPtr - valueBegin)));
       begin_ = static_cast<std::size_t>(next - buffer_.data());
       return true;
     }
   }
-  return nextPairNearTheEnd(code, value);
+  if (!nextPairNearTheEnd(codeText, value)) return false;
+  code = ParseDxfInteger(codeText);
+  return true;
 }
 
 bool DxfLineSource::nextPairNearTheEnd(std::string_view& code, std::string_view& value) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,10 +20,12 @@ public:
   DxfLineSource(const DxfLineSource&) = delete;
   DxfLineSource& operator=(const DxfLineSource&) = delete;
 
-  // The next two lines (a group code and its value), trimmed. At the end of the
-  // file the value is empty. Returns false when no line is left. Throws
-  // std::system_error when reading fails.
-  bool nextPair(std::string_view& code, std::string_view& value);
+  // The next two lines (a group code and its value), trimmed, and the code as
+  // a number when it is a plain integer. At the end of the file the value is
+  // empty. Returns false when no line is left. Throws std::system_error when
+  // reading fails.
+  bool nextPair(std::string_view& codeText, std::string_view& value,
+                std::optional<std::int32_t>& code);
   // One trimmed line; false at the end of the file.
   bool nextLine(std::string_view& line);
 

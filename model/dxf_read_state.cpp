@@ -35,8 +35,9 @@ const QString& DxfReadState::toUpperName(std::string_view value) {
 
 void DxfReadState::rebuildLayerIndex() {
   layerIndex_.clear();
-  for (std::size_t i = 0; i < model.LayerAry.size(); ++i) {
-    if (!layerIndex_.contains(model.LayerAry[i].Name)) layerIndex_.insert(model.LayerAry[i].Name, i);  // the first match wins
+  for (qsizetype i = 0; i < model.LayerAry.size(); ++i) {
+    // The first layer of a name wins.
+    if (!layerIndex_.contains(model.LayerAry[i].Name)) layerIndex_.insert(model.LayerAry[i].Name, i);
   }
   layerIndexValid_ = true;
 }

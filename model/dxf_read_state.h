@@ -108,6 +108,6 @@ private:
   TextEncoding encoding_;
   NameTable names_;
   NameTable upperNames_;
-  QHash<QString, std::size_t> layerIndex_;
+  QHash<QString, qsizetype> layerIndex_;
   bool layerIndexValid_ = false;
 };

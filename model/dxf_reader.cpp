@@ -101,10 +101,10 @@ void ReadDxf(DrawingModel& model, const QString& fileName, ProgressIndicator* pr
       std::int64_t pairCount = 0;
       DxfPair pair;
       try {
-        while (source.nextPair(pair.codeText, pair.value)) {
+        std::optional<std::int32_t> code;
+        while (source.nextPair(pair.codeText, pair.value, code)) {
           ++pairCount;
           if (progress && pairCount % step == 0) progress->setPosition(progress->position() + 1);
-          const std::optional<std::int32_t> code = ParseDxfInteger(pair.codeText);
           pair.code = code ? *code : kNoCode;
           TakePair(state, pair);
         }

@@ -30,11 +30,11 @@ bool ProbeHeaderVariable(const QString& fileName, std::string_view variable, int
     bool headerSeen = false;
     std::string_view codeText;
     std::string_view value;
-    while (source.nextPair(codeText, value)) {
-      const std::optional<std::int32_t> code = ParseDxfInteger(codeText);
+    std::optional<std::int32_t> code;
+    while (source.nextPair(codeText, value, code)) {
       if (!code) break;
       if (headerSeen && value == variable) {
-        if (source.nextPair(codeText, value) && ParseDxfInteger(codeText) == valueCode) {
+        if (source.nextPair(codeText, value, code) && code == valueCode) {
           result = DecodeCp932(value);
         }
         break;

@@ -2,7 +2,7 @@
 
 int FindLayerIndex(const DrawingModel& model, const QString& layerName) {
   const auto& layers = model.LayerAry;
-  for (std::size_t i = 0; i < layers.size(); ++i) {
+  for (qsizetype i = 0; i < layers.size(); ++i) {
     if (layers[i].Name == layerName) return static_cast<int>(i);
   }
   return -1;
