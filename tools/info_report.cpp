@@ -3,6 +3,7 @@
 #include "model/dxf_reader.h"
 #include "model/header_probes.h"
 #include "model/version_labels.h"
+#include "render/decomposition.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -34,6 +35,26 @@ const char* const kCountOrder[] = {"Layer",   "Line",   "Polyline", "Circle",   
                                    "Text",    "Insert", "3DFace",   "Ellipse",  "Block",
                                    "View",    "Dimension", "Leader"};
 
+QJsonArray PointXY(const TAcadPoint& p) {
+  return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
+
+QJsonObject PrepareAndReport(DrawingModel& model) {
+  QElapsedTimer timer;
+  timer.start();
+  const WorldBox extents = PrepareModel(model);
+  const double prepareMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  QJsonObject prepared;
+  prepared[QStringLiteral("lines")] = static_cast<qint64>(model.EntLineAry.size());
+  prepared[QStringLiteral("circles")] = static_cast<qint64>(model.EntCircleAry.size());
+  prepared[QStringLiteral("arcs")] = static_cast<qint64>(model.EntArcAry.size());
+  prepared[QStringLiteral("texts")] = static_cast<qint64>(model.EntTextAry.size());
+  prepared[QStringLiteral("extMin")] = PointXY(extents.min);
+  prepared[QStringLiteral("extMax")] = PointXY(extents.max);
+  prepared[QStringLiteral("prepareMs")] = prepareMs;
+  return prepared;
+}
+
 QString Quoted(const QString& value) {
   QString text = value;
   text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -45,7 +66,7 @@ QString Quoted(const QString& value) {
 
 }  // namespace
 
-QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages) {
+QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparation preparation) {
   QJsonObject info;
   info[QStringLiteral("file")] = path;
   if (!QFileInfo::exists(path)) {
@@ -103,6 +124,7 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages) {
   for (const TTextBlk& text : model.EntTextAry) texts.append(text.str);
   info[QStringLiteral("texts")] = texts;
   info[QStringLiteral("readMs")] = readMs;
+  if (preparation == Preparation::Prepared) info[QStringLiteral("prepared")] = PrepareAndReport(model);
   return info;
 }
 
@@ -123,5 +145,19 @@ QString FormatInfoLine(const QJsonObject& info) {
     }
   }
   add("readMs");
+  const QJsonObject prepared = info.value(QStringLiteral("prepared")).toObject();
+  if (!prepared.isEmpty()) {
+    for (const char* key : {"lines", "circles", "arcs", "texts"}) {
+      parts << QStringLiteral("prepared.") + QLatin1String(key) + QLatin1Char('=') +
+                   QString::number(prepared.value(QLatin1String(key)).toInteger());
+    }
+    for (const char* key : {"extMin", "extMax"}) {
+      const QJsonArray point = prepared.value(QLatin1String(key)).toArray();
+      parts << QStringLiteral("prepared.") + QLatin1String(key) + QLatin1Char('=') +
+                   QString::number(point.at(0).toDouble(), 'g', 12) + QLatin1Char(',') +
+                   QString::number(point.at(1).toDouble(), 'g', 12);
+    }
+    parts << QStringLiteral("prepared.prepareMs=") + QString::number(prepared.value(QStringLiteral("prepareMs")).toDouble(), 'f', 1);
+  }
   return parts.join(QLatin1Char(' '));
 }

@@ -9,7 +9,11 @@
 // label, $DWGCODEPAGE, the reader's error report, the counts of the read model,
 // layer names, text strings and the read time. A DWG or binary DXF is
 // reported, not read.
-QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages);
+enum class Preparation { ReadOnly, Prepared };
+// With Prepared, the read drawing is also prepared for display and the object
+// gets "prepared": the four entity counts, the extents and the time taken.
+QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages,
+                           Preparation preparation = Preparation::ReadOnly);
 
 // One "key=value" line (without layers and texts) for the plain output.
 QString FormatInfoLine(const QJsonObject& info);

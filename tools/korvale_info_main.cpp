@@ -11,7 +11,7 @@
 namespace {
 
 void PrintUsage() {
-  std::fprintf(stderr, "usage: korvale-info [--json] FILE...\n");
+  std::fprintf(stderr, "usage: korvale-info [--json] [--prepared] FILE...\n");
 }
 
 }  // namespace
@@ -19,10 +19,13 @@ void PrintUsage() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   bool json = false;
+  Preparation preparation = Preparation::ReadOnly;
   QStringList files;
   for (const QString& argument : app.arguments().mid(1)) {
     if (argument == QLatin1String("--json")) {
       json = true;
+    } else if (argument == QLatin1String("--prepared")) {
+      preparation = Preparation::Prepared;
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       PrintUsage();
       return 0;
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
   StderrMessageBoxes messages;
   QJsonArray all;
   for (const QString& file : files) {
-    const QJsonObject info = InspectDrawing(file, messages);
+    const QJsonObject info = InspectDrawing(file, messages, preparation);
     if (json) {
       all.append(info);
     } else {

@@ -94,3 +94,23 @@ TEST(InfoReport, CommandLineJsonShape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InfoReport, PreparedCountsAndExtents) {
+  RecordingMessageBoxes messages;
+  const QJsonObject info = InspectDrawing(QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf"), messages,
+                                          Preparation::Prepared);
+  const QJsonObject prepared = info.value(QStringLiteral("prepared")).toObject();
+  ASSERT_FALSE(prepared.isEmpty());
+  // Six bolts of two lines each come from the nested block, four lines from the outline.
+  EXPECT_GE(prepared.value(QStringLiteral("lines")).toInteger(), 16);
+  EXPECT_EQ(prepared.value(QStringLiteral("circles")).toInteger(), 8);
+  EXPECT_EQ(prepared.value(QStringLiteral("extMin")).toArray(), (QJsonArray{-100.0, -80.0}));
+  EXPECT_EQ(prepared.value(QStringLiteral("extMax")).toArray(), (QJsonArray{100.0, 80.0}));
+  EXPECT_TRUE(prepared.contains(QStringLiteral("prepareMs")));
+  EXPECT_FALSE(InspectDrawing(QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf"), messages)
+                   .contains(QStringLiteral("prepared")));
+}
+
+}  // namespace

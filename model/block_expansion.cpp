@@ -1,0 +1,216 @@
+#include "model/block_expansion.h"
+
+#include "model/layer_colour.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+constexpr real80 kDegreesToRadians = 0.017453292519943295769L;
+
+// Where each block's entities sit in the block arrays, found once by name
+// instead of scanning every array for every reference. Same records, same
+// order as a scan would give.
+struct BlockContents {
+  QList<qsizetype> lines;
+  QList<qsizetype> circles;
+  QList<qsizetype> arcs;
+  QList<qsizetype> texts;
+  QList<qsizetype> solids;
+};
+
+class BlockIndex {
+public:
+  explicit BlockIndex(const DrawingModel& m) {
+    for (qsizetype i = 0; i < m.BlockAry.size(); ++i) {
+      if (!blocks_.contains(m.BlockAry[i].name)) blocks_.insert(m.BlockAry[i].name, i);
+    }
+    collect(m.BlkLineAry, &BlockContents::lines);
+    collect(m.BlkCircleAry, &BlockContents::circles);
+    collect(m.BlkArcAry, &BlockContents::arcs);
+    collect(m.BlkTextAry, &BlockContents::texts);
+    collect(m.BlkSolidAry, &BlockContents::solids);
+  }
+
+  // The first block of that name, or -1.
+  qsizetype blockOf(const QString& name) const { return blocks_.value(name, -1); }
+  const BlockContents& contentsOf(const QString& name) const {
+    static const BlockContents kNone;
+    const auto found = contents_.find(name);
+    return found == contents_.end() ? kNone : found.value();
+  }
+
+private:
+  template <class Record>
+  void collect(const DynArray<Record>& records, QList<qsizetype> BlockContents::*list) {
+    for (qsizetype i = 0; i < records.size(); ++i) (contents_[records[i].bname].*list).push_back(i);
+  }
+
+  QHash<QString, qsizetype> blocks_;
+  QHash<QString, BlockContents> contents_;
+};
+
+// The layer rule: what sits on layer "0" or is BYBLOCK takes the reference's
+// layer (and linetype) and that layer's colour.
+template <class Record>
+void TakeReferenceLayer(DrawingModel& m, Record& copy, const TInsertBlk& r) {
+  if (copy.layer != kLayerZero && copy.color != kColorByBlock) return;
+  copy.layer = r.layer;
+  if constexpr (requires { copy.ltype; }) copy.ltype = r.ltype;
+  copy.color = LayerColorOf(m, r.layer);
+}
+
+template <class Record>
+void FinishCopy(DrawingModel& m, Record& copy, const TInsertBlk& r) {
+  copy.code67 = r.code67;
+  copy.code210 = r.code210;
+  TakeReferenceLayer(m, copy, r);
+}
+
+enum class MtextDirection { KeptForMtext, AlwaysPlaced };
+
+// Copies block B's lines, circles, arcs and texts for reference R.
+void CopyBlock(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block, const TInsertBlk& r,
+               MtextDirection direction) {
+  const BlockContents& contents = index.contentsOf(block.name);
+  const real80 scale = std::fabs(r.scale.x);
+  for (const qsizetype i : contents.lines) {
+    TAcadLineBlk copy = m.BlkLineAry[i];
+    copy.st = PlaceBlockPoint(copy.st, block, r);
+    copy.ed = PlaceBlockPoint(copy.ed, block, r);
+    FinishCopy(m, copy, r);
+    m.EntLineAry.push_back(std::move(copy));
+  }
+  for (const qsizetype i : contents.circles) {
+    TCircleBlk copy = m.BlkCircleAry[i];
+    copy.center = PlaceBlockPoint(copy.center, block, r);
+    copy.hankei = static_cast<double>(copy.hankei * scale);
+    FinishCopy(m, copy, r);
+    m.EntCircleAry.push_back(std::move(copy));
+  }
+  for (const qsizetype i : contents.arcs) {
+    TArcBlk copy = m.BlkArcAry[i];
+    copy.center = PlaceBlockPoint(copy.center, block, r);
+    copy.hankei = static_cast<double>(copy.hankei * scale);
+    copy.st += r.rotate;
+    copy.ed += r.rotate;
+    FinishCopy(m, copy, r);
+    m.EntArcAry.push_back(std::move(copy));
+  }
+  for (const qsizetype i : contents.texts) {
+    TTextBlk copy = m.BlkTextAry[i];
+    copy.pt10 = PlaceBlockPoint(copy.pt10, block, r);
+    // An MTEXT's pt11 is a direction, not a point.
+    if (!copy.mtflag || direction == MtextDirection::AlwaysPlaced) copy.pt11 = PlaceBlockPoint(copy.pt11, block, r);
+    copy.code40 = static_cast<double>(copy.code40 * scale);
+    copy.code50 += r.rotate;
+    FinishCopy(m, copy, r);
+    m.EntTextAry.push_back(std::move(copy));
+  }
+}
+
+// A dimension's picture is drawn where it was drawn: no placement, no layer rule.
+void CopyDimensionPicture(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block) {
+  const BlockContents& contents = index.contentsOf(block.name);
+  for (const qsizetype i : contents.lines) m.EntLineAry.push_back(m.BlkLineAry[i]);
+  for (const qsizetype i : contents.arcs) m.EntArcAry.push_back(m.BlkArcAry[i]);
+  for (const qsizetype i : contents.solids) {
+    const TSolidBlk solid = m.BlkSolidAry[i];
+    for (const auto& [from, to] : {std::pair{solid.p1, solid.p2}, {solid.p2, solid.p3}, {solid.p3, solid.p1}}) {
+      TAcadLineBlk line;
+      line.bname = solid.bname;
+      line.layer = solid.layer;
+      line.color = solid.color;
+      line.ltype = solid.ltype;
+      line.st = from;
+      line.ed = to;
+      m.EntLineAry.push_back(std::move(line));
+    }
+  }
+  for (const qsizetype i : contents.texts) m.EntTextAry.push_back(m.BlkTextAry[i]);
+}
+
+QSet<QString> DimensionPictureNames(const DrawingModel& m) {
+  QSet<QString> names;
+  for (const TDimensionBlk& dimension : m.DimensionAry) names.insert(dimension.dimblkName);
+  return names;
+}
+
+}  // namespace
+
+TAcadPoint PlaceBlockPoint(const TAcadPoint& p, const TBlockBlk& block, const TInsertBlk& r) {
+  const real80 x = (p.x - block.base.x) * r.scale.x;
+  const real80 y = (p.y - block.base.y) * r.scale.y;
+  const real80 z = (p.z - block.base.z) * r.scale.z;
+  const real80 a = static_cast<real80>(r.rotate) * kDegreesToRadians;
+  const real80 c = std::cos(a);
+  const real80 s = std::sin(a);
+  return {x * c - y * s + r.base.x, x * s + y * c + r.base.y, z + r.base.z};
+}
+
+void ExpandEntityInserts(DrawingModel& m) {
+  const BlockIndex index(m);
+  for (qsizetype i = 0; i < m.EntInsertAry.size(); ++i) {
+    const TInsertBlk r = m.EntInsertAry[i];
+    if (r.code60 != 0) continue;
+    const qsizetype b = index.blockOf(r.name);
+    if (b < 0) continue;
+    CopyBlock(m, index, m.BlockAry[b], r, MtextDirection::KeptForMtext);
+  }
+}
+
+void ExpandInserts(DrawingModel& m) {
+  const BlockIndex index(m);
+  const QSet<QString> pictures = DimensionPictureNames(m);
+  QHash<QString, QList<qsizetype>> referencesByName;
+  for (qsizetype i = 0; i < m.EntInsertAry.size(); ++i) {
+    if (m.EntInsertAry[i].code60 == 0) referencesByName[m.EntInsertAry[i].name].push_back(i);
+  }
+  for (qsizetype b = 0; b < m.BlockAry.size(); ++b) {
+    const TBlockBlk& block = m.BlockAry[b];
+    if (pictures.contains(block.name)) CopyDimensionPicture(m, index, block);
+    if (!block.InsertAry.isEmpty()) {
+      for (const qsizetype ri : referencesByName.value(block.name)) {
+        const TInsertBlk r = m.EntInsertAry[ri];
+        for (const TInsertBlk& nested : block.InsertAry) {
+          TInsertBlk copy = nested;
+          copy.code67 = r.code67;
+          copy.code210 = r.code210;
+          TakeReferenceLayer(m, copy, r);
+          copy.rotate = nested.rotate + r.rotate;
+          copy.scale = {nested.scale.x * r.scale.x, nested.scale.y * r.scale.y, nested.scale.z * r.scale.z};
+          copy.base = PlaceBlockPoint(nested.base, block, r);
+          m.BlkInsertAry.push_back(std::move(copy));
+        }
+      }
+    }
+    if (block.name.startsWith(u'*')) {
+      for (const TInsertBlk& nested : block.InsertAry) {
+        TInsertBlk copy = nested;
+        if (copy.layer == kLayerZero || copy.color == kColorByBlock) {
+          copy.ltype = block.ltype;
+          copy.layer = block.layer;
+          copy.color = LayerColorOf(m, block.layer);
+        }
+        m.BlkInsertAry.push_back(std::move(copy));
+      }
+    }
+  }
+  ExpandNestedInserts(m);
+}
+
+void ExpandNestedInserts(DrawingModel& m) {
+  const BlockIndex index(m);
+  const QSet<QString> pictures = DimensionPictureNames(m);
+  for (qsizetype i = 0; i < m.BlkInsertAry.size(); ++i) {
+    const TInsertBlk c = m.BlkInsertAry[i];
+    if (c.code60 != 0) continue;
+    const bool expanded = !c.dimBlkName.startsWith(u'*') || m.DimensionAry.isEmpty() || pictures.contains(c.dimBlkName);
+    if (!expanded) continue;
+    const qsizetype b = index.blockOf(c.name);
+    if (b < 0) continue;
+    CopyBlock(m, index, m.BlockAry[b], c, MtextDirection::AlwaysPlaced);
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model/drawing_model.h"
+#include "platform/pen_style.h"
+
+// AutoCAD Color Index to screen colour (0x00BBGGRR); uses |n|, and every
+// number outside 1..254 (BYBLOCK, BYLAYER, 7, 255, ...) gives white.
+TColor AciToColor(int colourNumber);
+TColor InvertColor(TColor colour);
+
+// The cosmetic pen style that stands for a linetype name.
+TPenStyle LinetypeToPenStyle(const QString& linetype);
+// BYLAYER (or no name) takes the layer's linetype first.
+TPenStyle EntityPenStyle(const DrawingModel& model, const QString& linetype, const QString& layer);
+
+// Fills PenColor, PenStyle and layindex of the entity lines, arcs and circles,
+// and PenColor and layindex of the entity texts.
+void ResolvePens(DrawingModel& model);
+
+int LayerIndexOf(const DrawingModel& model, const QString& layer);
+bool LayerVisibleAt(const DrawingModel& model, int index);
+bool LayerVisibleByName(const DrawingModel& model, const QString& layer);
+void SetLayerVisible(DrawingModel& model, const QString& layer, bool visible);
+
+// How entity colours are drawn: as they are, all in the background's opposite,
+// or each inverted.
+enum class ColourMode { Colour = 0, Monochrome = 1, Inverted = 2 };
+TColor EntityDrawColor(TColor penColor, TColor background, int colourMode);
+
+double ChannelToLinear(int channel);
+double RelativeLuminance(TColor colour);
+// The palette colour that stands out most on the given background.
+TColor ContrastColor(TColor background);

@@ -1,0 +1,330 @@
+#include "render/decomposition.h"
+
+#include "model/block_expansion.h"
+#include "render/colours.h"
+#include "render/geometry.h"
+#include "render/view.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+constexpr real80 kChordStep = 10 * kPi / 180;  // 10 degrees
+constexpr real80 kTwoPi = 2 * kPi;
+// More chords than this for one curve means its angles are garbage.
+constexpr real80 kMaxChords = 36000;
+
+struct Style {
+  QString bname;
+  QString layer;
+  QString ltype;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  TAcadPoint code210 = kExtrusionUp;
+};
+
+void AddLine(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& from, const TAcadPoint& to) {
+  TAcadLineBlk& line = lines.emplace_back();
+  line.bname = style.bname;
+  line.layer = style.layer;
+  line.ltype = style.ltype;
+  line.color = style.color;
+  line.code67 = style.code67;
+  line.code210 = style.code210;
+  line.st = from;
+  line.ed = to;
+}
+
+// Where each polyline's vertices run: ihand -> [begin, end) runs in array order.
+class VertexRuns {
+public:
+  explicit VertexRuns(const DynArray<TLwpVer>& vertices) {
+    qsizetype begin = 0;
+    while (begin < vertices.size()) {
+      qsizetype end = begin + 1;
+      while (end < vertices.size() && vertices[end].ihand == vertices[begin].ihand) ++end;
+      runs_[vertices[begin].ihand].push_back({begin, end});
+      begin = end;
+    }
+  }
+  // The first run of `handle` at or after `from`, which then moves past it:
+  // the same vertices a forward scan from the previous polyline's end finds.
+  bool next(std::int32_t handle, qsizetype& from, qsizetype& begin, qsizetype& end) const {
+    const auto found = runs_.find(handle);
+    if (found == runs_.end()) return false;
+    const QList<std::pair<qsizetype, qsizetype>>& runs = found.value();
+    const auto run = std::lower_bound(runs.begin(), runs.end(), from,
+                                      [](const auto& r, qsizetype position) { return r.first < position; });
+    if (run == runs.end()) return false;
+    begin = run->first;
+    end = run->second;
+    from = end;
+    return true;
+  }
+
+private:
+  QHash<std::int32_t, QList<std::pair<qsizetype, qsizetype>>> runs_;
+};
+
+enum class PolylineContext { Entities, Block };
+
+// Column polylines of a polygon mesh, closed in M when bit 1 is set.
+void ExplodeMesh(const TLwpBlk& p, const QList<TLwpVer>& v, const Style& style, DynArray<TAcadLineBlk>& lines) {
+  const qsizetype count = v.size();
+  const qsizetype m = p.code71;
+  const qsizetype n = p.code72;
+  for (qsizetype k = 0; k < n && k < count; ++k) {
+    TAcadPoint current = v[k].code10;
+    for (qsizetype g = 1; g < m; ++g) {
+      const qsizetype next = k + g * n;
+      if (next >= count) break;
+      AddLine(lines, style, current, v[next].code10);
+      current = v[next].code10;
+    }
+    if (p.code70 & 1) AddLine(lines, style, current, v[k].code10);
+  }
+}
+
+void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, PolylineContext context,
+                        DynArray<TAcadLineBlk>& lines, DynArray<TArcBlk>& arcs) {
+  if ((p.code70 & 1) && !v.isEmpty()) v.push_back(v.first());
+  for (qsizetype i = 0; i + 1 < v.size(); ++i) {
+    const double bulge = v[i].code42;
+    if (bulge == 0) {
+      AddLine(lines, style, v[i].code10, v[i + 1].code10);
+      continue;
+    }
+    const BulgeArc arc = BulgeToArc(v[i].code10, v[i + 1].code10, bulge);
+    const double startDeg = static_cast<double>(arc.start * 180 / kPi);
+    const double endDeg = static_cast<double>(arc.end * 180 / kPi);
+    const double sweep = endDeg + (startDeg > endDeg ? 360 : 0) - startDeg;
+    if (context == PolylineContext::Entities && sweep <= 1) {
+      AddLine(lines, style, PolarPoint(arc.centre, arc.start, arc.radius), PolarPoint(arc.centre, arc.end, arc.radius));
+      continue;
+    }
+    TArcBlk& out = arcs.emplace_back();
+    out.bname = style.bname;
+    out.layer = style.layer;
+    out.ltype = style.ltype;
+    out.color = style.color;
+    out.code67 = style.code67;
+    out.code210 = style.code210;
+    out.center = arc.centre;
+    out.hankei = static_cast<double>(arc.radius);
+    out.st = startDeg;
+    out.ed = endDeg;
+  }
+}
+
+void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vertices, PolylineContext context,
+                           DynArray<TAcadLineBlk>& lines, DynArray<TArcBlk>& arcs) {
+  const VertexRuns runs(vertices);
+  qsizetype from = 0;
+  QList<TLwpVer> run;
+  for (const TLwpBlk& p : polylines) {
+    if (p.code60 != 0) continue;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    run.clear();
+    if (runs.next(p.ihand, from, begin, end)) run = vertices.mid(begin, end - begin);
+    const bool mesh = p.code70 & 16;
+    const bool polyface = p.code70 & 64;
+    Style style{p.bname, p.layer, p.ltype, p.color, p.code67,
+                context == PolylineContext::Entities ? p.code210 : kExtrusionUp};
+    if (context == PolylineContext::Block && (mesh || polyface)) continue;
+    if (mesh) {
+      ExplodeMesh(p, run, style, lines);
+      continue;
+    }
+    if (polyface) continue;
+    ExplodeOnePolyline(p, run, style, context, lines, arcs);
+  }
+  polylines.clear();
+  vertices.clear();
+}
+
+// Chords of a curve at 10-degree steps of the angle (degrees for the steps).
+void AddArcChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& centre, real80 radius,
+                  double startDegrees, real80 s0, real80 s1) {
+  const real80 steps = std::nearbyint((s1 - s0) / kChordStep);
+  if (!(steps >= 0 && steps <= kMaxChords)) return;
+  const auto n = static_cast<int>(steps);
+  TAcadPoint from = PolarPoint(centre, s0, radius);
+  for (int k = 1; k <= n; ++k) {
+    const TAcadPoint to = PolarPoint(centre, (startDegrees + 10.0L * k) * kDegreesToRadians, radius);
+    AddLine(lines, style, from, to);
+    from = to;
+  }
+  AddLine(lines, style, from, PolarPoint(centre, s1, radius));
+}
+
+TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoint& u, const TAcadPoint& v, real80 t) {
+  const TAcadPoint local{a * std::cos(t), b * std::sin(t), 0};
+  return FrameToWorld(local, e.center, u, e.code210, v);
+}
+
+}  // namespace
+
+void ExplodeBlockPolylines(DrawingModel& m) {
+  ExplodePolylineArrays(m.BlkLwpAry, m.BlkLwpVerAry, PolylineContext::Block, m.BlkLineAry, m.BlkArcAry);
+}
+
+void ExplodePolylines(DrawingModel& m) {
+  ExplodePolylineArrays(m.EntLwpAry, m.EntLwpVerAry, PolylineContext::Entities, m.EntLineAry, m.EntArcAry);
+}
+
+void ExplodeEllipses(DrawingModel& m) {
+  for (const TEllipseBlk& e : m.EntEllipseAry) {
+    if (e.code60 != 0) continue;
+    const TAcadPoint& major = e.endpoint;
+    const real80 a = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z);
+    if (!(a > 0) || !std::isfinite(a)) continue;
+    const TAcadPoint u{major.x / a, major.y / a, major.z / a};
+    const TAcadPoint v = CrossProduct(e.code210, u);
+    const real80 b = e.henpei * a;
+    real80 t = e.kaisi;
+    real80 end = e.owari;
+    if (end < t) end += kTwoPi;
+    if (!std::isfinite(t) || !std::isfinite(end) || (end - t) / kChordStep > kMaxChords) continue;
+    const Style style{QString(), e.layer, e.ltype, e.color, 0, kExtrusionUp};
+    TAcadPoint previous = EllipsePoint(e, a, b, u, v, t);
+    while (t < end) {
+      t = std::min(t + kChordStep, end);
+      const TAcadPoint next = EllipsePoint(e, a, b, u, v, t);
+      if (!PointsEqual(previous, next, kCoordinateTolerance)) AddLine(m.EntLineAry, style, previous, next);
+      previous = next;
+    }
+  }
+  m.EntEllipseAry.clear();
+}
+
+void ExplodeArcs(DrawingModel& m) {
+  DynArray<TAcadLineBlk> chords;
+  for (TArcBlk& arc : m.EntArcAry) {
+    if (arc.code60 != 0 || !IsExtruded(arc.code210)) continue;
+    arc.code67 = -1;  // replaced by its chords
+    const real80 s0 = static_cast<double>(arc.st * kDegreesToRadians);
+    real80 s1 = static_cast<double>(arc.ed * kDegreesToRadians);
+    if (s1 < s0) s1 += kTwoPi;
+    const Style style{QString(), arc.layer, arc.ltype, arc.color, 0, arc.code210};
+    AddArcChords(chords, style, arc.center, arc.hankei, arc.st, s0, s1);
+  }
+  m.EntLineAry.append(std::move(chords));
+}
+
+void ExplodeCircles(DrawingModel& m) {
+  DynArray<TAcadLineBlk> chords;
+  for (TCircleBlk& circle : m.EntCircleAry) {
+    if (circle.code60 != 0 || !IsExtruded(circle.code210)) continue;
+    circle.code67 = -1;  // replaced by its chords
+    const Style style{QString(), circle.layer, circle.ltype, circle.color, 0, circle.code210};
+    const int n = static_cast<int>(std::nearbyint(kTwoPi / kChordStep - 0.5L));
+    TAcadPoint from = PolarPoint(circle.center, 0, circle.hankei);
+    for (int k = 1; k <= n; ++k) {
+      const TAcadPoint to = PolarPoint(circle.center, 10.0L * k * kDegreesToRadians, circle.hankei);
+      AddLine(chords, style, from, to);
+      from = to;
+    }
+    AddLine(chords, style, from, PolarPoint(circle.center, 0, circle.hankei));
+  }
+  m.EntLineAry.append(std::move(chords));
+}
+
+void ApplyLineExtrusion(DrawingModel& m) {
+  for (TAcadLineBlk& line : m.EntLineAry) {
+    if (!IsExtruded(line.code210)) continue;
+    line.st = OcsToWcs(line.st, line.code210);
+    line.ed = OcsToWcs(line.ed, line.code210);
+  }
+}
+
+void ApplyTextExtrusion(DrawingModel& m) {
+  for (TTextBlk& text : m.EntTextAry) {
+    if (!IsExtruded(text.code210)) continue;
+    text.pt10 = OcsToWcs(text.pt10, text.code210);
+    text.pt11 = OcsToWcs(text.pt11, text.code210);
+    const real80 turn = SegmentAngle(OcsToWcs({0, 0, 0}, text.code210), OcsToWcs({100, 0, 0}, text.code210));
+    text.code50 += static_cast<double>(turn * 180 / kPi);
+  }
+}
+
+void ExplodeFaces(DrawingModel& m) {
+  for (const TFaceBlk& face : m.FaceAry) {
+    if (face.code60 != 0 || face.count <= 0) continue;
+    const Style style{QString(), face.layer, face.ltype, face.color, face.code67, kExtrusionUp};
+    const int count = std::min<int>(face.count, 4);
+    for (int j = 0; j + 1 < count; ++j) AddLine(m.EntLineAry, style, face.pt[j], face.pt[j + 1]);
+    AddLine(m.EntLineAry, style, face.pt[count - 1], face.pt[0]);
+  }
+  m.FaceAry.clear();
+}
+
+void ExplodeLeaders(DrawingModel& m) {
+  for (const TLeaderBlk& leader : m.LeaderAry) {
+    if (leader.code60 != 0 || leader.code76 <= 1) continue;
+    const Style style{leader.bname, leader.layer, leader.ltype, leader.color, 0, kExtrusionUp};
+    AddLine(m.EntLineAry, style, leader.p1, leader.p2);
+    TAcadPoint last = leader.p2;
+    if (leader.code76 > 2) {
+      AddLine(m.EntLineAry, style, leader.p2, leader.p3);
+      last = leader.p3;
+    }
+    if (leader.code41 != 0) AddLine(m.EntLineAry, style, last, PolarPoint(last, 0, leader.code41));
+  }
+  m.LeaderAry.clear();
+}
+
+void ExplodeSolids(DrawingModel& m) {
+  for (const TSolidBlk& solid : m.EntSolidAry) {
+    if (solid.code60 != 0) continue;
+    const Style style{solid.bname, solid.layer, solid.ltype, solid.color, 0, kExtrusionUp};
+    AddLine(m.EntLineAry, style, solid.p1, solid.p2);
+    AddLine(m.EntLineAry, style, solid.p2, solid.p3);
+    AddLine(m.EntLineAry, style, solid.p3, solid.p1);
+  }
+  m.EntSolidAry.clear();
+}
+
+void ExplodeSplines(DrawingModel& m) {
+  for (const TSplineBlk& spline : m.EntSplineAry) {
+    if (spline.code60 != 0 || !(spline.code70 & 8) || spline.code10Ary.size() < 2) continue;
+    const Style style{spline.bname, spline.layer, spline.ltype, spline.color, 0, kExtrusionUp};
+    for (qsizetype i = 0; i + 1 < spline.code10Ary.size(); ++i) {
+      AddLine(m.EntLineAry, style, spline.code10Ary[i], spline.code10Ary[i + 1]);
+    }
+  }
+  m.EntSplineAry.clear();
+}
+
+WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
+  if (!m.BlkLwpAry.isEmpty()) ExplodeBlockPolylines(m);
+  if (!m.EntLwpAry.isEmpty()) ExplodePolylines(m);
+  if (!m.EntEllipseAry.isEmpty()) ExplodeEllipses(m);
+  if (!m.EntArcAry.isEmpty()) ExplodeArcs(m);
+  if (!m.EntCircleAry.isEmpty()) ExplodeCircles(m);
+  ApplyLineExtrusion(m);
+  ApplyTextExtrusion(m);
+  if (!m.EntInsertAry.isEmpty()) ExpandEntityInserts(m);
+  if (!m.BlockAry.isEmpty()) {
+    // A fault inside the second level must not lose the drawing: what was
+    // expanded before it stays.
+    try {
+      ExpandInserts(m);
+    } catch (const std::exception&) {
+    }
+  }
+  m.EntInsertAry.clear();
+  m.BlkInsertAry.clear();
+  m.BlockAry.clear();
+  if (!m.FaceAry.isEmpty()) ExplodeFaces(m);
+  if (!m.LeaderAry.isEmpty()) ExplodeLeaders(m);
+  if (!m.EntSolidAry.isEmpty()) ExplodeSolids(m);
+  if (!m.EntSplineAry.isEmpty()) ExplodeSplines(m);
+  if (hooks.beforeExtents) hooks.beforeExtents(m);
+  const WorldBox extents = ComputeExtents(m);
+  ResolvePens(m);
+  return extents;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/drawing_model.h"
+#include "render/text_layout.h"
+
+#include <functional>
+
+// Breaks every kind the drawing pass does not know into lines and arcs,
+// replaces curves off the XY plane by chords in world coordinates, expands
+// block references, computes the extents and resolves pens. Runs once per
+// reading and consumes the source arrays.
+
+void ExplodeBlockPolylines(DrawingModel& model);
+void ExplodePolylines(DrawingModel& model);
+void ExplodeEllipses(DrawingModel& model);
+void ExplodeArcs(DrawingModel& model);
+void ExplodeCircles(DrawingModel& model);
+void ApplyLineExtrusion(DrawingModel& model);
+void ApplyTextExtrusion(DrawingModel& model);
+void ExplodeFaces(DrawingModel& model);
+void ExplodeLeaders(DrawingModel& model);
+void ExplodeSolids(DrawingModel& model);
+void ExplodeSplines(DrawingModel& model);
+
+struct PrepareHooks {
+  // Runs after the break-down and before the extents: the thumbnail maker
+  // switches its preset layers off here so that they do not widen the extents.
+  std::function<void(DrawingModel&)> beforeExtents;
+};
+
+// The whole sequence; returns the extents of what is drawn.
+WorldBox PrepareModel(DrawingModel& model, const PrepareHooks& hooks = {});

@@ -1,0 +1,140 @@
+#include "render/text_layout.h"
+
+#include "render/geometry.h"
+
+#include <algorithm>
+
+namespace {
+
+void Widen(WorldBox& box, const TAcadPoint& p) {
+  box.min.x = std::min(box.min.x, p.x);
+  box.min.y = std::min(box.min.y, p.y);
+  box.max.x = std::max(box.max.x, p.x);
+  box.max.y = std::max(box.max.y, p.y);
+}
+
+TAcadPoint Add(const TAcadPoint& a, const TAcadPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// Vertical lift of a TEXT cell by its vertical alignment, in units of the cell.
+real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell) {
+  switch (verticalAlignment) {
+    case 0: return horizontalAlignment == 4 ? cell / 2 - 0.03L * cell : 0.855L * cell;
+    case 1: return 0.994L * cell;
+    case 2: return cell / 2 - 0.03L * cell;
+    case 3: return 0.086L * cell;
+    default: return cell;
+  }
+}
+
+WorldBox TextLineBox(const TTextBlk& t, real80 rotation) {
+  const bool aligned = t.code72 != 0 || t.code73 != 0;
+  const TAcadPoint anchor = aligned ? t.pt11 : t.pt10;
+  WorldBox box{anchor, anchor};
+  const real80 h = t.code40;
+  const real80 width = h * t.code41 * 0.855L * static_cast<real80>(t.str.size());
+  real80 dx = 0;
+  if (t.code72 == 1 || t.code72 == 4) dx = -width / 2;
+  if (t.code72 == 2 || t.code72 == 3 || t.code72 == 5) dx = -width;
+  const real80 dy = TextLift(t.code73, t.code72, h);
+  const TAcadPoint turned = RotatePoint(TAcadPoint{dx, dy, 0}, rotation);
+  const TAcadPoint p0{anchor.x + 2 * turned.x, anchor.y + 2 * turned.y, anchor.z};
+  const TAcadPoint p1 = PolarPoint(p0, rotation, width);
+  const TAcadPoint p2 = PolarPoint(p0, rotation - kPi / 4, h);
+  const TAcadPoint p3 = PolarPoint(p2, rotation, width);
+  for (const TAcadPoint& p : {p0, p1, p2, p3}) Widen(box, p);
+  return box;
+}
+
+WorldBox MtextBox(const TTextBlk& t, real80 rotation) {
+  WorldBox box{t.pt10, t.pt10};
+  QStringList lines;
+  const int count = SplitMtextLines(t.str, lines);
+  const real80 w = t.code41;
+  const real80 total = static_cast<real80>(t.code40) * t.code44 * 1.86L * count;
+  real80 x1 = 0;
+  real80 x2 = w;
+  if (t.code71 == 2 || t.code71 == 5 || t.code71 == 8) {
+    x1 = w / 2;
+    x2 = -w / 2;
+  } else if (t.code71 == 3 || t.code71 == 6 || t.code71 == 9) {
+    x1 = 0;
+    x2 = -w;
+  }
+  real80 y1 = 0;
+  real80 y2 = -total;
+  if (t.code71 >= 4 && t.code71 <= 6) {
+    y1 = total / 2;
+    y2 = -total / 2;
+  } else if (t.code71 >= 7 && t.code71 <= 9) {
+    y1 = total;
+    y2 = 0;
+  }
+  for (const TAcadPoint& corner : {TAcadPoint{x1, y1, 0}, TAcadPoint{x2, y2, 0}, TAcadPoint{x2, y1, 0},
+                                   TAcadPoint{x1, y2, 0}}) {
+    Widen(box, Add(t.pt10, RotatePoint(corner, rotation)));
+  }
+  return box;
+}
+
+}  // namespace
+
+QString ReplaceSpecialCodes(const QString& text) {
+  QString result = text;
+  if (result.contains(QLatin1String("%%"))) {
+    const std::pair<const char*, char16_t> codes[] = {
+        {"%%C", u'Φ'}, {"%%c", u'Φ'}, {"%%D", u'°'}, {"%%d", u'°'}, {"%%P", u'±'}, {"%%p", u'±'}, {"%%%", u'%'}};
+    for (const auto& [code, character] : codes) result.replace(QLatin1String(code), QString(QChar(character)));
+  }
+  if (result.contains(QLatin1String("\\U+"))) {
+    result.replace(QLatin1String("\\U+25A1"), QStringLiteral("□"));
+    result.replace(QLatin1String("\\U+2205"), QStringLiteral("Φ"));
+  }
+  return result;
+}
+
+int SplitMtextLines(const QString& text, QStringList& lines) {
+  QString joined = text;
+  joined.replace(QLatin1String("^J"), QStringLiteral("\r"));
+  joined.replace(QLatin1String("\\P"), QStringLiteral("\r"));
+  joined.replace(QLatin1String("\\p"), QStringLiteral("\r"));
+  lines = joined.split(QLatin1Char('\r'));
+  if (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  lines.removeIf([](const QString& line) { return line.trimmed() == QLatin1String("}"); });
+  return static_cast<int>(lines.size());
+}
+
+QString DecodeMtextFormat(const QString& line) {
+  QString text;
+  text.reserve(line.size());
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    const bool brace = c == u'{' || c == u'}';
+    if (brace && i > 0 && line[i - 1] != u'\\') continue;
+    text += c;
+  }
+  text.replace(QLatin1String("\\{"), QStringLiteral("{"));
+  text.replace(QLatin1String("\\}"), QStringLiteral("}"));
+  for (const char* code : {"\\O", "\\o", "\\L", "\\l", "\\~", "\\S", "\\s", "^ ", "^I"}) {
+    text.remove(QLatin1String(code));
+  }
+  static const QString kCodeLetters = QStringLiteral("ACFHQTWacfhqtw");
+  QString plain;
+  plain.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\\' && i + 1 < text.size() && kCodeLetters.contains(text[i + 1])) {
+      const qsizetype end = text.indexOf(u';', i + 2);
+      if (end < 0) break;  // the code runs to the end of the line
+      i = end;
+      continue;
+    }
+    plain += text[i];
+  }
+  plain.replace(QLatin1String("\\\\"), QStringLiteral("\\"));
+  plain.remove(u'{');
+  return plain;
+}
+
+WorldBox TextBox(const TTextBlk& text) {
+  const real80 rotation = static_cast<real80>(text.code50) * kDegreesToRadians;
+  return text.mtflag ? MtextBox(text, rotation) : TextLineBox(text, rotation);
+}

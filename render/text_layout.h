@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model/drawing_model.h"
+
+#include <QStringList>
+
+// %%c, %%d, %%p and %%% to the characters they stand for, and the two
+// escapes that reach the drawing undecoded.
+QString ReplaceSpecialCodes(const QString& text);
+
+// MTEXT lines: splits at ^J, \P and \p; drops an empty last line and lines
+// that are only "}". Returns the number of lines.
+int SplitMtextLines(const QString& text, QStringList& lines);
+
+// One MTEXT line without its inline formatting (fonts, heights, stacking...).
+QString DecodeMtextFormat(const QString& line);
+
+// The approximate world footprint of a text record, for extents and culling.
+struct WorldBox {
+  TAcadPoint min;
+  TAcadPoint max;
+};
+WorldBox TextBox(const TTextBlk& text);

@@ -1,0 +1,131 @@
+#include "render/view.h"
+
+#include "render/colours.h"
+#include "render/geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Pixel coordinates stay well inside what 32-bit canvases take.
+constexpr real80 kPixelLimit = 1 << 29;
+
+int RoundPixel(real80 value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(value, -kPixelLimit, kPixelLimit)));
+}
+
+void Merge(WorldBox& box, const WorldBox& other) {
+  box.min.x = std::min(box.min.x, other.min.x);
+  box.min.y = std::min(box.min.y, other.min.y);
+  box.max.x = std::max(box.max.x, other.max.x);
+  box.max.y = std::max(box.max.y, other.max.y);
+}
+
+template <class Record>
+bool IsDrawn(const DrawingModel& model, const Record& r) {
+  return r.code60 == 0 && r.code67 == 0 && LayerVisibleByName(model, r.layer);
+}
+
+}  // namespace
+
+double ViewScale(double fitWidth, double fitHeight, int width, int height, double zoom) {
+  double scale = 1;
+  if (fitWidth > 0 && fitHeight > 0) {
+    const double canvasRatio = static_cast<double>(height) / width;
+    scale = fitHeight / fitWidth > canvasRatio ? fitHeight / height : fitWidth / width;
+  }
+  return scale / zoom;
+}
+
+QPoint WorldToPixel(const TAcadPoint& p, const QPoint& origin, double scale) {
+  return {origin.x() + RoundPixel(p.x / scale), origin.y() + RoundPixel(-p.y / scale)};
+}
+
+TAcadPoint PixelToWorld(const TAcadPoint& centre, const QPoint& pixel, int height, double fitWidth,
+                        double fitHeight, int width, double zoom) {
+  if (fitWidth <= 0 && fitHeight <= 0) return {};
+  const double scale = ViewScale(fitWidth, fitHeight, width, height, zoom);
+  return {centre.x + static_cast<real80>(pixel.x() - width / 2) * scale,
+          centre.y + static_cast<real80>(height - pixel.y() - height / 2) * scale, 0};
+}
+
+WorldBox LineBox(const TAcadPoint& start, const TAcadPoint& end) {
+  return {{std::min(start.x, end.x), std::min(start.y, end.y), 0},
+          {std::max(start.x, end.x), std::max(start.y, end.y), 0}};
+}
+
+WorldBox CircleBox(const TAcadPoint& c, real80 r) { return {{c.x - r, c.y - r, 0}, {c.x + r, c.y + r, 0}}; }
+
+WorldBox ArcBox(const TAcadPoint& c, real80 r, real80 a0, real80 a1) {
+  constexpr double kHalfPi = M_PI / 2;
+  constexpr double kPiDouble = M_PI;
+  constexpr double kThreeHalvesPi = 3 * M_PI / 2;
+  constexpr double kTwoPi = 2 * M_PI;
+  WorldBox box = LineBox(PolarPoint(c, a0, r), PolarPoint(c, a1, r));
+  if (a0 < a1) {
+    if (a0 == 0 || a1 == kTwoPi) box.max.x = c.x + r;
+    if (a0 <= kHalfPi && a1 >= kHalfPi) box.max.y = c.y + r;
+    if (a0 <= kPiDouble && a1 >= kPiDouble) box.min.x = c.x - r;
+    if (a0 <= kThreeHalvesPi && a1 >= kThreeHalvesPi) box.min.y = c.y - r;
+    return box;
+  }
+  box.max.x = c.x + r;
+  if (a0 <= kHalfPi || a1 >= kHalfPi) box.max.y = c.y + r;
+  if (a0 <= kPiDouble || a1 >= kPiDouble) box.min.x = c.x - r;
+  if (a0 <= kThreeHalvesPi || a1 >= kThreeHalvesPi) box.min.y = c.y - r;
+  return box;
+}
+
+WorldBox ComputeExtents(const DrawingModel& model) {
+  WorldBox extents;
+  bool found = false;
+  const auto take = [&](const WorldBox& box) {
+    if (found) {
+      Merge(extents, box);
+    } else {
+      extents = box;
+      found = true;
+    }
+  };
+  for (const TAcadLineBlk& line : model.EntLineAry) {
+    if (IsDrawn(model, line)) take(LineBox(line.st, line.ed));
+  }
+  for (const TCircleBlk& circle : model.EntCircleAry) {
+    if (IsDrawn(model, circle)) take(CircleBox(circle.center, circle.hankei));
+  }
+  for (const TArcBlk& arc : model.EntArcAry) {
+    if (IsDrawn(model, arc)) {
+      take(ArcBox(arc.center, arc.hankei, arc.st * kDegreesToRadians, arc.ed * kDegreesToRadians));
+    }
+  }
+  if (!found) {
+    for (const TTextBlk& text : model.EntTextAry) {
+      if (IsDrawn(model, text)) take(TextBox(text));
+    }
+  }
+  if (!found) return {};
+  extents.min.z = 0;
+  extents.max.z = 0;
+  return extents;
+}
+
+void SaveView(ViewState& view) {
+  view.PrevViewCenter = view.ViewCenter;
+  view.PrevFitWidth = view.FitWidth;
+  view.PrevFitHeight = view.FitHeight;
+}
+
+void ZoomToExtents(ViewState& view) {
+  view.FitWidth = static_cast<double>(view.ExtMax.x - view.ExtMin.x);
+  view.FitHeight = static_cast<double>(view.ExtMax.y - view.ExtMin.y);
+  view.ViewCenter = {(view.ExtMax.x + view.ExtMin.x) / 2, (view.ExtMax.y + view.ExtMin.y) / 2, 0};
+}
+
+int ViewIndexOf(const DrawingModel& model, const QString& name) {
+  for (qsizetype i = 0; i < model.ViewAry.size(); ++i) {
+    if (model.ViewAry[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}

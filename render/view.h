@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/drawing_model.h"
+#include "render/text_layout.h"
+
+#include <QPoint>
+
+// The view of one canvas: the world rectangle (centre, width, height) that is
+// fitted into it, one level of previous view, and the drawing's extents.
+// Whoever shows a view owns one.
+struct ViewState {
+  TAcadPoint ViewCenter;
+  double FitWidth = 0;
+  double FitHeight = 0;
+  double ZoomFactor = 0.85;  // the share of the canvas the fitted rectangle fills
+  TAcadPoint PrevViewCenter;
+  double PrevFitWidth = 0;
+  double PrevFitHeight = 0;
+  int MonochromeMode = 0;
+  TAcadPoint ExtMin;
+  TAcadPoint ExtMax;
+};
+
+// World units per pixel for a fitted rectangle on a canvas of W x H pixels.
+double ViewScale(double fitWidth, double fitHeight, int width, int height, double zoom);
+
+// p is relative to the view centre. Rounds half to even; coordinates beyond
+// what a canvas can take are clamped.
+QPoint WorldToPixel(const TAcadPoint& p, const QPoint& origin, double scale);
+TAcadPoint PixelToWorld(const TAcadPoint& centre, const QPoint& pixel, int height, double fitWidth,
+                        double fitHeight, int width, double zoom);
+
+WorldBox LineBox(const TAcadPoint& start, const TAcadPoint& end);
+WorldBox CircleBox(const TAcadPoint& centre, real80 radius);
+// Angles in radians; the arc runs counter-clockwise from start to end.
+WorldBox ArcBox(const TAcadPoint& centre, real80 radius, real80 start, real80 end);
+
+// Extents of what is drawn: visible model-space lines, circles and arcs, or
+// the texts when there is none of those. (0,0,0)-(0,0,0) when nothing is.
+WorldBox ComputeExtents(const DrawingModel& model);
+
+void SaveView(ViewState& view);
+void ZoomToExtents(ViewState& view);
+int ViewIndexOf(const DrawingModel& model, const QString& name);

@@ -1,0 +1,274 @@
+#include "render/decomposition.h"
+
+#include "model/block_expansion.h"
+#include "model/header_probes.h"
+#include "render/geometry.h"
+
+#include "dxf_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <cmath>
+
+namespace {
+
+struct Prepared {
+  std::unique_ptr<ReadOutcome> read;
+  WorldBox extents;
+  DrawingModel& model() { return read->model; }
+};
+
+Prepared Prepare(const DxfPairs& tables, const DxfPairs& blocks, const DxfPairs& entities) {
+  Prepared p{ReadText(DxfFile({Section("TABLES", tables), Section("BLOCKS", blocks), Section("ENTITIES", entities)})), {}};
+  p.extents = PrepareModel(p.read->model);
+  return p;
+}
+
+DxfPairs Block(const std::string& name, double baseX, double baseY, const DxfPairs& body, const std::string& layer = "0") {
+  return Concat({{{0, "BLOCK"}, {8, layer}, {2, name}, {70, "0"}, {10, std::to_string(baseX)}, {20, std::to_string(baseY)}},
+                 body, {{0, "ENDBLK"}}});
+}
+
+DxfPairs Insert(const std::string& name, double x, double y, double scale = 1, double rotation = 0,
+                const std::string& layer = "0", int colour = 256) {
+  return {{0, "INSERT"}, {8, layer}, {2, name}, {62, std::to_string(colour)}, {10, std::to_string(x)}, {20, std::to_string(y)},
+          {41, std::to_string(scale)}, {42, std::to_string(scale)}, {50, std::to_string(rotation)}};
+}
+
+void ExpectPoint(const TAcadPoint& p, double x, double y) {
+  EXPECT_NEAR(static_cast<double>(p.x), x, 1e-9);
+  EXPECT_NEAR(static_cast<double>(p.y), y, 1e-9);
+}
+
+const DxfPairs kLayers = LayerTable({{"0", 7, 0}, {"A", 4, 0}, {"B", 6, 0}, {"H", 3, 0}});
+
+TEST(BlockExpansion, PlacementScaleRotationAndOrder) {
+  const DxfPairs blocks = Concat({Block("L", 10, 0, {{0, "LINE"}, {8, "H"}, {10, "10"}, {20, "0"}, {11, "20"}, {21, "0"}}),
+                                  Block("C", 0, 0, {{0, "CIRCLE"}, {8, "H"}, {40, "5"}, {0, "ARC"}, {8, "H"}, {40, "1"}, {50, "0"}, {51, "90"}})});
+  const DxfPairs entities = Concat({Insert("L", 100, 100, 2, 90), Insert("L", 0, 0), Insert("C", 0, 0, 1, 30),
+                                    {{0, "INSERT"}, {2, "C"}, {41, "-2"}, {42, "1"}},
+                                    {{0, "INSERT"}, {2, "L"}, {60, "1"}}, Insert("MISSING", 0, 0)});
+  Prepared p = Prepare(kLayers, blocks, entities);
+  const auto& lines = p.model().EntLineAry;
+  ASSERT_EQ(lines.size(), 2);
+  ExpectPoint(lines[0].st, 100, 100);
+  ExpectPoint(lines[0].ed, 100, 120);
+  ExpectPoint(lines[1].st, 0, 0);
+  ExpectPoint(lines[1].ed, 10, 0);
+  EXPECT_EQ(lines[0].bname, QStringLiteral("L"));
+  const auto& circles = p.model().EntCircleAry;
+  ASSERT_EQ(circles.size(), 2);
+  EXPECT_EQ(circles[1].hankei, 10);  // |x scale| of -2
+  const auto& arcs = p.model().EntArcAry;
+  ASSERT_EQ(arcs.size(), 2);
+  EXPECT_EQ(arcs[0].st, 30);
+  EXPECT_EQ(arcs[0].ed, 120);
+  EXPECT_TRUE(p.model().EntInsertAry.isEmpty());
+  EXPECT_TRUE(p.model().BlockAry.isEmpty());
+  EXPECT_TRUE(p.read->messages.shown().empty());
+}
+
+TEST(BlockExpansion, LayerAndColourThroughOneAndTwoLevels) {
+  // ZERO holds a layer-0 line, a BYBLOCK one on H (which the reader already
+  // gave H's colour) and a BYLAYER one on H; OUTER holds an INSERT of ZERO on
+  // layer 0, so the second level takes the outer reference's layer.
+  const DxfPairs blocks = Concat({Block("ZERO", 0, 0, {{0, "LINE"}, {8, "0"}, {11, "1"}, {0, "LINE"}, {8, "H"}, {62, "0"}, {11, "2"},
+                                                       {0, "LINE"}, {8, "H"}, {11, "3"}}),
+                                  Block("OUTER", 0, 0, Insert("ZERO", 5, 0))});
+  Prepared p = Prepare(kLayers, blocks, Concat({Insert("ZERO", 0, 0, 1, 0, "A", 1), Insert("OUTER", 0, 0, 1, 0, "B", 2)}));
+  const auto& lines = p.model().EntLineAry;
+  ASSERT_EQ(lines.size(), 6);
+  const struct {
+    const char* layer;
+    int colour;
+  } expected[] = {{"A", 4}, {"H", 3}, {"H", 3}, {"B", 6}, {"H", 3}, {"H", 3}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(lines[i].layer, QString::fromLatin1(expected[i].layer));
+    EXPECT_EQ(lines[i].color, expected[i].colour);
+  }
+  ExpectPoint(lines[3].st, 5, 0);  // second level placed by OUTER
+}
+
+TEST(BlockExpansion, NestedLevels) {
+  const DxfPairs blocks = Concat({Block("C", 0, 0, {{0, "CIRCLE"}, {40, "7"}}),
+                                  Block("B", 0, 0, Concat({{{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}, Insert("C", 0, 0)})),
+                                  Block("A", 0, 0, Insert("B", 5, 0))});
+  Prepared p = Prepare(kLayers, blocks, Insert("A", 100, 0, 1, 90));
+  const auto& lines = p.model().EntLineAry;
+  ASSERT_EQ(lines.size(), 1);
+  ExpectPoint(lines[0].st, 100, 5);
+  ExpectPoint(lines[0].ed, 100, 6);  // turned by 90°
+  EXPECT_TRUE(p.model().EntCircleAry.isEmpty());  // the third level adds nothing
+}
+
+TEST(BlockExpansion, DimensionPictureIsCopiedUnplaced) {
+  const DxfPairs picture = {{0, "LINE"}, {8, "A"}, {10, "1"}, {11, "2"}, {0, "LINE"}, {10, "3"}, {11, "4"},
+                            {0, "SOLID"}, {8, "A"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"}, {13, "0"}, {23, "1"},
+                            {0, "TEXT"}, {1, "12.5"}, {10, "7"}, {20, "8"}, {0, "CIRCLE"}, {40, "1"}};
+  Prepared p = Prepare(kLayers, Block("*D1", 50, 50, picture),
+                       {{0, "DIMENSION"}, {2, "*D1"}, {10, "0"}, {20, "0"}});
+  EXPECT_EQ(p.model().EntLineAry.size(), 5);
+  ASSERT_EQ(p.model().EntTextAry.size(), 1);
+  ExpectPoint(p.model().EntTextAry[0].pt10, 7, 8);
+  EXPECT_TRUE(p.model().EntCircleAry.isEmpty());
+  ExpectPoint(p.model().EntLineAry[4].st, 0, 1);  // the solid's third edge
+  ExpectPoint(p.model().EntLineAry[4].ed, 0, 0);
+}
+
+TEST(BlockExpansion, ManyInsertsOfFewBlocksStayLinear) {
+  DrawingModel model;
+  for (int b = 0; b < 50; ++b) {
+    TBlockBlk block;
+    block.name = QStringLiteral("B%1").arg(b);
+    model.BlockAry.push_back(block);
+    for (int k = 0; k < 4; ++k) {
+      TAcadLineBlk line;
+      line.bname = block.name;
+      line.ed = {1, static_cast<real80>(k), 0};
+      model.BlkLineAry.push_back(line);
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    TInsertBlk insert;
+    insert.name = QStringLiteral("B%1").arg(i % 50);
+    insert.base = {static_cast<real80>(i), 0, 0};
+    model.EntInsertAry.push_back(insert);
+  }
+  ExpandEntityInserts(model);
+  ASSERT_EQ(model.EntLineAry.size(), 80000);
+  ExpectPoint(model.EntLineAry[4 * 123 + 2].ed, 124, 2);  // same order as a scan per reference
+}
+
+TEST(Decomposition, Polylines) {
+  const DxfPairs square = {{0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "0"}, {20, "1"}};
+  const DxfPairs halfCircle = {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "2"}, {20, "0"}};
+  const DxfPairs flat = {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, "0.004"}, {10, "2"}, {20, "0"}};
+  {
+    Prepared p = Prepare(kLayers, {}, Concat({square, halfCircle, flat}));
+    const auto& lines = p.model().EntLineAry;
+    ASSERT_EQ(lines.size(), 5);
+    ExpectPoint(lines[3].st, 0, 1);
+    ExpectPoint(lines[3].ed, 0, 0);
+    ASSERT_EQ(p.model().EntArcAry.size(), 1);
+    EXPECT_NEAR(p.model().EntArcAry[0].st, 180, 1e-9);
+    EXPECT_NEAR(p.model().EntArcAry[0].ed, 0, 1e-9);
+    EXPECT_TRUE(p.model().EntLwpAry.isEmpty());
+    EXPECT_TRUE(p.model().EntLwpVerAry.isEmpty());
+  }
+  {
+    // In a block even a flat bulge stays an arc.
+    Prepared p = Prepare(kLayers, Block("F", 0, 0, flat), Insert("F", 0, 0));
+    EXPECT_EQ(p.model().EntArcAry.size(), 1);
+    EXPECT_TRUE(p.model().EntLineAry.isEmpty());
+  }
+}
+
+TEST(Decomposition, MeshesNeverReadPastTheirVertices) {
+  // M x N = 100 but only 5 vertices.
+  DxfPairs mesh = {{0, "POLYLINE"}, {70, "17"}, {71, "10"}, {72, "10"}};
+  for (int i = 0; i < 5; ++i) {
+    mesh.insert(mesh.end(), {{0, "VERTEX"}, {10, std::to_string(i)}, {20, "0"}, {30, "0"}});
+  }
+  mesh.push_back({0, "SEQEND"});
+  DxfPairs huge = {{0, "POLYLINE"}, {70, "16"}, {71, "32767"}, {72, "-32768"}, {0, "VERTEX"}, {10, "1"}, {0, "SEQEND"}};
+  Prepared p = Prepare(kLayers, {}, Concat({mesh, huge}));
+  EXPECT_EQ(p.model().EntLineAry.size(), 5);  // five columns, each closed back on itself
+}
+
+TEST(Decomposition, EllipsesArcsAndCirclesOffThePlane) {
+  const DxfPairs entities = {
+      {0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"},
+      {0, "ELLIPSE"}, {8, "H"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "0.5"}, {41, "5.5"}, {42, "0.5"},
+      {0, "CIRCLE"}, {10, "10"}, {20, "0"}, {40, "1"}, {230, "-1"},
+      {0, "ARC"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}};
+  Prepared p = Prepare(kLayers, {}, entities);
+  const auto& lines = p.model().EntLineAry;
+  int full = 0;
+  int partial = 0;
+  int chords = 0;
+  bool passesZero = false;
+  for (const TAcadLineBlk& line : lines) {
+    if (line.layer == QStringLiteral("H")) {
+      ++partial;
+      passesZero = passesZero || line.st.x > 1.99L;  // near parameter 0, the +x vertex
+    } else if (line.code210.z < 0) {
+      ++chords;
+      EXPECT_NEAR(std::hypot(static_cast<double>(line.st.x) + 10, static_cast<double>(line.st.y)), 1, 1e-9);
+    } else {
+      ++full;
+    }
+  }
+  EXPECT_EQ(full, 36);
+  EXPECT_EQ(chords, 37);
+  EXPECT_GT(partial, 0);
+  EXPECT_TRUE(passesZero);
+  EXPECT_EQ(p.model().EntCircleAry[0].code67, -1);  // no longer drawn
+  EXPECT_EQ(p.model().EntArcAry.size(), 1);         // the flat arc stays a true arc
+  EXPECT_EQ(p.model().EntArcAry[0].code67, 0);
+  EXPECT_GT(p.extents.min.x, -11.5L);  // the hidden circle at +10 does not widen anything
+  EXPECT_LT(p.extents.max.x, 2.5L);
+}
+
+TEST(Decomposition, FacesLeadersSolidsSplines) {
+  const DxfPairs entities = {
+      {0, "3DFACE"}, {10, "0"}, {11, "1"}, {12, "1"}, {22, "1"}, {13, "0"}, {23, "1"},
+      {0, "LEADER"}, {76, "3"}, {41, "5"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"}, {20, "1"}, {30, "0"},
+      {0, "SOLID"}, {10, "0"}, {11, "4"}, {12, "0"}, {22, "4"}, {13, "4"}, {23, "4"},
+      {0, "SPLINE"}, {70, "8"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "2"}, {20, "0"},
+      {0, "SPLINE"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}};
+  Prepared p = Prepare(kLayers, {}, entities);
+  const auto& lines = p.model().EntLineAry;
+  ASSERT_EQ(lines.size(), 4 + 3 + 3 + 2);
+  ExpectPoint(lines[6].st, 2, 1);  // the leader's annotation stroke, 5 to the right
+  ExpectPoint(lines[6].ed, 7, 1);
+  ExpectPoint(lines[9].ed, 0, 0);  // the solid closes on its third corner
+}
+
+TEST(Decomposition, DegenerateGeometryGivesResultsOrNothing) {
+  const DxfPairs entities = {
+      {0, "LINE"}, {10, "1"}, {11, "1"},                               // zero length
+      {0, "CIRCLE"}, {40, "0"},                                         // zero radius
+      {0, "CIRCLE"}, {40, "1"}, {210, "0"}, {220, "0"}, {230, "0"},     // zero extrusion
+      {0, "ARC"}, {40, "1"}, {50, "-1e300"}, {51, "1e300"}, {230, "-1"},  // absurd angles
+      {0, "ELLIPSE"}, {11, "1"}, {40, "0"}, {41, "0"}, {42, "3"},       // axis ratio 0
+      {0, "ELLIPSE"}, {11, "0"}, {40, "1"}, {41, "0"}, {42, "3"},       // no major axis
+      {0, "ELLIPSE"}, {11, "1"}, {40, "1"}, {41, "0"}, {42, "1e300"},   // absurd parameter
+      {0, "LWPOLYLINE"}, {10, "1e300"}, {20, "-1e300"}, {42, "1"}, {10, "-1e300"}, {20, "1e300"},
+      {0, "LWPOLYLINE"}, {10, "5"}, {20, "5"}, {42, "1"}, {10, "5"}, {20, "5"},  // bulge on a zero-length segment
+      {0, "LINE"}, {10, "1e300"}, {11, "-1e300"}};
+  Prepared p = Prepare(kLayers, {}, entities);
+  EXPECT_FALSE(p.model().EntLineAry.isEmpty());
+  EXPECT_TRUE(std::isfinite(static_cast<double>(p.extents.max.x)) || std::isinf(static_cast<double>(p.extents.max.x)));
+}
+
+TEST(Decomposition, EveryCorpusDrawingPrepares) {
+  const QString corpus = QStringLiteral(KORVALE_SHARED_DIR "/corpus/dxf");
+  if (!QDir(corpus).exists()) GTEST_SKIP();
+  QDirIterator it(corpus, {QStringLiteral("*.dxf"), QStringLiteral("*.DXF")}, QDir::Files, QDirIterator::Subdirectories);
+  int prepared = 0;
+  while (it.hasNext()) {
+    const QString file = it.next();
+    SCOPED_TRACE(file.toStdString());
+    QString signature;
+    QString version;
+    ASSERT_TRUE(ReadSignature(file, signature));
+    if (IsBinaryDrawingSignature(signature)) continue;
+    ASSERT_TRUE(ProbeAcadVer(file, version));
+    auto read = ReadFile(file, EncodingForVersion(version));
+    const WorldBox extents = PrepareModel(read->model);
+    for (const real80 v : {extents.min.x, extents.min.y, extents.max.x, extents.max.y}) {
+      EXPECT_TRUE(std::isfinite(static_cast<double>(v)));
+    }
+    EXPECT_LE(extents.min.x, extents.max.x);
+    for (const TAcadLineBlk& line : read->model.EntLineAry) {
+      ASSERT_TRUE(std::isfinite(static_cast<double>(line.st.x)) && std::isfinite(static_cast<double>(line.ed.y)));
+    }
+    ++prepared;
+  }
+  EXPECT_GT(prepared, 50);
+}
+
+}  // namespace
