@@ -1,5 +1,6 @@
 #include "model/block_expansion.h"
 
+#include "model/array_growth.h"
 #include "model/layer_colour.h"
 
 #include <QHash>
@@ -71,43 +72,65 @@ void FinishCopy(DrawingModel& m, Record& copy, const TInsertBlk& r) {
 
 enum class MtextDirection { KeptForMtext, AlwaysPlaced };
 
+// The placement of one reference, with its rotation's cosine and sine worked
+// out once for all the points of the block.
+class Placement {
+public:
+  Placement(const TBlockBlk& block, const TInsertBlk& r)
+      : blockBase_(block.base), scale_(r.scale), base_(r.base) {
+    const real80 a = static_cast<real80>(r.rotate) * kDegreesToRadians;
+    cos_ = std::cos(a);
+    sin_ = std::sin(a);
+  }
+  TAcadPoint operator()(const TAcadPoint& p) const {
+    const real80 x = (p.x - blockBase_.x) * scale_.x;
+    const real80 y = (p.y - blockBase_.y) * scale_.y;
+    const real80 z = (p.z - blockBase_.z) * scale_.z;
+    return {x * cos_ - y * sin_ + base_.x, x * sin_ + y * cos_ + base_.y, z + base_.z};
+  }
+
+private:
+  TAcadPoint blockBase_;
+  TAcadPoint scale_;
+  TAcadPoint base_;
+  real80 cos_ = 1;
+  real80 sin_ = 0;
+};
+
 // Copies block B's lines, circles, arcs and texts for reference R.
 void CopyBlock(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block, const TInsertBlk& r,
                MtextDirection direction) {
   const BlockContents& contents = index.contentsOf(block.name);
   const real80 scale = std::fabs(r.scale.x);
+  const Placement place(block, r);
   for (const qsizetype i : contents.lines) {
-    TAcadLineBlk copy = m.BlkLineAry[i];
-    copy.st = PlaceBlockPoint(copy.st, block, r);
-    copy.ed = PlaceBlockPoint(copy.ed, block, r);
+    TAcadLineBlk& copy = AppendRecord(m.EntLineAry) = m.BlkLineAry[i];
+    copy.st = place(copy.st);
+    copy.ed = place(copy.ed);
     FinishCopy(m, copy, r);
-    m.EntLineAry.push_back(std::move(copy));
   }
   for (const qsizetype i : contents.circles) {
-    TCircleBlk copy = m.BlkCircleAry[i];
-    copy.center = PlaceBlockPoint(copy.center, block, r);
+    TCircleBlk& copy = AppendRecord(m.EntCircleAry) = m.BlkCircleAry[i];
+    copy.center = place(copy.center);
     copy.hankei = static_cast<double>(copy.hankei * scale);
     FinishCopy(m, copy, r);
-    m.EntCircleAry.push_back(std::move(copy));
   }
   for (const qsizetype i : contents.arcs) {
-    TArcBlk copy = m.BlkArcAry[i];
-    copy.center = PlaceBlockPoint(copy.center, block, r);
+    TArcBlk& copy = AppendRecord(m.EntArcAry) = m.BlkArcAry[i];
+    copy.center = place(copy.center);
     copy.hankei = static_cast<double>(copy.hankei * scale);
     copy.st += r.rotate;
     copy.ed += r.rotate;
     FinishCopy(m, copy, r);
-    m.EntArcAry.push_back(std::move(copy));
   }
   for (const qsizetype i : contents.texts) {
-    TTextBlk copy = m.BlkTextAry[i];
-    copy.pt10 = PlaceBlockPoint(copy.pt10, block, r);
+    TTextBlk& copy = AppendRecord(m.EntTextAry) = m.BlkTextAry[i];
+    copy.pt10 = place(copy.pt10);
     // An MTEXT's pt11 is a direction, not a point.
-    if (!copy.mtflag || direction == MtextDirection::AlwaysPlaced) copy.pt11 = PlaceBlockPoint(copy.pt11, block, r);
+    if (!copy.mtflag || direction == MtextDirection::AlwaysPlaced) copy.pt11 = place(copy.pt11);
     copy.code40 = static_cast<double>(copy.code40 * scale);
     copy.code50 += r.rotate;
     FinishCopy(m, copy, r);
-    m.EntTextAry.push_back(std::move(copy));
   }
 }
 
@@ -141,13 +164,7 @@ QSet<QString> DimensionPictureNames(const DrawingModel& m) {
 }  // namespace
 
 TAcadPoint PlaceBlockPoint(const TAcadPoint& p, const TBlockBlk& block, const TInsertBlk& r) {
-  const real80 x = (p.x - block.base.x) * r.scale.x;
-  const real80 y = (p.y - block.base.y) * r.scale.y;
-  const real80 z = (p.z - block.base.z) * r.scale.z;
-  const real80 a = static_cast<real80>(r.rotate) * kDegreesToRadians;
-  const real80 c = std::cos(a);
-  const real80 s = std::sin(a);
-  return {x * c - y * s + r.base.x, x * s + y * c + r.base.y, z + r.base.z};
+  return Placement(block, r)(p);
 }
 
 void ExpandEntityInserts(DrawingModel& m) {

@@ -1,5 +1,6 @@
 #include "render/decomposition.h"
 
+#include "model/array_growth.h"
 #include "model/block_expansion.h"
 #include "render/colours.h"
 #include "render/geometry.h"
@@ -27,7 +28,7 @@ struct Style {
 };
 
 void AddLine(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& from, const TAcadPoint& to) {
-  TAcadLineBlk& line = lines.emplace_back();
+  TAcadLineBlk& line = AppendRecord(lines);
   line.bname = style.bname;
   line.layer = style.layer;
   line.ltype = style.ltype;
@@ -105,7 +106,7 @@ void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, 
       AddLine(lines, style, PolarPoint(arc.centre, arc.start, arc.radius), PolarPoint(arc.centre, arc.end, arc.radius));
       continue;
     }
-    TArcBlk& out = arcs.emplace_back();
+    TArcBlk& out = AppendRecord(arcs);
     out.bname = style.bname;
     out.layer = style.layer;
     out.ltype = style.ltype;

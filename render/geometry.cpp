@@ -153,5 +153,6 @@ TAcadPoint FrameToWorld(const TAcadPoint& q, const TAcadPoint& o, const TAcadPoi
 }
 
 bool IsExtruded(const TAcadPoint& extrusion) {
+  if (extrusion.x == 0 && extrusion.y == 0 && extrusion.z == 1) return false;  // nearly always
   return !PointsEqual(extrusion, kExtrusionUp, kCoordinateTolerance);
 }

@@ -23,9 +23,30 @@ void Merge(WorldBox& box, const WorldBox& other) {
   box.max.y = std::max(box.max.y, other.max.y);
 }
 
+// Layer visibility by name, remembering the last name asked for: records of
+// one layer tend to follow each other.
+class VisibleLayers {
+public:
+  explicit VisibleLayers(const DrawingModel& model) : model_(model) {}
+  bool byName(const QString& layer) {
+    if (!known_ || layer != last_) {
+      last_ = layer;
+      visible_ = LayerVisibleByName(model_, layer);
+      known_ = true;
+    }
+    return visible_;
+  }
+
+private:
+  const DrawingModel& model_;
+  QString last_;
+  bool visible_ = true;
+  bool known_ = false;
+};
+
 template <class Record>
-bool IsDrawn(const DrawingModel& model, const Record& r) {
-  return r.code60 == 0 && r.code67 == 0 && LayerVisibleByName(model, r.layer);
+bool IsDrawn(VisibleLayers& layers, const Record& r) {
+  return r.code60 == 0 && r.code67 == 0 && layers.byName(r.layer);
 }
 
 }  // namespace
@@ -79,6 +100,7 @@ WorldBox ArcBox(const TAcadPoint& c, real80 r, real80 a0, real80 a1) {
 }
 
 WorldBox ComputeExtents(const DrawingModel& model) {
+  VisibleLayers layers(model);
   WorldBox extents;
   bool found = false;
   const auto take = [&](const WorldBox& box) {
@@ -90,19 +112,19 @@ WorldBox ComputeExtents(const DrawingModel& model) {
     }
   };
   for (const TAcadLineBlk& line : model.EntLineAry) {
-    if (IsDrawn(model, line)) take(LineBox(line.st, line.ed));
+    if (IsDrawn(layers, line)) take(LineBox(line.st, line.ed));
   }
   for (const TCircleBlk& circle : model.EntCircleAry) {
-    if (IsDrawn(model, circle)) take(CircleBox(circle.center, circle.hankei));
+    if (IsDrawn(layers, circle)) take(CircleBox(circle.center, circle.hankei));
   }
   for (const TArcBlk& arc : model.EntArcAry) {
-    if (IsDrawn(model, arc)) {
+    if (IsDrawn(layers, arc)) {
       take(ArcBox(arc.center, arc.hankei, arc.st * kDegreesToRadians, arc.ed * kDegreesToRadians));
     }
   }
   if (!found) {
     for (const TTextBlk& text : model.EntTextAry) {
-      if (IsDrawn(model, text)) take(TextBox(text));
+      if (IsDrawn(layers, text)) take(TextBox(text));
     }
   }
   if (!found) return {};
