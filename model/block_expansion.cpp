@@ -1,6 +1,7 @@
 #include "model/block_expansion.h"
 
 #include "model/array_growth.h"
+#include "model/extended_math.h"
 #include "model/layer_colour.h"
 
 #include <QHash>
@@ -79,8 +80,7 @@ public:
   Placement(const TBlockBlk& block, const TInsertBlk& r)
       : blockBase_(block.base), scale_(r.scale), base_(r.base) {
     const real80 a = static_cast<real80>(r.rotate) * kDegreesToRadians;
-    cos_ = std::cos(a);
-    sin_ = std::sin(a);
+    SinCos80(a, sin_, cos_);
   }
   TAcadPoint operator()(const TAcadPoint& p) const {
     const real80 x = (p.x - blockBase_.x) * scale_.x;

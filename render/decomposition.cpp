@@ -2,6 +2,7 @@
 
 #include "model/array_growth.h"
 #include "model/block_expansion.h"
+#include "model/extended_math.h"
 #include "render/colours.h"
 #include "render/geometry.h"
 #include "render/view.h"
@@ -163,7 +164,10 @@ void AddArcChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcad
 }
 
 TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoint& u, const TAcadPoint& v, real80 t) {
-  const TAcadPoint local{a * std::cos(t), b * std::sin(t), 0};
+  real80 sine = 0;
+  real80 cosine = 0;
+  SinCos80(t, sine, cosine);
+  const TAcadPoint local{a * cosine, b * sine, 0};
   return FrameToWorld(local, e.center, u, e.code210, v);
 }
 

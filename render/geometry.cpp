@@ -1,5 +1,7 @@
 #include "render/geometry.h"
 
+#include "model/extended_math.h"
+
 #include <cmath>
 
 namespace {
@@ -10,7 +12,7 @@ constexpr real80 kTwoPi = 2 * kPi;
 
 // The quadrant rule shared by SegmentAngle and RotatePoint.
 real80 AngleInQuadrant(real80 dx, real80 dy) {
-  const real80 r = std::fabs(std::atan(dy / dx));
+  const real80 r = std::fabs(ArcTan80(dy / dx));
   if (dx >= 0 && dy >= 0) return r;
   if (dx < 0 && dy >= 0) return kPi - r;
   if (dx < 0 && dy < 0) return kPi + r;
@@ -35,7 +37,10 @@ TAcadPoint PolarPoint(const TAcadPoint& p, real80 angle, real80 distance) {
   if (angle == kHalfPi) return {p.x, p.y + distance, p.z};
   if (angle == kPi) return {p.x - distance, p.y, p.z};
   if (angle == kThreeHalvesPi) return {p.x, p.y - distance, p.z};
-  return {p.x + distance * std::cos(angle), p.y + distance * std::sin(angle), p.z};
+  real80 sine = 0;
+  real80 cosine = 0;
+  SinCos80(angle, sine, cosine);
+  return {p.x + distance * cosine, p.y + distance * sine, p.z};
 }
 
 real80 PointDistance(const TAcadPoint& a, const TAcadPoint& b) {
@@ -70,9 +75,9 @@ bool SegmentIntersection(const TAcadPoint& p1, const TAcadPoint& p2, const TAcad
 }
 
 BulgeArc BulgeToArc(const TAcadPoint& p1, const TAcadPoint& p2, double bulge) {
-  const double theta = static_cast<double>(4 * std::atan(static_cast<real80>(bulge)));
+  const double theta = static_cast<double>(4 * ArcTan80(bulge));
   const double half = static_cast<double>(PointDistance(p1, p2) / 2);
-  const double r = static_cast<double>(half / std::sin(static_cast<real80>(theta) / 2));
+  const double r = static_cast<double>(half / Sin80(static_cast<real80>(theta) / 2));
   const double turn = static_cast<double>(kHalfPi - static_cast<real80>(theta) / 2);
   BulgeArc arc;
   arc.radius = std::fabs(r);
@@ -103,7 +108,10 @@ TAcadPoint RotatePoint(const TAcadPoint& p, real80 angle) {
   } else {
     phi = y < 0 ? kThreeHalvesPi : kHalfPi;
   }
-  return {rho * std::cos(phi + angle), rho * std::sin(phi + angle), p.z};
+  real80 sine = 0;
+  real80 cosine = 0;
+  SinCos80(phi + angle, sine, cosine);
+  return {rho * cosine, rho * sine, p.z};
 }
 
 void MirrorArcAnglesX(real80& start, real80& end) {

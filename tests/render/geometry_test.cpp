@@ -125,3 +125,23 @@ TEST(Geometry, ExtrusionHelpers) {
 }
 
 }  // namespace
+
+#include "model/extended_math.h"
+
+namespace {
+
+TEST(ExtendedMath, AgreesWithTheLibraryOnDrawingAngles) {
+  for (real80 x = -20; x <= 20; x += 0.0371L) {
+    real80 s = 0;
+    real80 c = 0;
+    SinCos80(x, s, c);
+    EXPECT_NEAR(static_cast<double>(s - std::sin(x)), 0, 1e-17) << static_cast<double>(x);
+    EXPECT_NEAR(static_cast<double>(c - std::cos(x)), 0, 1e-17) << static_cast<double>(x);
+    EXPECT_NEAR(static_cast<double>(ArcTan80(x) - std::atan(x)), 0, 1e-17) << static_cast<double>(x);
+  }
+  EXPECT_NEAR(static_cast<double>(Sin80(1e300L)), static_cast<double>(std::sin(1e300L)), 1e-12);
+  EXPECT_TRUE(std::isnan(static_cast<double>(Sin80(NAN))));
+  EXPECT_NEAR(static_cast<double>(ArcTan80(INFINITY)), M_PI / 2, 1e-15);
+}
+
+}  // namespace
