@@ -17,6 +17,17 @@ constexpr std::array<long double, 28> kPowersOfTen = {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Adds the digits at p to the mantissa and counts the significant ones (those
+// from the first non-zero digit on).
+inline void AccumulateDigits(const char*& p, const char* end, std::uint64_t& mantissa, int& significant) {
+  for (; p < end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) break;
+    mantissa = mantissa * 10 + digit;
+    significant += mantissa != 0;
+  }
+}
+
 // The C library's conversion under the "C" locale, for the rare long mantissas
 // and large exponents that the exact fast path cannot take.
 std::optional<long double> ParseSlow(std::string_view text) {
@@ -64,18 +75,21 @@ std::optional<long double> ParseDxfReal(std::string_view text) {
     negative = *p == '-';
     ++p;
   }
+  // One pass over the digits: the mantissa takes them all (leading zeros add
+  // nothing), and more than 19 significant digits send the text to the slow path.
+  std::uint64_t mantissa = 0;
+  int significant = 0;
   const char* const intBegin = p;
-  while (p < end && IsDigit(*p)) ++p;
-  const char* const intEnd = p;
-  const char* fracBegin = p;
-  const char* fracEnd = p;
+  AccumulateDigits(p, end, mantissa, significant);
+  bool anyDigit = p > intBegin;
+  int exponent = 0;  // power of ten to apply to the mantissa
   if (p < end && *p == '.') {
-    fracBegin = ++p;
-    while (p < end && IsDigit(*p)) ++p;
-    fracEnd = p;
+    const char* const fracBegin = ++p;
+    AccumulateDigits(p, end, mantissa, significant);
+    exponent = -static_cast<int>(p - fracBegin);
+    anyDigit = anyDigit || p > fracBegin;
   }
-  if (intBegin == intEnd && fracBegin == fracEnd) return std::nullopt;
-  int exponent = -static_cast<int>(fracEnd - fracBegin);  // power of ten to apply
+  if (!anyDigit) return std::nullopt;
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
     bool negativeExponent = false;
@@ -92,25 +106,10 @@ std::optional<long double> ParseDxfReal(std::string_view text) {
   }
   if (p != end) return std::nullopt;
 
-  // Leading zeros carry nothing; up to 19 digits fit the 64-bit mantissa.
-  const char* first = intBegin;
-  while (first < intEnd && *first == '0') ++first;
-  if (first == intEnd) {
-    first = fracBegin;
-    while (first < fracEnd && *first == '0') ++first;
-  }
-  const std::size_t digitCount =
-      first < intEnd ? static_cast<std::size_t>((intEnd - first) + (fracEnd - fracBegin))
-                     : static_cast<std::size_t>(fracEnd - first);
   long double value = 0;
-  if (digitCount == 0) {
+  if (significant == 0) {
     value = 0;
-  } else if (digitCount <= 19 && exponent >= -27 && exponent <= 27) {
-    std::uint64_t mantissa = 0;
-    for (const char* d = first; d < intEnd; ++d) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*d - '0');
-    for (const char* d = std::max(first, fracBegin); d < fracEnd; ++d) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*d - '0');
-    }
+  } else if (significant <= 19 && exponent >= -27 && exponent <= 27) {
     // Mantissa and power are both exact in 80 bits, so one multiplication or
     // division rounds correctly.
     const auto m = static_cast<long double>(mantissa);

@@ -8,14 +8,33 @@
 #include <system_error>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
+// Bytes kept after the data: the line-feed sentinel, then room for a 16-byte
+// load that starts just before it.
+constexpr std::size_t kTail = 1 + 16;
 
 // The end of the line that starts at p (a CR or LF; the sentinel at the latest).
 const char* ScanLineEnd(const char* p) {
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  for (;;) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int ends = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
+    if (ends != 0) return p + __builtin_ctz(static_cast<unsigned>(ends));
+    p += 16;
+  }
+#else
   while (*p != '\n' && *p != '\r') ++p;
   return p;
+#endif
 }
 
 }  // namespace
@@ -29,7 +48,7 @@ std::string_view TrimControlAndSpace(std::string_view text) {
 }
 
 DxfLineSource::DxfLineSource(int fd, bool skipUtf8Bom)
-    : fd_(fd), buffer_(kBlockSize + 1), bomPending_(skipUtf8Bom) {
+    : fd_(fd), buffer_(kBlockSize + kTail), bomPending_(skipUtf8Bom) {
   buffer_[0] = '\n';
 }
 
@@ -47,9 +66,9 @@ bool DxfLineSource::fill() {
   }
   // One byte past the data always holds a line feed, so that scans need no
   // bounds check.
-  if (buffer_.size() - 1 - end_ < kBlockSize / 2) buffer_.resize(buffer_.size() * 2);
+  if (buffer_.size() - kTail - end_ < kBlockSize / 2) buffer_.resize(buffer_.size() * 2);
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - 1 - end_);
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - kTail - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       buffer_[end_] = '\n';

@@ -74,3 +74,24 @@ TEST(DxfNumbers, IntegersArePlainDecimalWithin32Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfNumbers, LongRunsOfDigitsMatchTheLibrary) {
+  // Runs of eight digits are taken together; lengths around 8, 16 and 19
+  // digits, with leading zeros, in both parts.
+  const char* const cases[] = {
+      "12345678",  "123456789",   "0.12345678", "00000001.5",  "0.000000012345678",
+      "1234567812345678", "1234567890123456789", "12345678901234567890", "98765432.10987654",
+      "-0000000000000000.1", "10000000", "99999999.99999999", "3.14159265358979323846",
+      "0.30000000000000004", "123456789012345678.5",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const auto value = ParseDxfReal(text);
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, std::strtold(text, nullptr));
+  }
+}
+
+}  // namespace
