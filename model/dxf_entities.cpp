@@ -34,8 +34,13 @@ void TakeLine(DxfReadState& s, TAcadLineBlk& r, int code, std::string_view v) {
     case 6: r.ltype = s.toUpperName(v); return;
     case 62: r.color = s.toInt16(v); return;
     case 60: r.code60 = s.toInt16(v); return;
-    default:
-      if (!TakePointGroup(s, r.st, code, 0, v)) TakePointGroup(s, r.ed, code, 1, v);
+    case 10: SetX(s, r.st, v); return;
+    case 20: SetY(s, r.st, v); return;
+    case 30: SetZ(s, r.st, v); return;
+    case 11: SetX(s, r.ed, v); return;
+    case 21: SetY(s, r.ed, v); return;
+    case 31: SetZ(s, r.ed, v); return;
+    default: return;
   }
 }
 
@@ -51,7 +56,10 @@ bool TakeRoundCommon(DxfReadState& s, Record& r, int code, std::string_view v) {
     case 210: SetX(s, r.code210, v); return true;
     case 220: SetY(s, r.code210, v); return true;
     case 230: SetZ(s, r.code210, v); return true;
-    default: return TakePointGroup(s, r.center, code, 0, v);
+    case 10: SetX(s, r.center, v); return true;
+    case 20: SetY(s, r.center, v); return true;
+    case 30: SetZ(s, r.center, v); return true;
+    default: return false;
   }
 }
 

@@ -133,7 +133,7 @@ bool DxfLineSource::nextPair(std::string_view& codeText, std::string_view& value
   const char* const base = buffer_.data() + begin_;
   const char* const dataEnd = buffer_.data() + end_;
   const char* p = base;
-  while (static_cast<unsigned char>(*p) <= 32 && *p != '\n' && *p != '\r') ++p;
+  while (*p == ' ') ++p;  // group codes are right-aligned with spaces
   const char* const digits = p;
   std::int32_t number = 0;
   while (static_cast<unsigned char>(*p - '0') < 10) number = number * 10 + (*p++ - '0');
@@ -153,8 +153,10 @@ bool DxfLineSource::nextPair(std::string_view& codeText, std::string_view& value
         codeText = TrimControlAndSpace(std::string_view(base, static_cast<std::size_t>(codeEndPtr - base)));
         code = ParseDxfInteger(codeText);
       }
-      value = TrimControlAndSpace(
-          std::string_view(valueBegin, static_cast<std::size_t>(valueEndPtr - valueBegin)));
+      const std::string_view rawValue(valueBegin, static_cast<std::size_t>(valueEndPtr - valueBegin));
+      const bool needsTrim = rawValue.empty() || static_cast<unsigned char>(rawValue.front()) <= 32 ||
+                             static_cast<unsigned char>(rawValue.back()) <= 32;
+      value = needsTrim ? TrimControlAndSpace(rawValue) : rawValue;
       begin_ = static_cast<std::size_t>(next - buffer_.data());
       return true;
     }

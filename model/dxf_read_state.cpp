@@ -9,16 +9,6 @@ std::int16_t DxfReadState::toInt16(std::string_view value) const {
   return static_cast<std::int16_t>(*number);
 }
 
-long double DxfReadState::toReal80(std::string_view value) const {
-  const std::optional<long double> number = ParseDxfReal(value);
-  if (!number) throw DxfConversionError();
-  return *number;
-}
-
-double DxfReadState::toReal64(std::string_view value) const {
-  return static_cast<double>(toReal80(value));
-}
-
 const QString& DxfReadState::intern(NameTable& table, std::string_view value, bool upper) {
   const auto found = table.find(value);
   if (found != table.end()) return found->second;

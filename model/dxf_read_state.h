@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/drawing_model.h"
+#include "model/dxf_numbers.h"
 #include "platform/code_page.h"
 
 #include <QHash>
@@ -83,8 +84,12 @@ public:
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;
-  long double toReal80(std::string_view value) const;
-  double toReal64(std::string_view value) const;
+  long double toReal80(std::string_view value) const {
+    const std::optional<long double> number = ParseDxfReal(value);
+    if (!number) throw DxfConversionError();
+    return *number;
+  }
+  double toReal64(std::string_view value) const { return static_cast<double>(toReal80(value)); }
   QString toText(std::string_view value) const { return DecodeText(value, encoding_); }
   // Names repeat all over a drawing: decode each once and share the text.
   const QString& toName(std::string_view value);

@@ -134,6 +134,13 @@ void TakeSectionPair(DxfReadState& s, const DxfPair& pair) {
 }
 
 void TakePair(DxfReadState& s, const DxfPair& pair) {
+  // Most pairs are an entity's fields: codes that no structural stage looks
+  // at outside the tables and block headers. They go straight to the entity.
+  const bool structural = pair.code == 0 || pair.code == 1 || pair.code == 2 || pair.code == 3 || pair.code == 9;
+  if (!structural && !s.inLayerTable && !s.inViewTable && !s.inBlockHeader) {
+    if (s.inBlockBody || s.inEntities) TakeEntityPair(s, pair);
+    return;
+  }
   TakeHeaderPair(s, pair);
   TakeLayerTablePair(s, pair);
   TakeViewTablePair(s, pair);
