@@ -1,7 +1,8 @@
-// Any bytes as a DXF file: the reader and the probes must neither crash nor
-// hang, whatever they make of it.
+// Any bytes as a DXF file: the reader, the probes and the preparation for
+// display must neither crash nor hang, whatever they make of it.
 #include "model/dxf_reader.h"
 #include "model/header_probes.h"
+#include "render/decomposition.h"
 
 #include <QTemporaryFile>
 #include <cstddef>
@@ -27,5 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QString readVersion;
   ReadDxf(model, path, &progress, messages, WindowParent::MainWindow, errorReport,
           EncodingForVersion(version), readVersion);
+  PrepareModel(model);
   return 0;
 }

@@ -135,8 +135,8 @@ bool DxfLineSource::nextPair(std::string_view& codeText, std::string_view& value
   const char* p = base;
   while (*p == ' ') ++p;  // group codes are right-aligned with spaces
   const char* const digits = p;
-  std::int32_t number = 0;
-  while (static_cast<unsigned char>(*p - '0') < 10) number = number * 10 + (*p++ - '0');
+  std::uint32_t number = 0;  // wraps harmlessly on long runs, which are not plain numbers
+  while (static_cast<unsigned char>(*p - '0') < 10) number = number * 10 + static_cast<std::uint32_t>(*p++ - '0');
   const bool plainNumber = p > digits && p - digits <= 9 && (*p == '\n' || *p == '\r');
   const char* const codeEndPtr = plainNumber ? p : ScanLineEnd(p);
   if (codeEndPtr + 1 < dataEnd) {
@@ -148,7 +148,7 @@ bool DxfLineSource::nextPair(std::string_view& codeText, std::string_view& value
       if (*valueEndPtr == '\r' && *next == '\n') ++next;
       if (plainNumber) {
         codeText = std::string_view(digits, static_cast<std::size_t>(p - digits));
-        code = number;
+        code = static_cast<std::int32_t>(number);
       } else {
         codeText = TrimControlAndSpace(std::string_view(base, static_cast<std::size_t>(codeEndPtr - base)));
         code = ParseDxfInteger(codeText);

@@ -134,3 +134,16 @@ TEST(DxfRobustness, LineEndsSplitAcrossReadBlocks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfRobustness, GroupCodesOfManyDigits) {
+  // Too long to be a group code: ignored with their values, like any code
+  // line that is not a number.
+  auto read = ReadText("0\nSECTION\n2\nENTITIES\n0\nLINE\n12345678901234\n5\n0000000010\n7\n0\nENDSEC\n");
+  ASSERT_EQ(read->model.EntLineAry.size(), 1);
+  EXPECT_EQ(read->model.EntLineAry[0].st.x, 7.0L);
+  EXPECT_TRUE(read->errorReport.isEmpty());
+}
+
+}  // namespace
