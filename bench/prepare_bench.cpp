@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <cstdlib>
 
 namespace {
@@ -29,6 +30,32 @@ void BM_PrepareBenchDrawing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrepareBenchDrawing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reading and preparing in the same iteration, so that the two times compare
+// under the same load of this shared machine.
+void BM_ReadThenPrepare(benchmark::State& state) {
+  const char* path = std::getenv("KORVALE_BENCH_DXF");
+  if (!path) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  StderrMessageBoxes messages;
+  double readMs = 0;
+  double prepareMs = 0;
+  for (auto _ : state) {
+    DrawingModel model;
+    QString error;
+    QString version;
+    QElapsedTimer timer;
+    timer.start();
+    ReadDxf(model, QString::fromLocal8Bit(path), nullptr, messages, WindowParent::None, error,
+            TextEncoding::AnsiCodePage, version);
+    readMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    benchmark::DoNotOptimize(PrepareModel(model));
+    prepareMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  }
+  state.counters["readMs"] = readMs / static_cast<double>(state.iterations());
+  state.counters["prepareMs"] = prepareMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ReadThenPrepare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 100,000 references to 50 blocks of 6 entities each, and two nested levels.
 DrawingModel ManyInserts() {

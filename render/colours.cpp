@@ -112,44 +112,48 @@ void SetLayerVisible(DrawingModel& model, const QString& layer, bool visible) {
   if (index >= 0) model.LayerAry[index].visible = visible;
 }
 
+LayerLookup::LayerLookup(const DrawingModel& model) : model_(model) {
+  for (qsizetype i = 0; i < model.LayerAry.size(); ++i) {
+    const TLayer& layer = model.LayerAry[i];
+    if (!indexes_.contains(layer.Name)) indexes_.insert(layer.Name, static_cast<int>(i));
+    layerStyles_.push_back(LinetypeToPenStyle(layer.ltype));
+  }
+}
+
+bool LayerLookup::visible(const QString& layer) const {
+  return LayerVisibleAt(model_, indexOf(layer));
+}
+
+TPenStyle LayerLookup::penStyle(const QString& linetype, int layerIndex) {
+  const bool byLayer = linetype.isEmpty() || linetype == kByLayer;
+  if (byLayer && layerIndex >= 0) return layerStyles_[layerIndex];
+  if (!hasLast_ || linetype != lastLinetype_) {
+    lastLinetype_ = linetype;
+    lastStyle_ = LinetypeToPenStyle(linetype);
+    hasLast_ = true;
+  }
+  return lastStyle_;
+}
+
 namespace {
 
-// Layer lookups by name repeat for every record; remember the last name seen.
-class LayerIndexCache {
-public:
-  explicit LayerIndexCache(const DrawingModel& model) : model_(model) {}
-  int indexOf(const QString& layer) {
-    if (hasLast_ && layer == last_) return lastIndex_;
-    last_ = layer;
-    lastIndex_ = LayerIndexOf(model_, layer);
-    hasLast_ = true;
-    return lastIndex_;
-  }
-
-private:
-  const DrawingModel& model_;
-  QString last_;
-  int lastIndex_ = -1;
-  bool hasLast_ = false;
-};
-
 template <class Record>
-void ResolveDrawnPens(DynArray<Record>& records, const DrawingModel& model, LayerIndexCache& layers) {
+void ResolveDrawnPens(DynArray<Record>& records, LayerLookup& layers) {
   for (Record& r : records) {
     r.PenColor = AciToColor(r.color);
     const int index = layers.indexOf(r.layer);
     r.layindex = static_cast<std::int16_t>(index);
-    r.PenStyle = PenStyleOnLayer(model, r.ltype, index);
+    r.PenStyle = layers.penStyle(r.ltype, index);
   }
 }
 
 }  // namespace
 
 void ResolvePens(DrawingModel& model) {
-  LayerIndexCache layers(model);
-  ResolveDrawnPens(model.EntLineAry, model, layers);
-  ResolveDrawnPens(model.EntArcAry, model, layers);
-  ResolveDrawnPens(model.EntCircleAry, model, layers);
+  LayerLookup layers(model);
+  ResolveDrawnPens(model.EntLineAry, layers);
+  ResolveDrawnPens(model.EntArcAry, layers);
+  ResolveDrawnPens(model.EntCircleAry, layers);
   for (TTextBlk& text : model.EntTextAry) {
     text.PenColor = AciToColor(text.color);
     text.layindex = static_cast<std::int16_t>(layers.indexOf(text.layer));

@@ -3,6 +3,8 @@
 #include "model/drawing_model.h"
 #include "platform/pen_style.h"
 
+#include <QHash>
+
 // AutoCAD Color Index to screen colour (0x00BBGGRR); uses |n|, and every
 // number outside 1..254 (BYBLOCK, BYLAYER, 7, 255, ...) gives white.
 TColor AciToColor(int colourNumber);
@@ -18,6 +20,25 @@ TPenStyle EntityPenStyle(const DrawingModel& model, const QString& linetype, con
 void ResolvePens(DrawingModel& model);
 
 int LayerIndexOf(const DrawingModel& model, const QString& layer);
+
+// The layers by name, for passes that look up every record's layer: the same
+// answers as LayerIndexOf and LayerVisibleByName, from a table made once.
+class LayerLookup {
+public:
+  explicit LayerLookup(const DrawingModel& model);
+  int indexOf(const QString& layer) const { return indexes_.value(layer, -1); }
+  bool visible(const QString& layer) const;
+  // The pen style of a record's linetype on its layer (BYLAYER resolved).
+  TPenStyle penStyle(const QString& linetype, int layerIndex);
+
+private:
+  const DrawingModel& model_;
+  QHash<QString, int> indexes_;
+  QList<TPenStyle> layerStyles_;
+  QString lastLinetype_;
+  TPenStyle lastStyle_ = TPenStyle::Solid;
+  bool hasLast_ = false;
+};
 bool LayerVisibleAt(const DrawingModel& model, int index);
 bool LayerVisibleByName(const DrawingModel& model, const QString& layer);
 void SetLayerVisible(DrawingModel& model, const QString& layer, bool visible);

@@ -23,30 +23,9 @@ void Merge(WorldBox& box, const WorldBox& other) {
   box.max.y = std::max(box.max.y, other.max.y);
 }
 
-// Layer visibility by name, remembering the last name asked for: records of
-// one layer tend to follow each other.
-class VisibleLayers {
-public:
-  explicit VisibleLayers(const DrawingModel& model) : model_(model) {}
-  bool byName(const QString& layer) {
-    if (!known_ || layer != last_) {
-      last_ = layer;
-      visible_ = LayerVisibleByName(model_, layer);
-      known_ = true;
-    }
-    return visible_;
-  }
-
-private:
-  const DrawingModel& model_;
-  QString last_;
-  bool visible_ = true;
-  bool known_ = false;
-};
-
 template <class Record>
-bool IsDrawn(VisibleLayers& layers, const Record& r) {
-  return r.code60 == 0 && r.code67 == 0 && layers.byName(r.layer);
+bool IsDrawn(const LayerLookup& layers, const Record& r) {
+  return r.code60 == 0 && r.code67 == 0 && layers.visible(r.layer);
 }
 
 }  // namespace
@@ -100,7 +79,7 @@ WorldBox ArcBox(const TAcadPoint& c, real80 r, real80 a0, real80 a1) {
 }
 
 WorldBox ComputeExtents(const DrawingModel& model) {
-  VisibleLayers layers(model);
+  const LayerLookup layers(model);
   WorldBox extents;
   bool found = false;
   const auto take = [&](const WorldBox& box) {
