@@ -135,29 +135,12 @@ TPenStyle LayerLookup::penStyle(const QString& linetype, int layerIndex) {
   return lastStyle_;
 }
 
-namespace {
-
-template <class Record>
-void ResolveDrawnPens(DynArray<Record>& records, LayerLookup& layers) {
-  for (Record& r : records) {
-    r.PenColor = AciToColor(r.color);
-    const int index = layers.indexOf(r.layer);
-    r.layindex = static_cast<std::int16_t>(index);
-    r.PenStyle = layers.penStyle(r.ltype, index);
-  }
-}
-
-}  // namespace
-
 void ResolvePens(DrawingModel& model) {
   LayerLookup layers(model);
-  ResolveDrawnPens(model.EntLineAry, layers);
-  ResolveDrawnPens(model.EntArcAry, layers);
-  ResolveDrawnPens(model.EntCircleAry, layers);
-  for (TTextBlk& text : model.EntTextAry) {
-    text.PenColor = AciToColor(text.color);
-    text.layindex = static_cast<std::int16_t>(layers.indexOf(text.layer));
-  }
+  for (TAcadLineBlk& line : model.EntLineAry) ResolveRecordPens(line, layers);
+  for (TArcBlk& arc : model.EntArcAry) ResolveRecordPens(arc, layers);
+  for (TCircleBlk& circle : model.EntCircleAry) ResolveRecordPens(circle, layers);
+  for (TTextBlk& text : model.EntTextAry) ResolveTextPens(text, layers);
 }
 
 TColor EntityDrawColor(TColor penColor, TColor background, int colourMode) {

@@ -52,3 +52,17 @@ double ChannelToLinear(int channel);
 double RelativeLuminance(TColor colour);
 // The palette colour that stands out most on the given background.
 TColor ContrastColor(TColor background);
+
+// The pens of one line, arc or circle record.
+template <class Record>
+void ResolveRecordPens(Record& r, LayerLookup& layers) {
+  r.PenColor = AciToColor(r.color);
+  const int index = layers.indexOf(r.layer);
+  r.layindex = static_cast<std::int16_t>(index);
+  r.PenStyle = layers.penStyle(r.ltype, index);
+}
+
+inline void ResolveTextPens(TTextBlk& text, const LayerLookup& layers) {
+  text.PenColor = AciToColor(text.color);
+  text.layindex = static_cast<std::int16_t>(layers.indexOf(text.layer));
+}

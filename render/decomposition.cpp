@@ -238,8 +238,11 @@ void ExplodeCircles(DrawingModel& m) {
   m.EntLineAry.append(std::move(chords));
 }
 
-void ApplyLineExtrusion(DrawingModel& m) {
-  for (TAcadLineBlk& line : m.EntLineAry) {
+void ApplyLineExtrusion(DrawingModel& m) { ApplyLineExtrusion(m, 0); }
+
+void ApplyLineExtrusion(DrawingModel& m, qsizetype first) {
+  for (qsizetype i = first; i < m.EntLineAry.size(); ++i) {
+    TAcadLineBlk& line = m.EntLineAry[i];
     if (!IsExtruded(line.code210)) continue;
     line.st = OcsToWcs(line.st, line.code210);
     line.ed = OcsToWcs(line.ed, line.code210);
@@ -305,12 +308,15 @@ void ExplodeSplines(DrawingModel& m) {
 }
 
 WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
+  // The reader never gives a LINE an extrusion (it does not read groups
+  // 210-230 for lines), so only the lines made below can need one.
+  const qsizetype linesAsRead = m.EntLineAry.size();
   if (!m.BlkLwpAry.isEmpty()) ExplodeBlockPolylines(m);
   if (!m.EntLwpAry.isEmpty()) ExplodePolylines(m);
   if (!m.EntEllipseAry.isEmpty()) ExplodeEllipses(m);
   if (!m.EntArcAry.isEmpty()) ExplodeArcs(m);
   if (!m.EntCircleAry.isEmpty()) ExplodeCircles(m);
-  ApplyLineExtrusion(m);
+  ApplyLineExtrusion(m, linesAsRead);
   ApplyTextExtrusion(m);
   if (!m.EntInsertAry.isEmpty()) ExpandEntityInserts(m);
   if (!m.BlockAry.isEmpty()) {
@@ -329,7 +335,25 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   if (!m.EntSolidAry.isEmpty()) ExplodeSolids(m);
   if (!m.EntSplineAry.isEmpty()) ExplodeSplines(m);
   if (hooks.beforeExtents) hooks.beforeExtents(m);
-  const WorldBox extents = ComputeExtents(m);
-  ResolvePens(m);
-  return extents;
+  // Extents and pens in one pass over the records: the same results as
+  // ComputeExtents followed by ResolvePens, reading the big arrays once.
+  LayerLookup layers(m);
+  ExtentsBuilder extents(layers);
+  for (TAcadLineBlk& line : m.EntLineAry) {
+    extents.add(line);
+    ResolveRecordPens(line, layers);
+  }
+  for (TCircleBlk& circle : m.EntCircleAry) {
+    extents.add(circle);
+    ResolveRecordPens(circle, layers);
+  }
+  for (TArcBlk& arc : m.EntArcAry) {
+    extents.add(arc);
+    ResolveRecordPens(arc, layers);
+  }
+  for (TTextBlk& text : m.EntTextAry) {
+    extents.add(text);
+    ResolveTextPens(text, layers);
+  }
+  return extents.result();
 }

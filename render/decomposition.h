@@ -16,6 +16,8 @@ void ExplodeEllipses(DrawingModel& model);
 void ExplodeArcs(DrawingModel& model);
 void ExplodeCircles(DrawingModel& model);
 void ApplyLineExtrusion(DrawingModel& model);
+// The same for the lines from index `first` on.
+void ApplyLineExtrusion(DrawingModel& model, qsizetype first);
 void ApplyTextExtrusion(DrawingModel& model);
 void ExplodeFaces(DrawingModel& model);
 void ExplodeLeaders(DrawingModel& model);

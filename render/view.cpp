@@ -78,38 +78,54 @@ WorldBox ArcBox(const TAcadPoint& c, real80 r, real80 a0, real80 a1) {
   return box;
 }
 
+void ExtentsBuilder::take(const WorldBox& box) {
+  if (found_) {
+    Merge(extents_, box);
+  } else {
+    extents_ = box;
+    found_ = true;
+  }
+}
+
+void ExtentsBuilder::add(const TAcadLineBlk& line) {
+  if (!IsDrawn(layers_, line)) return;
+  take(LineBox(line.st, line.ed));
+  foundGeometry_ = true;
+}
+
+void ExtentsBuilder::add(const TCircleBlk& circle) {
+  if (!IsDrawn(layers_, circle)) return;
+  take(CircleBox(circle.center, circle.hankei));
+  foundGeometry_ = true;
+}
+
+void ExtentsBuilder::add(const TArcBlk& arc) {
+  if (!IsDrawn(layers_, arc)) return;
+  take(ArcBox(arc.center, arc.hankei, arc.st * kDegreesToRadians, arc.ed * kDegreesToRadians));
+  foundGeometry_ = true;
+}
+
+void ExtentsBuilder::add(const TTextBlk& text) {
+  if (foundGeometry_ || !IsDrawn(layers_, text)) return;
+  take(TextBox(text));
+}
+
+WorldBox ExtentsBuilder::result() const {
+  if (!found_) return {};
+  WorldBox box = extents_;
+  box.min.z = 0;
+  box.max.z = 0;
+  return box;
+}
+
 WorldBox ComputeExtents(const DrawingModel& model) {
   const LayerLookup layers(model);
-  WorldBox extents;
-  bool found = false;
-  const auto take = [&](const WorldBox& box) {
-    if (found) {
-      Merge(extents, box);
-    } else {
-      extents = box;
-      found = true;
-    }
-  };
-  for (const TAcadLineBlk& line : model.EntLineAry) {
-    if (IsDrawn(layers, line)) take(LineBox(line.st, line.ed));
-  }
-  for (const TCircleBlk& circle : model.EntCircleAry) {
-    if (IsDrawn(layers, circle)) take(CircleBox(circle.center, circle.hankei));
-  }
-  for (const TArcBlk& arc : model.EntArcAry) {
-    if (IsDrawn(layers, arc)) {
-      take(ArcBox(arc.center, arc.hankei, arc.st * kDegreesToRadians, arc.ed * kDegreesToRadians));
-    }
-  }
-  if (!found) {
-    for (const TTextBlk& text : model.EntTextAry) {
-      if (IsDrawn(layers, text)) take(TextBox(text));
-    }
-  }
-  if (!found) return {};
-  extents.min.z = 0;
-  extents.max.z = 0;
-  return extents;
+  ExtentsBuilder extents(layers);
+  for (const TAcadLineBlk& line : model.EntLineAry) extents.add(line);
+  for (const TCircleBlk& circle : model.EntCircleAry) extents.add(circle);
+  for (const TArcBlk& arc : model.EntArcAry) extents.add(arc);
+  for (const TTextBlk& text : model.EntTextAry) extents.add(text);
+  return extents.result();
 }
 
 void SaveView(ViewState& view) {

@@ -39,6 +39,27 @@ WorldBox ArcBox(const TAcadPoint& centre, real80 radius, real80 start, real80 en
 // the texts when there is none of those. (0,0,0)-(0,0,0) when nothing is.
 WorldBox ComputeExtents(const DrawingModel& model);
 
+class LayerLookup;
+
+// The extents built record by record, for passes that do more on the way.
+// Feed lines, circles and arcs first; texts count only when none of those did.
+class ExtentsBuilder {
+public:
+  explicit ExtentsBuilder(const LayerLookup& layers) : layers_(layers) {}
+  void add(const TAcadLineBlk& line);
+  void add(const TCircleBlk& circle);
+  void add(const TArcBlk& arc);
+  void add(const TTextBlk& text);
+  WorldBox result() const;
+
+private:
+  void take(const WorldBox& box);
+  const LayerLookup& layers_;
+  WorldBox extents_;
+  bool found_ = false;
+  bool foundGeometry_ = false;
+};
+
 void SaveView(ViewState& view);
 void ZoomToExtents(ViewState& view);
 int ViewIndexOf(const DrawingModel& model, const QString& name);
