@@ -33,3 +33,10 @@ Record& AppendRecord(DynArray<Record>& array) {
   }
   return array.back();
 }
+
+// Reserves room in the entity arrays for what a DXF file of this many bytes
+// can hold at most in the usual case. Room that is never used is never touched
+// and costs address space only; but an array that must move as it grows costs
+// every page it held once more on virtual machines, where moved pages are
+// mapped again on first use. Large files only; a failure to reserve is ignored.
+void ReserveForFileSize(DrawingModel& model, long long fileSize);

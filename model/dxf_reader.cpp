@@ -1,5 +1,6 @@
 #include "model/dxf_reader.h"
 
+#include "model/array_growth.h"
 #include "model/dxf_numbers.h"
 #include "model/dxf_pair_reader.h"
 #include "model/dxf_read_state.h"
@@ -89,6 +90,7 @@ void ReadDxf(DrawingModel& model, const QString& fileName, ProgressIndicator* pr
       struct stat info {};
       ::fstat(fd, &info);
       DxfLineSource source(fd, encoding == TextEncoding::Utf8);
+      ReserveForFileSize(model, static_cast<long long>(info.st_size));
 
       std::int64_t step = 0;
       if (progress) {

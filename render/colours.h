@@ -26,7 +26,15 @@ int LayerIndexOf(const DrawingModel& model, const QString& layer);
 class LayerLookup {
 public:
   explicit LayerLookup(const DrawingModel& model);
-  int indexOf(const QString& layer) const { return indexes_.value(layer, -1); }
+  int indexOf(const QString& layer) const {
+    // Layer names of a read drawing share their text, so the same name is
+    // most often the very same characters as the last one asked for.
+    if (layer.constData() == lastName_ && layer.size() == lastSize_) return lastIndex_;
+    lastName_ = layer.constData();
+    lastSize_ = layer.size();
+    lastIndex_ = indexes_.value(layer, -1);
+    return lastIndex_;
+  }
   bool visible(const QString& layer) const;
   // The pen style of a record's linetype on its layer (BYLAYER resolved).
   TPenStyle penStyle(const QString& linetype, int layerIndex);
@@ -34,6 +42,9 @@ public:
 private:
   const DrawingModel& model_;
   QHash<QString, int> indexes_;
+  mutable const QChar* lastName_ = nullptr;
+  mutable qsizetype lastSize_ = -1;
+  mutable int lastIndex_ = -1;
   QList<TPenStyle> layerStyles_;
   QString lastLinetype_;
   TPenStyle lastStyle_ = TPenStyle::Solid;
