@@ -1,0 +1,214 @@
+#include "platform/qt_canvas.h"
+
+#include <QFontMetrics>
+#include <QPen>
+#include <cmath>
+
+namespace {
+
+const QString kProportionalGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString kFixedGothic = QStringLiteral("ＭＳ ゴシック");
+
+Qt::PenStyle ToQtStyle(TPenStyle style) {
+  switch (style) {
+    case TPenStyle::Solid: return Qt::SolidLine;
+    case TPenStyle::Dash: return Qt::DashLine;
+    case TPenStyle::Dot: return Qt::DotLine;
+    case TPenStyle::DashDot: return Qt::DashDotLine;
+    case TPenStyle::DashDotDot: return Qt::DashDotDotLine;
+    case TPenStyle::Clear: return Qt::NoPen;
+  }
+  return Qt::SolidLine;
+}
+
+// Angle of a radial through `point` from the box's centre, in sixteenths of a
+// degree counter-clockwise on screen.
+int RadialAngle(const QRectF& box, QPoint point) {
+  const double dx = point.x() - box.center().x();
+  const double dy = box.center().y() - point.y();
+  double degrees = std::atan2(dy, dx) * 180 / M_PI;
+  if (degrees < 0) degrees += 360;
+  return static_cast<int>(std::lround(degrees * 16));
+}
+
+}  // namespace
+
+void InstallFontSubstitutes() {
+  QFont::insertSubstitutions(kProportionalGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(kFixedGothic, {QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
+}
+
+QString DefaultCanvasFace() { return kProportionalGothic; }
+
+QColor ToQColor(TColor colour) {
+  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
+
+TColor FromQColor(QColor colour) {
+  return static_cast<TColor>(colour.red()) | (static_cast<TColor>(colour.green()) << 8) |
+         (static_cast<TColor>(colour.blue()) << 16);
+}
+
+QtPainterCanvas::QtPainterCanvas(QPaintDevice& device) : painter_(&device), face_(DefaultCanvasFace()) {
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  applyPen();
+  painter_.setBrush(ToQColor(brushColor_));
+  qtFont_ = makeFont(font_);
+}
+
+QtPainterCanvas::~QtPainterCanvas() { flush(); }
+
+void QtPainterCanvas::flush() {
+  if (pending_.isEmpty()) return;
+  painter_.drawLines(pending_);
+  pending_.clear();
+}
+
+void QtPainterCanvas::applyPen() {
+  QPen pen(ToQColor(penColor_));
+  // Styled pens are one pixel wide, as wide pens are drawn solid.
+  pen.setStyle(penWidth_ > 1 && penStyle_ != TPenStyle::Clear ? Qt::SolidLine : ToQtStyle(penStyle_));
+  pen.setWidth(penWidth_ <= 1 ? 0 : penWidth_);
+  // A flat cap leaves out the last pixel of a thin line; wide pens end round.
+  pen.setCapStyle(penWidth_ <= 1 ? Qt::FlatCap : Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter_.setPen(pen);
+}
+
+void QtPainterCanvas::applyMode() {
+  switch (penMode_) {
+    case PenMode::Copy: painter_.setCompositionMode(QPainter::CompositionMode_SourceOver); return;
+    case PenMode::Not: painter_.setCompositionMode(QPainter::RasterOp_NotDestination); return;
+    case PenMode::Xor: painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination); return;
+    case PenMode::NotXor: painter_.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination); return;
+  }
+}
+
+void QtPainterCanvas::setPenWidth(int width) {
+  if (width == penWidth_) return;
+  flush();
+  penWidth_ = width;
+  applyPen();
+}
+
+void QtPainterCanvas::setPenColor(TColor colour) {
+  if (colour == penColor_) return;
+  flush();
+  penColor_ = colour;
+  applyPen();
+}
+
+void QtPainterCanvas::setPenStyle(TPenStyle style) {
+  if (style == penStyle_) return;
+  flush();
+  penStyle_ = style;
+  applyPen();
+}
+
+void QtPainterCanvas::setPenMode(PenMode mode) {
+  if (mode == penMode_) return;
+  flush();
+  penMode_ = mode;
+  applyMode();
+}
+
+void QtPainterCanvas::setBrushColor(TColor colour) {
+  brushColor_ = colour;
+  if (brushStyle_ == BrushStyle::Solid) painter_.setBrush(ToQColor(colour));
+}
+
+void QtPainterCanvas::setBrushStyle(BrushStyle style) {
+  brushStyle_ = style;
+  painter_.setBrush(style == BrushStyle::Solid ? QBrush(ToQColor(brushColor_)) : QBrush(Qt::NoBrush));
+}
+
+void QtPainterCanvas::moveTo(QPoint point) { position_ = point; }
+
+void QtPainterCanvas::lineTo(QPoint point) {
+  if (point != position_) pending_.append(QLine(position_, point));
+  position_ = point;
+}
+
+void QtPainterCanvas::arc(QRect box, QPoint start, QPoint end) {
+  flush();
+  // The box's right and bottom are the excluded edges, as the drawing gave them.
+  const QRectF outline(box.left(), box.top(), box.right() - box.left() - 1, box.bottom() - box.top() - 1);
+  const int from = RadialAngle(outline, start);
+  int span = RadialAngle(outline, end) - from;
+  if (span <= 0) span += 360 * 16;
+  painter_.drawArc(outline, from, span);
+}
+
+void QtPainterCanvas::rectangle(QRect box) {
+  flush();
+  const QRect area(box.left(), box.top(), box.right() - box.left(), box.bottom() - box.top());
+  if (brushStyle_ == BrushStyle::Solid) painter_.fillRect(area, ToQColor(brushColor_));
+  if (penStyle_ != TPenStyle::Clear) painter_.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void QtPainterCanvas::polyline(const QList<QPoint>& points) {
+  flush();
+  painter_.drawPolyline(points.constData(), static_cast<int>(points.size()));
+}
+
+void QtPainterCanvas::setPixel(QPoint point, TColor colour) {
+  flush();
+  const QPen saved = painter_.pen();
+  painter_.setPen(QPen(ToQColor(colour), 0));
+  painter_.drawPoint(point);
+  painter_.setPen(saved);
+}
+
+QFont QtPainterCanvas::makeFont(const CanvasFont& font) const {
+  QFont qfont(font.face.isEmpty() ? face_ : font.face);
+  qfont.setStyleStrategy(QFont::NoAntialias);
+  if (font.cellHeight <= 0) {
+    qfont.setPixelSize(12);
+    return qfont;
+  }
+  // The cell height covers ascent and descent; Qt sizes fonts by their em.
+  qfont.setPixelSize(font.cellHeight);
+  const QFontMetrics natural(qfont);
+  if (natural.height() > 0 && natural.height() != font.cellHeight) {
+    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(
+                                       static_cast<double>(font.cellHeight) * font.cellHeight / natural.height()))));
+  }
+  if (font.averageWidth > 0) {
+    const QFontMetrics sized(qfont);
+    const int average = sized.averageCharWidth();
+    if (average > 0) qfont.setStretch(std::clamp(100 * font.averageWidth / average, 1, 4000));
+  }
+  return qfont;
+}
+
+CanvasFont QtPainterCanvas::selectFont(const CanvasFont& font) {
+  const CanvasFont previous = font_;
+  if (!(font == font_)) {
+    font_ = font;
+    qtFont_ = makeFont(font);
+  }
+  return previous;
+}
+
+void QtPainterCanvas::setFontColor(TColor colour) { fontColor_ = colour; }
+
+void QtPainterCanvas::textOut(QPoint topLeft, const QString& text) {
+  flush();
+  painter_.save();
+  painter_.setFont(qtFont_);
+  painter_.setPen(ToQColor(fontColor_));
+  painter_.translate(topLeft);
+  if (font_.escapement != 0) painter_.rotate(-font_.escapement / 10.0);
+  const QFontMetrics metrics(qtFont_);
+  if (brushStyle_ == BrushStyle::Solid) {
+    painter_.fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()), ToQColor(brushColor_));
+  }
+  painter_.drawText(QPoint(0, metrics.ascent()), text);
+  painter_.restore();
+}
+
+int QtPainterCanvas::textWidth(const QString& text) {
+  return QFontMetrics(qtFont_).horizontalAdvance(text);
+}

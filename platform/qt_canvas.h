@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/canvas.h"
+
+#include <QFont>
+#include <QImage>
+#include <QLine>
+#include <QPainter>
+#include <memory>
+
+// Korvale's face names of the Windows originals and the Linux fonts that
+// stand in for them. Call once, after the application object exists.
+void InstallFontSubstitutes();
+// The face a new canvas starts with.
+QString DefaultCanvasFace();
+
+// A canvas over any Qt paint device (QImage for the screen and thumbnails,
+// QPrinter, SVG and PDF writers). Lines and text are drawn without
+// anti-aliasing; pen modes become raster operations where the device has them
+// (QImage). Consecutive line segments with the same pen are collected and
+// handed to the painter together; any other call draws them first, so what
+// overlaps what stays as called.
+class QtPainterCanvas final : public Canvas {
+public:
+  explicit QtPainterCanvas(QPaintDevice& device);
+  ~QtPainterCanvas() override;
+  QtPainterCanvas(const QtPainterCanvas&) = delete;
+  QtPainterCanvas& operator=(const QtPainterCanvas&) = delete;
+
+  // Draws what is still collected.
+  void flush();
+  QPainter& painter() { return painter_; }
+
+  int penWidth() const override { return penWidth_; }
+  void setPenWidth(int width) override;
+  TColor penColor() const override { return penColor_; }
+  void setPenColor(TColor colour) override;
+  TPenStyle penStyle() const override { return penStyle_; }
+  void setPenStyle(TPenStyle style) override;
+  PenMode penMode() const override { return penMode_; }
+  void setPenMode(PenMode mode) override;
+  TColor brushColor() const override { return brushColor_; }
+  void setBrushColor(TColor colour) override;
+  BrushStyle brushStyle() const override { return brushStyle_; }
+  void setBrushStyle(BrushStyle style) override;
+
+  void moveTo(QPoint point) override;
+  void lineTo(QPoint point) override;
+  void arc(QRect box, QPoint start, QPoint end) override;
+  void rectangle(QRect box) override;
+  void polyline(const QList<QPoint>& points) override;
+  void setPixel(QPoint point, TColor colour) override;
+
+  QString fontFace() const override { return face_; }
+  CanvasFont selectFont(const CanvasFont& font) override;
+  TColor fontColor() const override { return fontColor_; }
+  void setFontColor(TColor colour) override;
+  void textOut(QPoint topLeft, const QString& text) override;
+  int textWidth(const QString& text) override;
+
+private:
+  void applyPen();
+  void applyMode();
+  QFont makeFont(const CanvasFont& font) const;
+
+  QPainter painter_;
+  QList<QLine> pending_;
+  QPoint position_;
+  int penWidth_ = 1;
+  TColor penColor_ = 0;
+  TPenStyle penStyle_ = TPenStyle::Solid;
+  PenMode penMode_ = PenMode::Copy;
+  TColor brushColor_ = 0xFFFFFF;
+  BrushStyle brushStyle_ = BrushStyle::Solid;
+  QString face_;
+  CanvasFont font_;
+  QFont qtFont_;
+  TColor fontColor_ = 0;
+};
+
+// 0x00BBGGRR to a Qt colour and back.
+QColor ToQColor(TColor colour);
+TColor FromQColor(QColor colour);

@@ -1,0 +1,212 @@
+#include "render/draw_pass.h"
+
+#include "render/colours.h"
+#include "render/geometry.h"
+#include "render/paint_text.h"
+#include "render/view.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr real80 kTwoPi = 2 * kPi;
+// An arc whose end pixels meet but whose sweep is more than this is shorter
+// than a pixel.
+constexpr real80 kTinySweep = 1.7453292519943296e-4L;
+
+int RoundPixels(real80 value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp<real80>(value, -(1 << 29), 1 << 29)));
+}
+
+bool Inside(const TAcadPoint& p, const WorldBox& w) {
+  return p.x >= w.min.x && p.x <= w.max.x && p.y >= w.min.y && p.y <= w.max.y;
+}
+
+// Corners lower-left, upper-left, upper-right, lower-right.
+std::array<TAcadPoint, 4> Corners(const WorldBox& box) {
+  return {TAcadPoint{box.min.x, box.min.y, 0}, TAcadPoint{box.min.x, box.max.y, 0},
+          TAcadPoint{box.max.x, box.max.y, 0}, TAcadPoint{box.max.x, box.min.y, 0}};
+}
+
+bool SegmentCrossesWindow(const TAcadPoint& a, const TAcadPoint& b, const WorldBox& window) {
+  const auto corners = Corners(window);
+  TAcadPoint crossing;
+  for (int i = 0; i < 4; ++i) {
+    if (SegmentIntersection(a, b, corners[i], corners[(i + 1) % 4], IntersectionRange::OnSegments, crossing)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool BoxSidesCrossWindow(const WorldBox& box, const WorldBox& window) {
+  const auto corners = Corners(box);
+  for (int i = 0; i < 4; ++i) {
+    if (SegmentCrossesWindow(corners[i], corners[(i + 1) % 4], window)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetPen(Canvas& canvas, int width, TColor colour, TPenStyle style) {
+  if (canvas.penWidth() != width) canvas.setPenWidth(width);
+  if (canvas.penColor() != colour) canvas.setPenColor(colour);
+  if (canvas.penStyle() != style) canvas.setPenStyle(style);
+}
+
+void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcadPoint p2, double xScale,
+               double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle) {
+  if (rotation != 0) {
+    p1 = RotatePoint(p1, rotation);
+    p2 = RotatePoint(p2, rotation);
+  }
+  if (xScale != 1) {
+    p1.x *= xScale;
+    p2.x *= xScale;
+  }
+  if (yScale != 1) {
+    p1.y *= yScale;
+    p2.y *= yScale;
+  }
+  const QPoint from = WorldToPixel(p1, origin, scale);
+  const QPoint to = WorldToPixel(p2, origin, scale);
+  SetPen(canvas, penWidth, colour, penStyle);
+  canvas.moveTo(from);
+  canvas.lineTo(to);
+}
+
+void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint c, double scale, real80 radius, real80 start, real80 end,
+              double xScale, double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle) {
+  if (rotation != 0) c = RotatePoint(c, rotation);
+  if (xScale != 1) c.x *= xScale;
+  if (yScale != 1) c.y *= yScale;
+  if (RoundPixels(radius / scale) <= 0) {
+    canvas.setPixel(WorldToPixel(c, origin, scale), colour);
+    return;
+  }
+  if (rotation != 0) {
+    start += rotation;
+    end += rotation;
+  }
+  if (xScale < 0) MirrorArcAnglesX(start, end);
+  if (yScale < 0) MirrorArcAnglesY(start, end);
+  const QPoint startPixel = WorldToPixel(PolarPoint(c, start, radius), origin, scale);
+  const QPoint endPixel = WorldToPixel(PolarPoint(c, end, radius), origin, scale);
+  if (end < start) end += kTwoPi;
+  if (startPixel == endPixel && std::fabs(end - start) > kTinySweep) {
+    canvas.setPixel(WorldToPixel(c, origin, scale), colour);
+    return;
+  }
+  const QPoint topLeft = WorldToPixel({c.x - radius, c.y + radius, 0}, origin, scale);
+  const QPoint bottomRight = WorldToPixel({c.x + radius, c.y - radius, 0}, origin, scale);
+  SetPen(canvas, penWidth, colour, penStyle);
+  canvas.arc(QRect(topLeft, bottomRight), startPixel, endPixel);
+}
+
+bool LineInWindow(const TAcadLineBlk& line, const WorldBox& window) {
+  if (Inside(line.st, window) && Inside(line.ed, window)) return true;
+  return SegmentCrossesWindow(line.st, line.ed, window);
+}
+
+bool CircleInWindow(const TCircleBlk& circle, const WorldBox& window) {
+  if (Inside(circle.center, window)) return true;
+  return BoxSidesCrossWindow(CircleBox(circle.center, circle.hankei), window);
+}
+
+bool ArcInWindow(const TArcBlk& arc, const WorldBox& window) {
+  if (Inside(arc.center, window)) return true;
+  const real80 start = arc.st * kDegreesToRadians;
+  const real80 end = arc.ed * kDegreesToRadians;
+  if (Inside(PolarPoint(arc.center, start, arc.hankei), window)) return true;
+  if (Inside(PolarPoint(arc.center, end, arc.hankei), window)) return true;
+  return BoxSidesCrossWindow(ArcBox(arc.center, arc.hankei, start, end), window);
+}
+
+bool TextInWindow(const TTextBlk& text, const WorldBox& window) {
+  if (Inside(text.pt10, window)) return true;
+  return BoxSidesCrossWindow(TextBox(text), window);
+}
+
+void ClearCanvas(Canvas& canvas, int width, int height, TColor colour) {
+  if (canvas.brushStyle() != BrushStyle::Solid) canvas.setBrushStyle(BrushStyle::Solid);
+  canvas.setBrushColor(colour);
+  canvas.setPenColor(colour);
+  canvas.setPenMode(PenMode::Copy);
+  canvas.rectangle(QRect(QPoint(0, 0), QPoint(width, height)));
+  canvas.setPenColor(0xFFFFFF);
+}
+
+void FillCanvas(Canvas& canvas, int width, int height, TColor colour) {
+  if (canvas.brushStyle() != BrushStyle::Solid) canvas.setBrushStyle(BrushStyle::Solid);
+  canvas.setBrushColor(colour);
+  canvas.setPenColor(colour);
+  canvas.rectangle(QRect(QPoint(0, 0), QPoint(width, height)));
+  canvas.setPenColor(0xFFFFFF);
+}
+
+int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
+            double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
+            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning) {
+  const int filter = layerName.isEmpty() ? -1 : LayerIndexOf(model, layerName);
+  int count = 0;
+  if ((fitWidth == 0 && fitHeight == 0) || zoom == 0) return 0;
+  const double scale = ViewScale(fitWidth, fitHeight, pixWidth, pixHeight, zoom);
+  const real80 halfWidth = pixWidth * static_cast<real80>(scale) / 2;
+  const real80 halfHeight = pixHeight * static_cast<real80>(scale) / 2;
+  const WorldBox window{{centre.x - halfWidth, centre.y - halfHeight, 0}, {centre.x + halfWidth, centre.y + halfHeight, 0}};
+  const bool thin = thinning == Thinning::EverySecond;
+  const bool cull = culling == Culling::CullToWindow;
+
+  // Flags, then layer, then culling: the geometric test comes last.
+  const auto taken = [&](const auto& record, qsizetype index, auto inWindow) {
+    if (thin && index % 2 != 0) return false;
+    if (record.code60 != 0 || record.code67 != 0) return false;
+    if (filter >= 0) return record.layindex == filter;
+    if (!LayerVisibleAt(model, record.layindex)) return false;
+    return !cull || inWindow(record, window);
+  };
+
+  for (qsizetype i = 0; i < model.EntLineAry.size(); ++i) {
+    const TAcadLineBlk& line = model.EntLineAry[i];
+    if (!taken(line, i, LineInWindow)) continue;
+    ++count;
+    PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
+              EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle);
+  }
+  for (qsizetype i = 0; i < model.EntCircleAry.size(); ++i) {
+    const TCircleBlk& circle = model.EntCircleAry[i];
+    if (!taken(circle, i, CircleInWindow)) continue;
+    ++count;
+    PaintArc(canvas, origin, RelativePoint(circle.center, centre), scale, circle.hankei, 0, 0, 1, 1, 0,
+             EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle);
+  }
+  for (qsizetype i = 0; i < model.EntArcAry.size(); ++i) {
+    TArcBlk& arc = model.EntArcAry[i];
+    if (!taken(arc, i, ArcInWindow)) continue;
+    ++count;
+    if (arc.st > arc.ed) arc.ed += 360;  // stored back: from now on the end lies above the start
+    const TColor colour = EntityDrawColor(arc.PenColor, background, colourMode);
+    const TAcadPoint relative = RelativePoint(arc.center, centre);
+    if (std::fabs(arc.ed - arc.st) <= 1) {
+      PaintLine(canvas, origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
+                PolarPoint(relative, arc.ed * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle);
+      continue;
+    }
+    PaintArc(canvas, origin, relative, scale, arc.hankei, static_cast<double>(arc.st * kPi / 180),
+             static_cast<double>(arc.ed * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle);
+  }
+  if (thin) return count;
+  for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
+    const TTextBlk& text = model.EntTextAry[i];
+    if (text.code70 & 1) continue;  // an invisible attribute
+    if (!taken(text, i, TextInWindow)) continue;
+    ++count;
+    PaintText(canvas, origin, text, ReplaceSpecialCodes(text.str), centre,
+              EntityDrawColor(text.PenColor, background, colourMode), scale);
+  }
+  return count;
+}

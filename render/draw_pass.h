@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/drawing_model.h"
+#include "platform/canvas.h"
+#include "render/text_layout.h"
+
+#include <QPoint>
+
+enum class Culling { DrawAll, CullToWindow };
+enum class Thinning { Full, EverySecond };
+
+// Paints the prepared model's lines, circles, arcs and texts, in that order,
+// and returns how many entities passed the filters. An arc stored with its
+// start above its end has 360 added to its end the first time it is drawn.
+int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
+            double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
+            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning);
+
+// p1 and p2 relative to the view centre.
+void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcadPoint p2, double xScale,
+               double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle);
+// Centre relative to the view centre, angles in radians; start = end = 0 asks
+// for the whole circle.
+void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint centre, double scale, real80 radius, real80 startAngle,
+              real80 endAngle, double xScale, double yScale, real80 rotation, TColor colour, int penWidth,
+              TPenStyle penStyle);
+
+// Culling against the view window (inclusive on all sides).
+bool LineInWindow(const TAcadLineBlk& line, const WorldBox& window);
+bool CircleInWindow(const TCircleBlk& circle, const WorldBox& window);
+bool ArcInWindow(const TArcBlk& arc, const WorldBox& window);
+bool TextInWindow(const TTextBlk& text, const WorldBox& window);
+
+// Every redraw starts by clearing: solid brush of the colour, pen of the
+// colour in copy mode, the whole canvas filled, then a white pen.
+void ClearCanvas(Canvas& canvas, int width, int height, TColor colour);
+// The same without touching the pen mode.
+void FillCanvas(Canvas& canvas, int width, int height, TColor colour);
+
+// Sets width, colour and style, each only when it differs.
+void SetPen(Canvas& canvas, int width, TColor colour, TPenStyle style);

@@ -1,0 +1,107 @@
+#include "render/paint_text.h"
+
+#include "model/extended_math.h"
+#include "platform/code_page.h"
+#include "render/geometry.h"
+#include "render/text_layout.h"
+#include "render/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int RoundHalfEven(real80 value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp<real80>(value, -1e9L, 1e9L)));
+}
+
+// Outputs `text` with its cell offset by (dx, dy) hundredths of a pixel from
+// the anchor, the offset turned with the text.
+void OutputAt(Canvas& canvas, QPoint origin, const TAcadPoint& anchor, real80 dx, real80 dy, real80 rotation,
+              double scale, const QString& text) {
+  const TAcadPoint turned = RotatePoint(TAcadPoint{dx, dy, 0}, rotation);
+  const TAcadPoint at{anchor.x + turned.x * scale / 100, anchor.y + turned.y * scale / 100, anchor.z};
+  canvas.textOut(WorldToPixel(at, origin, scale), text);
+}
+
+real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell) {
+  switch (verticalAlignment) {
+    case 0: return horizontalAlignment == 4 ? cell / 2 - 0.03L * cell : 0.855L * cell;
+    case 1: return 0.994L * cell;
+    case 2: return cell / 2 - 0.03L * cell;
+    case 3: return 0.086L * cell;
+    default: return cell;
+  }
+}
+
+}  // namespace
+
+void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& text, const TAcadPoint& viewCentre,
+               TColor colour, double scale) {
+  const bool fromInsertion = t.mtflag || ((t.code72 == 0 || t.code72 == 3 || t.code72 == 5) && t.code73 == 0);
+  TAcadPoint anchor = RelativePoint(fromInsertion ? t.pt10 : t.pt11, viewCentre);
+  real80 degrees = t.code50;
+  if (t.mtflag) {
+    degrees = (t.pt11.x != 0 || t.pt11.y != 0) ? SegmentAngle({0, 0, 0}, t.pt11) * 180 / kPi : 0;
+  }
+  const real80 rotation = degrees * kDegreesToRadians;
+  const real80 h = t.code40;
+  const int cell = RoundHalfEven(1.3L * h / scale);
+  if (cell <= 1) return;
+  int averageWidth = 0;
+  if (t.mtflag) {
+    averageWidth = RoundHalfEven(1.3L * h / scale * 0.51L * 0.8L * 0.75L);
+  } else if (t.code72 == 5) {
+    const int bytes = Cp932ByteCount(text);
+    if (bytes == 0) return;  // a fit text without characters has no width to share out
+    averageWidth = RoundHalfEven(PointDistance(t.pt10, t.pt11) / scale * 0.8L / bytes);
+  } else {
+    averageWidth = RoundHalfEven(1.3L * h / scale * 0.51L * t.code41 * 0.75L);
+  }
+  CanvasFont font;
+  font.cellHeight = cell;
+  font.averageWidth = averageWidth;
+  font.escapement = RoundHalfEven(degrees * 10);
+  font.face = canvas.fontFace();
+  const CanvasFont previous = canvas.selectFont(font);
+  canvas.setFontColor(colour);
+  canvas.setBrushStyle(BrushStyle::Clear);
+  const real80 u = static_cast<real80>(cell) * 100;
+  if (!t.mtflag) {
+    const real80 width = static_cast<real80>(canvas.textWidth(text)) * 100;
+    real80 dx = 0;
+    if (t.code72 == 1 || t.code72 == 4) dx = -width / 2;
+    if (t.code72 == 2) dx = -width;
+    OutputAt(canvas, origin, anchor, dx, TextLift(t.code73, t.code72, u), rotation, scale, text);
+    canvas.selectFont(previous);
+    return;
+  }
+  QStringList lines;
+  const int count = SplitMtextLines(text, lines);
+  const real80 pitch = h * 1.7L * t.code44;
+  const int attachment = t.code71;
+  if (count > 1) {
+    real80 shift = 0;
+    if (attachment >= 4 && attachment <= 6) shift = (count - 1) * pitch / 2;
+    if (attachment >= 7 && attachment <= 9) shift = (count - 1) * pitch;
+    anchor = PolarPoint(anchor, rotation + kPi / 2, shift);
+  }
+  for (const QString& line : lines) {
+    const QString plain = DecodeMtextFormat(line);
+    const real80 width = RoundHalfEven(static_cast<real80>(canvas.textWidth(plain)) * 100);
+    real80 dx = 0;
+    if (attachment == 2 || attachment == 5 || attachment == 8) dx = -width / 2;
+    if (attachment == 3 || attachment == 6 || attachment == 9) dx = -width;
+    real80 dy = 0.086L * u;
+    if (attachment >= 4 && attachment <= 6) dy = u / 2 - 0.03L * u;
+    if (attachment >= 7 && attachment <= 9) dy = 0.855L * u;
+    OutputAt(canvas, origin, anchor, dx, dy, rotation, scale, plain);
+    real80 sine = 0;
+    real80 cosine = 0;
+    SinCos80(rotation, sine, cosine);
+    anchor.x += sine * pitch;
+    anchor.y -= cosine * pitch;
+  }
+  canvas.selectFont(previous);
+}

@@ -1,0 +1,72 @@
+// korvale-render: one drawing to a picture, as Korvale's thumbnails show it.
+#include "platform/qt_canvas.h"
+#include "tools/render_file.h"
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <cstdio>
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: korvale-render [--size WxH] [--mode 0|1|2] [--background black|white] "
+               "INPUT OUTPUT.png|OUTPUT.bmp\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  InstallFontSubstitutes();
+  RenderRequest request;
+  QStringList files;
+  const QStringList arguments = app.arguments().mid(1);
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    if (argument == QLatin1String("--size") && hasValue) {
+      const QRegularExpressionMatch size =
+          QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(arguments[++i]);
+      if (!size.hasMatch()) return Usage();
+      request.width = size.captured(1).toInt();
+      request.height = size.captured(2).toInt();
+      if (request.width < 1 || request.height < 1 || request.width > 20000 || request.height > 20000) return Usage();
+    } else if (argument == QLatin1String("--mode") && hasValue) {
+      const QString mode = arguments[++i];
+      if (mode != QLatin1String("0") && mode != QLatin1String("1") && mode != QLatin1String("2")) return Usage();
+      request.colourMode = mode.toInt();
+    } else if (argument == QLatin1String("--background") && hasValue) {
+      const QString background = arguments[++i];
+      if (background == QLatin1String("black")) {
+        request.background = 0;
+      } else if (background == QLatin1String("white")) {
+        request.background = 0xFFFFFF;
+      } else {
+        return Usage();
+      }
+    } else if (argument.startsWith(QLatin1String("--"))) {
+      return Usage();
+    } else {
+      files << argument;
+    }
+  }
+  if (files.size() != 2) return Usage();
+  request.input = files[0];
+  const QString output = files[1];
+  const bool bmp = output.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+  if (!bmp && !output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return Usage();
+
+  StderrMessageBoxes messages;
+  const RenderOutcome outcome = RenderDrawingFile(request, messages);
+  if (!outcome.errorReport.isEmpty()) {
+    std::fprintf(stderr, "%s: %s\n", request.input.toUtf8().constData(), outcome.errorReport.toUtf8().constData());
+  }
+  if (!outcome.image.save(output, bmp ? "BMP" : "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", output.toUtf8().constData());
+    return 1;
+  }
+  return 0;
+}
