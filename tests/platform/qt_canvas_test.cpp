@@ -1,0 +1,142 @@
+#include "platform/qt_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace {
+
+QImage Blank(int w = 40, int h = 40, QRgb colour = qRgb(0, 0, 0)) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+int CountPixels(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour;
+  }
+  return n;
+}
+
+TEST(QtPainterCanvas, LinesLeaveOutTheirLastPixel) {
+  QImage image = Blank();
+  {
+    QtPainterCanvas canvas(image);
+    canvas.setPenColor(0xFFFFFF);
+    canvas.moveTo({5, 10});
+    canvas.lineTo({15, 10});
+  }
+  EXPECT_EQ(image.pixel(5, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(14, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(15, 10), qRgb(0, 0, 0));
+  EXPECT_EQ(CountPixels(image, qRgb(255, 255, 255)), 10);
+}
+
+TEST(QtPainterCanvas, XorAndNotDrawnTwiceRestoreThePicture) {
+  for (const PenMode mode : {PenMode::Xor, PenMode::Not, PenMode::NotXor}) {
+    QImage image = Blank(60, 60, qRgb(10, 200, 30));
+    {
+      QtPainterCanvas canvas(image);
+      canvas.setPenColor(0x0000FF);
+      canvas.moveTo({1, 1});
+      canvas.lineTo({50, 40});
+      canvas.arc(QRect(QPoint(5, 5), QPoint(45, 45)), {45, 25}, {45, 25});
+    }
+    const QImage before = image.copy();
+    QImage drawn;
+    {
+      QtPainterCanvas canvas(image);
+      canvas.setPenColor(0x808080);  // not-xor with white would change nothing
+      canvas.setPenMode(mode);
+      canvas.setPenStyle(TPenStyle::DashDotDot);
+      canvas.moveTo({0, 30});
+      canvas.lineTo({59, 30});
+      canvas.moveTo({30, 0});
+      canvas.lineTo({30, 59});
+      canvas.setPenWidth(7);
+      canvas.moveTo({10, 50});
+      canvas.lineTo({50, 10});
+      canvas.flush();
+      drawn = image.copy();
+      canvas.setPenWidth(1);
+      canvas.moveTo({0, 30});
+      canvas.lineTo({59, 30});
+      canvas.moveTo({30, 0});
+      canvas.lineTo({30, 59});
+      canvas.setPenWidth(7);
+      canvas.moveTo({10, 50});
+      canvas.lineTo({50, 10});
+    }
+    EXPECT_NE(drawn, before) << static_cast<int>(mode);
+    EXPECT_EQ(image, before) << static_cast<int>(mode);
+  }
+}
+
+TEST(QtPainterCanvas, ArcsRunCounterClockwise) {
+  QImage image = Blank(41, 41);
+  {
+    QtPainterCanvas canvas(image);
+    canvas.setPenColor(0xFFFFFF);
+    // From the right radial up to the top one: the upper-right quarter.
+    canvas.arc(QRect(QPoint(0, 0), QPoint(41, 41)), {40, 20}, {20, 0});
+  }
+  int upperRight = 0;
+  int elsewhere = 0;
+  for (int y = 0; y < 41; ++y) {
+    for (int x = 0; x < 41; ++x) {
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) continue;
+      (x >= 19 && y <= 21 ? upperRight : elsewhere) += 1;
+    }
+  }
+  EXPECT_GT(upperRight, 20);
+  EXPECT_LT(elsewhere, 3);
+}
+
+TEST(QtPainterCanvas, RectanglesPixelsAndColours) {
+  QImage image = Blank(20, 20, qRgb(255, 255, 255));
+  {
+    QtPainterCanvas canvas(image);
+    canvas.setBrushColor(0x0000FF);  // red, with red in the lowest byte
+    canvas.setPenColor(0x0000FF);
+    canvas.rectangle(QRect(QPoint(0, 0), QPoint(10, 10)));
+    canvas.setPixel({15, 15}, 0xFF0000);
+  }
+  EXPECT_EQ(image.pixel(9, 9), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(15, 15), qRgb(0, 0, 255));
+  EXPECT_EQ(FromQColor(ToQColor(0x123456)), 0x123456u);
+}
+
+TEST(QtPainterCanvas, JapaneseTextWithItsCellAndWidth) {
+  if (!QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) GTEST_SKIP() << "IPA fonts missing";
+  QImage image = Blank(200, 60);
+  int narrow = 0;
+  int wide = 0;
+  {
+    QtPainterCanvas canvas(image);
+    canvas.selectFont({24, 0, 0, QString()});
+    narrow = canvas.textWidth(QStringLiteral("配管図"));
+    canvas.selectFont({24, 24, 0, QString()});
+    wide = canvas.textWidth(QStringLiteral("配管図"));
+    canvas.setFontColor(0xFFFFFF);
+    canvas.setBrushStyle(BrushStyle::Clear);
+    canvas.textOut({10, 10}, QStringLiteral("配管図"));
+  }
+  EXPECT_GT(wide, narrow);  // the average width stretches the face
+  EXPECT_GT(CountPixels(image, qRgb(255, 255, 255)), 50);
+  // Nothing above the cell's top edge.
+  for (int x = 0; x < 200; ++x) EXPECT_EQ(image.pixel(x, 8), qRgb(0, 0, 0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  InstallFontSubstitutes();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
