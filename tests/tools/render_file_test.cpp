@@ -1,0 +1,95 @@
+#include "platform/qt_canvas.h"
+#include "tools/render_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+int LitPixels(const QImage& image, QRgb background) {
+  int lit = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) lit += image.pixel(x, y) != background;
+  }
+  return lit;
+}
+
+// Every text drawing of the corpus is drawn without fault, and what has
+// entities to draw leaves something on the picture.
+TEST(RenderFile, EveryCorpusDrawing) {
+  const QString corpus = QStringLiteral(KORVALE_SHARED_DIR "/corpus/dxf");
+  if (!QDir(corpus).exists()) GTEST_SKIP();
+  QDirIterator it(corpus, {QStringLiteral("*.dxf"), QStringLiteral("*.DXF")}, QDir::Files, QDirIterator::Subdirectories);
+  RecordingMessageBoxes messages;
+  int drawnFiles = 0;
+  while (it.hasNext()) {
+    RenderRequest request;
+    request.input = it.next();
+    request.width = 320;
+    request.height = 240;
+    SCOPED_TRACE(request.input.toStdString());
+    const RenderOutcome outcome = RenderDrawingFile(request, messages);
+    ASSERT_EQ(outcome.image.size(), QSize(320, 240));
+    if (outcome.drawn > 0) {
+      ++drawnFiles;
+      EXPECT_GT(LitPixels(outcome.image, qRgb(0, 0, 0)), 0);
+    }
+  }
+  EXPECT_GT(drawnFiles, 50);
+}
+
+TEST(RenderFile, ModesAndBackgrounds) {
+  RecordingMessageBoxes messages;
+  RenderRequest request;
+  request.input = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf");
+  request.width = 200;
+  request.height = 150;
+  request.background = 0xFFFFFF;
+  request.colourMode = 1;
+  const QImage mono = RenderDrawingFile(request, messages).image;
+  int other = 0;
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const QRgb p = mono.pixel(x, y);
+      other += p != qRgb(255, 255, 255) && p != qRgb(0, 0, 0);
+    }
+  }
+  EXPECT_EQ(other, 0);  // monochrome on white: black on white only
+  EXPECT_GT(LitPixels(mono, qRgb(255, 255, 255)), 100);
+}
+
+TEST(RenderFile, CommandLine) {
+  QTemporaryDir dir;
+  const QString png = dir.filePath(QStringLiteral("out.png"));
+  const QString bmp = dir.filePath(QStringLiteral("out.bmp"));
+  const auto run = [](const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(KORVALE_RENDER_EXE), arguments);
+    tool.waitForFinished(60000);
+    return tool.exitCode();
+  };
+  const QString sample = QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf");
+  EXPECT_EQ(run({QStringLiteral("--size"), QStringLiteral("300x200"), sample, png}), 0);
+  EXPECT_EQ(QImage(png).size(), QSize(300, 200));
+  EXPECT_EQ(run({QStringLiteral("--mode"), QStringLiteral("2"), QStringLiteral("--background"), QStringLiteral("white"), sample, bmp}), 0);
+  EXPECT_EQ(QImage(bmp).size(), QSize(1024, 768));
+  EXPECT_NE(run({QStringLiteral("--size"), QStringLiteral("0x5"), sample, png}), 0);
+  EXPECT_NE(run({sample, dir.filePath(QStringLiteral("out.jpg"))}), 0);
+  // A missing drawing still gives a (clear) picture, and says why on stderr.
+  EXPECT_EQ(run({dir.filePath(QStringLiteral("absent.dxf")), png}), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  InstallFontSubstitutes();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
