@@ -25,16 +25,6 @@ void OutputAt(Canvas& canvas, QPoint origin, const TAcadPoint& anchor, real80 dx
   canvas.textOut(WorldToPixel(at, origin, scale), text);
 }
 
-real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell) {
-  switch (verticalAlignment) {
-    case 0: return horizontalAlignment == 4 ? cell / 2 - 0.03L * cell : 0.855L * cell;
-    case 1: return 0.994L * cell;
-    case 2: return cell / 2 - 0.03L * cell;
-    case 3: return 0.086L * cell;
-    default: return cell;
-  }
-}
-
 }  // namespace
 
 void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& text, const TAcadPoint& viewCentre,

@@ -15,17 +15,6 @@ void Widen(WorldBox& box, const TAcadPoint& p) {
 
 TAcadPoint Add(const TAcadPoint& a, const TAcadPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
-// Vertical lift of a TEXT cell by its vertical alignment, in units of the cell.
-real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell) {
-  switch (verticalAlignment) {
-    case 0: return horizontalAlignment == 4 ? cell / 2 - 0.03L * cell : 0.855L * cell;
-    case 1: return 0.994L * cell;
-    case 2: return cell / 2 - 0.03L * cell;
-    case 3: return 0.086L * cell;
-    default: return cell;
-  }
-}
-
 WorldBox TextLineBox(const TTextBlk& t, real80 rotation) {
   const bool aligned = t.code72 != 0 || t.code73 != 0;
   const TAcadPoint anchor = aligned ? t.pt11 : t.pt10;
@@ -132,6 +121,16 @@ QString DecodeMtextFormat(const QString& line) {
   plain.replace(QLatin1String("\\\\"), QStringLiteral("\\"));
   plain.remove(u'{');
   return plain;
+}
+
+real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell) {
+  switch (verticalAlignment) {
+    case 0: return horizontalAlignment == 4 ? cell / 2 - 0.03L * cell : 0.855L * cell;
+    case 1: return 0.994L * cell;
+    case 2: return cell / 2 - 0.03L * cell;
+    case 3: return 0.086L * cell;
+    default: return cell;
+  }
 }
 
 WorldBox TextBox(const TTextBlk& text) {

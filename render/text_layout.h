@@ -15,6 +15,10 @@ int SplitMtextLines(const QString& text, QStringList& lines);
 // One MTEXT line without its inline formatting (fonts, heights, stacking...).
 QString DecodeMtextFormat(const QString& line);
 
+// How far a TEXT cell is lifted above its anchor for its vertical alignment
+// (group 73, with group 72 for "middle"), in units of `cell`.
+real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell);
+
 // The approximate world footprint of a text record, for extents and culling.
 struct WorldBox {
   TAcadPoint min;
