@@ -391,9 +391,10 @@ constexpr KindName kKindNames[] = {
 
 // Appends a record to the array and returns it with its index.
 template <class Record>
-Record& Append(DynArray<Record>& array, std::size_t& index) {
+Record& Append(DynArray<Record>& array, std::size_t& index, void*& openRecord) {
   Record& record = AppendRecord(array);
   index = static_cast<std::size_t>(array.size() - 1);
+  openRecord = &record;
   return record;
 }
 
@@ -411,44 +412,44 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
   switch (found->kind) {
     case EntityKind::None: return;
     case EntityKind::Line:
-      Append(inBlock ? m.BlkLineAry : m.EntLineAry, index).bname = blockName;
+      Append(inBlock ? m.BlkLineAry : m.EntLineAry, index, s.openRecord).bname = blockName;
       break;
     case EntityKind::Circle:
-      Append(inBlock ? m.BlkCircleAry : m.EntCircleAry, index).bname = blockName;
+      Append(inBlock ? m.BlkCircleAry : m.EntCircleAry, index, s.openRecord).bname = blockName;
       break;
     case EntityKind::Arc:
-      Append(inBlock ? m.BlkArcAry : m.EntArcAry, index).bname = blockName;
+      Append(inBlock ? m.BlkArcAry : m.EntArcAry, index, s.openRecord).bname = blockName;
       break;
     case EntityKind::LwPolyline:
     case EntityKind::Polyline: {
-      TLwpBlk& r = Append(inBlock ? m.BlkLwpAry : m.EntLwpAry, index);
+      TLwpBlk& r = Append(inBlock ? m.BlkLwpAry : m.EntLwpAry, index, s.openRecord);
       r.bname = blockName;
       r.ihand = static_cast<std::int32_t>(index);
       break;
     }
     case EntityKind::Text: {
-      TTextBlk& r = Append(inBlock ? m.BlkTextAry : m.EntTextAry, index);
+      TTextBlk& r = Append(inBlock ? m.BlkTextAry : m.EntTextAry, index, s.openRecord);
       r.bname = blockName;
       r.mtflag = kindName == "MTEXT";
       r.atflag = kindName == "ATTRIB";
       break;
     }
     case EntityKind::Insert:
-      Append(inBlock ? m.BlockAry.back().InsertAry : m.EntInsertAry, index).dimBlkName = s.lastBlockName;
+      Append(inBlock ? m.BlockAry.back().InsertAry : m.EntInsertAry, index, s.openRecord).dimBlkName = s.lastBlockName;
       break;
     case EntityKind::Ellipse:  // ellipses never carry their block's name
-      Append(inBlock ? m.BlkEllipseAry : m.EntEllipseAry, index);
+      Append(inBlock ? m.BlkEllipseAry : m.EntEllipseAry, index, s.openRecord);
       break;
     case EntityKind::Solid:
-      Append(inBlock ? m.BlkSolidAry : m.EntSolidAry, index).bname = blockName;
+      Append(inBlock ? m.BlkSolidAry : m.EntSolidAry, index, s.openRecord).bname = blockName;
       break;
-    case EntityKind::Face: Append(m.FaceAry, index); break;
+    case EntityKind::Face: Append(m.FaceAry, index, s.openRecord); break;
     case EntityKind::Leader:
-      Append(m.LeaderAry, index);
+      Append(m.LeaderAry, index, s.openRecord);
       s.leaderVertexIndex = -1;
       break;
-    case EntityKind::Spline: Append(m.EntSplineAry, index); break;
-    case EntityKind::Dimension: Append(m.DimensionAry, index); break;
+    case EntityKind::Spline: Append(m.EntSplineAry, index, s.openRecord); break;
+    case EntityKind::Dimension: Append(m.DimensionAry, index, s.openRecord); break;
   }
   s.openKind = found->kind;
   s.openInBlock = inBlock;
@@ -458,28 +459,24 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
 // The open entity takes a pair other than code 0. Returns false when the pair
 // completes it instead (a LEADER past its vertices).
 bool TakeIntoOpen(DxfReadState& s, int code, std::string_view v) {
-  DrawingModel& m = s.model;
-  const bool b = s.openInBlock;
-  const std::size_t i = s.openIndex;
+  // The open record stays where it is until the next one starts: nothing
+  // else is appended to its array meanwhile.
+  void* const r = s.openRecord;
   switch (s.openKind) {
     case EntityKind::None: return true;
-    case EntityKind::Line: TakeLine(s, (b ? m.BlkLineAry : m.EntLineAry)[i], code, v); return true;
-    case EntityKind::Circle:
-      TakeRoundCommon(s, (b ? m.BlkCircleAry : m.EntCircleAry)[i], code, v);
-      return true;
-    case EntityKind::Arc: TakeArc(s, (b ? m.BlkArcAry : m.EntArcAry)[i], code, v); return true;
-    case EntityKind::LwPolyline: TakeLwPolyline(s, OpenPolyline(s), code, v); return true;
-    case EntityKind::Polyline: TakePolylineHeader(s, OpenPolyline(s), code, v); return true;
-    case EntityKind::Text: TakeText(s, (b ? m.BlkTextAry : m.EntTextAry)[i], code, v); return true;
-    case EntityKind::Insert: TakeInsert(s, OpenInsert(s), code, v); return true;
-    case EntityKind::Ellipse:
-      TakeEllipse(s, (b ? m.BlkEllipseAry : m.EntEllipseAry)[i], code, v);
-      return true;
-    case EntityKind::Solid: TakeSolid(s, (b ? m.BlkSolidAry : m.EntSolidAry)[i], code, v); return true;
-    case EntityKind::Face: TakeFace(s, m.FaceAry[i], code, v); return true;
-    case EntityKind::Leader: return TakeLeader(s, m.LeaderAry[i], code, v);
-    case EntityKind::Spline: TakeSpline(s, m.EntSplineAry[i], code, v); return true;
-    case EntityKind::Dimension: TakeDimension(s, m.DimensionAry[i], code, v); return true;
+    case EntityKind::Line: TakeLine(s, *static_cast<TAcadLineBlk*>(r), code, v); return true;
+    case EntityKind::Circle: TakeRoundCommon(s, *static_cast<TCircleBlk*>(r), code, v); return true;
+    case EntityKind::Arc: TakeArc(s, *static_cast<TArcBlk*>(r), code, v); return true;
+    case EntityKind::LwPolyline: TakeLwPolyline(s, *static_cast<TLwpBlk*>(r), code, v); return true;
+    case EntityKind::Polyline: TakePolylineHeader(s, *static_cast<TLwpBlk*>(r), code, v); return true;
+    case EntityKind::Text: TakeText(s, *static_cast<TTextBlk*>(r), code, v); return true;
+    case EntityKind::Insert: TakeInsert(s, *static_cast<TInsertBlk*>(r), code, v); return true;
+    case EntityKind::Ellipse: TakeEllipse(s, *static_cast<TEllipseBlk*>(r), code, v); return true;
+    case EntityKind::Solid: TakeSolid(s, *static_cast<TSolidBlk*>(r), code, v); return true;
+    case EntityKind::Face: TakeFace(s, *static_cast<TFaceBlk*>(r), code, v); return true;
+    case EntityKind::Leader: return TakeLeader(s, *static_cast<TLeaderBlk*>(r), code, v);
+    case EntityKind::Spline: TakeSpline(s, *static_cast<TSplineBlk*>(r), code, v); return true;
+    case EntityKind::Dimension: TakeDimension(s, *static_cast<TDimensionBlk*>(r), code, v); return true;
   }
   return true;
 }

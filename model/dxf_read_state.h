@@ -77,6 +77,7 @@ public:
   EntityKind openKind = EntityKind::None;
   bool openInBlock = false;
   std::size_t openIndex = 0;
+  void* openRecord = nullptr;  // the open record itself, while it is open
   bool vertexRun = false;  // POLYLINE vertices follow
   bool vertexRunInBlock = false;
   std::int32_t vertexRunHandle = 0;
