@@ -1,0 +1,96 @@
+#include "app/settings_file.h"
+
+#include "app/ini_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form");
+const QString kFileName = QStringLiteral("Korvale2025.ini");
+
+QString HistoryKey(int slot) { return QStringLiteral("Path") + QString::number(slot); }
+
+}  // namespace
+
+QString SettingsFilePath() {
+  const QString executableFolder = QCoreApplication::applicationDirPath();
+  if (!executableFolder.isEmpty() && QFileInfo(executableFolder).isWritable()) {
+    return executableFolder + QLatin1Char('/') + kFileName;
+  }
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/korvale");
+  QDir().mkpath(config);
+  return config + QLatin1Char('/') + kFileName;
+}
+
+KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath) {
+  const IniFile ini(path);
+  KorvaleSettings s;
+  s.Left = ini.readInteger(kForm, QStringLiteral("Left"), defaultLeft);
+  s.Top = ini.readInteger(kForm, QStringLiteral("Top"), defaultTop);
+  s.Panel1Width = ini.readInteger(kForm, QStringLiteral("Panel1Width"), s.Panel1Width);
+  s.Panel4Height = ini.readInteger(kForm, QStringLiteral("Panel4Height"), s.Panel4Height);
+  s.Panel3Width = ini.readInteger(kForm, QStringLiteral("Panel3Width"), s.Panel3Width);
+  s.BaseFolade = ini.readString(QStringLiteral("TreeView"), QStringLiteral("BaseFolade"), QString());
+  s.ExePath = ini.readString(QStringLiteral("Teigha"), QStringLiteral("ExePath"), QString());
+  s.Show = ini.readBool(QStringLiteral("Teigha"), QStringLiteral("Show"), false);
+  s.ProgId = ini.readString(QStringLiteral("TargetCAD"), QStringLiteral("ProgId"), s.ProgId);
+  s.DrawGridColWidth = ini.readInteger(kForm, QStringLiteral("DrawGridColWidth"), s.DrawGridColWidth);
+  s.DrawGridRowHeight = ini.readInteger(kForm, QStringLiteral("DrawGridRowHeight"), s.DrawGridRowHeight);
+  s.bltMode = ini.readInteger(QStringLiteral("DwgImage"), QStringLiteral("bltMode"), s.bltMode);
+  s.clipFlag = ini.readBool(QStringLiteral("DwgImage"), QStringLiteral("clipFlag"), s.clipFlag);
+  for (int slot = 0; slot < kHistorySlots; ++slot) {
+    s.History[slot] = ini.readString(QStringLiteral("Menu"), HistoryKey(slot), QString());
+  }
+  s.NEWJIS = ini.readBool(QStringLiteral("SQ"), QStringLiteral("NEWJIS"), s.NEWJIS);
+  s.OLDJIS = ini.readBool(QStringLiteral("SQ"), QStringLiteral("OLDJIS"), s.OLDJIS);
+  s.ShellPath = ini.readString(QStringLiteral("Shell"), QStringLiteral("Path"), defaultShellPath);
+  return s;
+}
+
+bool WriteSettings(const QString& path, const KorvaleSettings& s) {
+  IniFile ini(path);
+  ini.writeInteger(kForm, QStringLiteral("Left"), s.Left);
+  ini.writeInteger(kForm, QStringLiteral("Top"), s.Top);
+  ini.writeString(QStringLiteral("Shell"), QStringLiteral("Path"), s.ShellPath);
+  ini.writeInteger(kForm, QStringLiteral("Panel1Width"), s.Panel1Width);
+  ini.writeInteger(QStringLiteral("Page"), QStringLiteral("Tab"), s.PageTab);
+  for (int slot = 0; slot < kHistorySlots; ++slot) {
+    ini.writeString(QStringLiteral("Menu"), HistoryKey(slot), s.History.value(slot));
+  }
+  ini.writeInteger(kForm, QStringLiteral("DrawGridColWidth"), s.DrawGridColWidth);
+  ini.writeInteger(kForm, QStringLiteral("DrawGridRowHeight"), s.DrawGridRowHeight);
+  ini.writeString(QStringLiteral("TreeView"), QStringLiteral("BaseFolade"), s.BaseFolade);
+  ini.writeString(QStringLiteral("Teigha"), QStringLiteral("ExePath"), s.ExePath);
+  ini.writeBool(QStringLiteral("Teigha"), QStringLiteral("Show"), s.Show);
+  ini.writeBool(QStringLiteral("SQ"), QStringLiteral("NEWJIS"), s.NEWJIS);
+  ini.writeBool(QStringLiteral("SQ"), QStringLiteral("OLDJIS"), s.OLDJIS);
+  ini.writeInteger(QStringLiteral("DwgImage"), QStringLiteral("bltMode"), s.bltMode);
+  ini.writeBool(QStringLiteral("DwgImage"), QStringLiteral("clipFlag"), s.clipFlag);
+  ini.writeString(QStringLiteral("TargetCAD"), QStringLiteral("ProgId"), s.ProgId);
+  return ini.save();
+}
+
+QString DwgBltModeCaption(int bltMode) {
+  if (bltMode == 0) return QStringLiteral("DWG イメージ=ハーフトーン");
+  if (bltMode == 1) return QStringLiteral("DWG イメージ=白を強調");
+  return QStringLiteral("DWG イメージ=黒を強調");
+}
+
+QString DwgClipCaption(bool clipFlag) {
+  return clipFlag ? QStringLiteral("DWG イメージ=拡大") : QStringLiteral("DWG イメージ=そのまま");
+}
+
+QString ThumbnailSizeItem(int columnWidth) {
+  switch (columnWidth) {
+    case 200: return QStringLiteral("200 x 160");
+    case 160: return QStringLiteral("160 x 130");
+    case 100: return QStringLiteral("100 x  88");
+    case 80: return QStringLiteral(" 80 x  76");
+    default: return QString();
+  }
+}

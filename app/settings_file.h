@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+inline constexpr int kHistorySlots = 16;
+
+// What the main window keeps between runs in "Korvale2025.ini".
+struct KorvaleSettings {
+  int Left = 0;
+  int Top = 0;
+  int Panel1Width = 183;  // folder tree; 0 hides it
+  int Panel4Height = 125;  // file list; read, never written
+  int Panel3Width = 135;   // layer and text panes; read, never written
+  int DrawGridColWidth = 200;
+  int DrawGridRowHeight = 160;
+  QString BaseFolade;  // top folder of the tree (the key's spelling is the file's)
+  QString ExePath;     // the external converter
+  bool Show = false;   // show the converter's window
+  QString ProgId = QStringLiteral("BricscadApp.AcadApplication");
+  int bltMode = 1;
+  bool clipFlag = true;
+  QStringList History = QStringList(kHistorySlots, QString());
+  bool NEWJIS = true;
+  bool OLDJIS = false;
+  QString ShellPath;  // the listed folder
+  int PageTab = 0;    // the active page; written, not read
+};
+
+// Beside the executable when that folder is writable (portable use),
+// otherwise $XDG_CONFIG_HOME/korvale (~/.config/korvale).
+QString SettingsFilePath();
+
+// A missing file, key or number gives the default; Left and Top default to
+// the centred window position the caller works out.
+KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath);
+
+// Writes the keys in the order the file has always had them; other keys of
+// the file (Panel4Height, Panel3Width) stay as they were.
+bool WriteSettings(const QString& path, const KorvaleSettings& settings);
+
+// Menu captions and check marks that follow from settings.
+QString DwgBltModeCaption(int bltMode);
+QString DwgClipCaption(bool clipFlag);
+// The thumbnail-size menu item to check for a column width, or empty.
+QString ThumbnailSizeItem(int columnWidth);

@@ -1,0 +1,153 @@
+#include "app/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QString ReadText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void WriteText(const QString& path, const QString& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.toUtf8());
+}
+
+TEST(SettingsFile, FirstStartGivesEveryDefault) {
+  QTemporaryDir dir;
+  const KorvaleSettings s = ReadSettings(dir.filePath(QStringLiteral("Korvale2025.ini")), 11, 22, QStringLiteral("/home"));
+  EXPECT_EQ(s.Left, 11);
+  EXPECT_EQ(s.Top, 22);
+  EXPECT_EQ(s.Panel1Width, 183);
+  EXPECT_EQ(s.Panel4Height, 125);
+  EXPECT_EQ(s.Panel3Width, 135);
+  EXPECT_EQ(s.DrawGridColWidth, 200);
+  EXPECT_EQ(s.DrawGridRowHeight, 160);
+  EXPECT_EQ(ThumbnailSizeItem(s.DrawGridColWidth), QStringLiteral("200 x 160"));
+  EXPECT_TRUE(s.NEWJIS);
+  EXPECT_FALSE(s.OLDJIS);
+  EXPECT_EQ(DwgBltModeCaption(s.bltMode), QStringLiteral("DWG イメージ=白を強調"));
+  EXPECT_EQ(DwgClipCaption(s.clipFlag), QStringLiteral("DWG イメージ=拡大"));
+  EXPECT_EQ(s.ProgId, QStringLiteral("BricscadApp.AcadApplication"));
+  EXPECT_TRUE(s.ExePath.isEmpty());
+  EXPECT_FALSE(s.Show);
+  EXPECT_EQ(s.History, QStringList(16, QString()));
+  EXPECT_EQ(s.ShellPath, QStringLiteral("/home"));
+}
+
+TEST(SettingsFile, WrittenAtExitAndReadBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  KorvaleSettings s;
+  s.Left = -5;
+  s.Top = 40;
+  s.Panel1Width = 0;
+  s.Panel4Height = 300;  // never written
+  s.DrawGridColWidth = 100;
+  s.DrawGridRowHeight = 88;
+  s.BaseFolade = QStringLiteral("/data/図面");
+  s.ExePath = QStringLiteral("/opt/conv/ODAFileConverter");
+  s.Show = true;
+  s.ProgId = QStringLiteral("AutoCAD.Application.24");
+  s.bltMode = 7;
+  s.clipFlag = false;
+  s.History[0] = QStringLiteral("/data/a");
+  s.History[15] = QStringLiteral("/data/p = q");
+  s.NEWJIS = false;
+  s.OLDJIS = true;
+  s.ShellPath = QStringLiteral("/data/現場");
+  s.PageTab = 1;
+  ASSERT_TRUE(WriteSettings(path, s));
+  const KorvaleSettings back = ReadSettings(path, 0, 0, QString());
+  EXPECT_EQ(back.Left, -5);
+  EXPECT_EQ(back.Top, 40);
+  EXPECT_EQ(back.Panel1Width, 0);
+  EXPECT_EQ(back.Panel4Height, 125);
+  EXPECT_EQ(back.DrawGridColWidth, 100);
+  EXPECT_EQ(ThumbnailSizeItem(back.DrawGridColWidth), QStringLiteral("100 x  88"));
+  EXPECT_EQ(back.BaseFolade, s.BaseFolade);
+  EXPECT_EQ(back.ExePath, s.ExePath);
+  EXPECT_TRUE(back.Show);
+  EXPECT_EQ(back.ProgId, s.ProgId);
+  EXPECT_EQ(back.bltMode, 7);
+  EXPECT_EQ(DwgBltModeCaption(back.bltMode), QStringLiteral("DWG イメージ=黒を強調"));
+  EXPECT_FALSE(back.clipFlag);
+  EXPECT_EQ(back.History, s.History);
+  EXPECT_FALSE(back.NEWJIS);
+  EXPECT_TRUE(back.OLDJIS);
+  EXPECT_EQ(back.ShellPath, s.ShellPath);
+  const QString text = ReadText(path);
+  EXPECT_FALSE(text.contains(QStringLiteral("Panel4Height")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Panel3Width")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Show=1\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("clipFlag=0\n")));
+  // Sections in the order of their first key: Form, Shell, Page, Menu, ...
+  const QStringList order = {QStringLiteral("[Form]"), QStringLiteral("[Shell]"), QStringLiteral("[Page]"),
+                             QStringLiteral("[Menu]"), QStringLiteral("[TreeView]"), QStringLiteral("[Teigha]"),
+                             QStringLiteral("[SQ]"), QStringLiteral("[DwgImage]"), QStringLiteral("[TargetCAD]")};
+  qsizetype previous = -1;
+  for (const QString& section : order) {
+    const qsizetype at = text.indexOf(section);
+    EXPECT_GT(at, previous) << section.toStdString();
+    previous = at;
+  }
+}
+
+TEST(SettingsFile, KeysTheWindowDoesNotWriteStay) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  WriteText(path, QStringLiteral("[Form]\nPanel4Height=0\nPanel3Width=90\nLeft=3\n[Other]\nmine=kept\n"));
+  KorvaleSettings s = ReadSettings(path, 0, 0, QString());
+  EXPECT_EQ(s.Panel4Height, 0);
+  EXPECT_EQ(s.Panel3Width, 90);
+  s.Left = 9;
+  ASSERT_TRUE(WriteSettings(path, s));
+  const QString text = ReadText(path);
+  EXPECT_TRUE(text.contains(QStringLiteral("Panel4Height=0\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Panel3Width=90\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Left=9\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("mine=kept\n")));
+}
+
+TEST(SettingsFile, GarbageReadsAsDefaults) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  const struct {
+    const char* text;
+    int columnWidth;
+    bool newJis;
+    bool show;
+  } cases[] = {
+      {"[Form]\nDrawGridColWidth=abc\n[SQ]\nNEWJIS=x\n[Teigha]\nShow=2\n", 200, true, true},  // any number is true
+      {"[Form]\nDrawGridColWidth=120\n[SQ]\nNEWJIS=0\n[Teigha]\nShow=0\n", 120, false, false},
+      {"\xff\xfe garbage\n=\n[\n[Form\nDrawGridColWidth = 80 \n", 200, true, false},  // no section opened
+      {"[form]\n DrawGridColWidth = 80 \n", 80, true, false},  // names as Windows compares them
+      {"", 200, true, false},
+  };
+  for (const auto& c : cases) {
+    WriteText(path, QString::fromLatin1(c.text));
+    const KorvaleSettings s = ReadSettings(path, 0, 0, QString());
+    EXPECT_EQ(s.DrawGridColWidth, c.columnWidth) << c.text;
+    EXPECT_EQ(s.NEWJIS, c.newJis) << c.text;
+    EXPECT_EQ(s.Show, c.show) << c.text;
+  }
+  EXPECT_TRUE(ThumbnailSizeItem(120).isEmpty());
+  EXPECT_EQ(ThumbnailSizeItem(80), QStringLiteral(" 80 x  76"));
+  EXPECT_EQ(DwgBltModeCaption(0), QStringLiteral("DWG イメージ=ハーフトーン"));
+}
+
+TEST(SettingsFile, ValuesStayOnOneLine) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  KorvaleSettings s;
+  s.BaseFolade = QStringLiteral("/a\n[Teigha]\nExePath=/bin/evil");
+  ASSERT_TRUE(WriteSettings(path, s));
+  EXPECT_TRUE(ReadSettings(path, 0, 0, QString()).ExePath.isEmpty());
+}
+
+}  // namespace
