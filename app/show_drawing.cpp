@@ -1,0 +1,161 @@
+#include "app/show_drawing.h"
+
+#include "model/converter.h"
+#include "model/dxf_reader.h"
+#include "model/header_probes.h"
+#include "model/version_labels.h"
+#include "platform/silent_abort.h"
+#include "render/colours.h"
+#include "render/decomposition.h"
+#include "render/draw_pass.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+constexpr TColor kAqua = 0xFFFF00;  // 0x00BBGGRR
+
+bool SortsBefore(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
+
+QStringList SummaryLabels(const DrawingModel& m) {
+  const auto label = [](const char* prefix, qsizetype count) {
+    return QString::fromLatin1(prefix) + QString::number(count);
+  };
+  return {label("Layer : ", m.LayerAry.size()),        label("Line : ", m.EntLineAry.size()),
+          label("Polyline : ", m.EntLwpAry.size()),    label("Circle : ", m.EntCircleAry.size()),
+          label("Arc : ", m.EntArcAry.size()),         label("Text : ", m.EntTextAry.size()),
+          label("Insert : ", m.EntInsertAry.size()),   label("3DFace : ", m.FaceAry.size()),
+          label("Ellipse : ", m.EntEllipseAry.size()), label("Block : ", m.BlockAry.size()),
+          label("View : ", m.ViewAry.size()),          label("Dimension : ", m.DimensionAry.size()),
+          label("Leader : ", m.LeaderAry.size())};
+}
+
+void FillPanels(const DrawingModel& model, ShownDrawing& shown) {
+  for (const TLayer& layer : model.LayerAry) {
+    shown.layers.append({layer.Name, AciToColor(std::abs(layer.color)), true});
+  }
+  std::stable_sort(shown.layers.begin(), shown.layers.end(),
+                   [](const auto& a, const auto& b) { return SortsBefore(a.name, b.name); });
+  for (auto& item : shown.layers) item.checked = LayerVisibleByName(model, item.name);
+
+  shown.views = {QStringLiteral("*AllView*")};
+  for (const TViewTbl& view : model.ViewAry) {
+    if (view.code70 == 0) shown.views << view.name;
+  }
+  std::stable_sort(shown.views.begin(), shown.views.end(), SortsBefore);
+  if (shown.views.size() == 1) shown.views = {QStringLiteral("NoView")};
+
+  for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
+    if (model.EntTextAry[i].code70 == 0) shown.texts.append({model.EntTextAry[i].str, static_cast<int>(i)});
+  }
+  std::stable_sort(shown.texts.begin(), shown.texts.end(),
+                   [](const auto& a, const auto& b) { return SortsBefore(a.text, b.text); });
+  shown.summary = SummaryLabels(model);
+}
+
+// Converts into the conversion folder unless an earlier conversion is there.
+QString Converted(const QString& path, const OpeningContext& context, const QString& busyText,
+                  MessageBoxes& messages) {
+  if (context.statusText) context.statusText(busyText);
+  const QString target = ConvertedDxfPath(context.conversionFolder, path);
+  if (!QFileInfo::exists(target)) {
+    DwgToDxf(context.converterPath, path, context.conversionFolder,
+             context.showConverter ? ConverterWindow::Shown : ConverterWindow::Hidden, messages);
+  }
+  if (context.statusText) context.statusText(QString());
+  return target;
+}
+
+bool HasConverter(const OpeningContext& context) {
+  return !context.converterPath.isEmpty() && QFileInfo(context.converterPath).isFile() &&
+         !context.conversionFolder.isEmpty();
+}
+
+}  // namespace
+
+void PaintPlaceholder(Canvas& canvas, int width, int height) {
+  ClearCanvas(canvas, width, height, 0);
+  canvas.setPenColor(kAqua);
+  const int w = width / 3;
+  const int h = height / 3;
+  canvas.moveTo({w, h});
+  canvas.lineTo({2 * w - 1, 2 * h - 1});
+  canvas.moveTo({2 * w - 1, h});
+  canvas.lineTo({w, 2 * h - 1});
+}
+
+ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& view, Canvas& canvas, int width,
+                         int height, const OpeningContext& context, MessageBoxes& messages) {
+  ShownDrawing shown;
+  try {
+    shown.fileName = QFileInfo(path).fileName();
+    QString source = path;
+    QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
+    bool labelled = false;
+    QString signature;
+    if (extension == QLatin1String(".DWG") && QFileInfo::exists(path) && ReadSignature(path, signature)) {
+      QString label;
+      DwgVersionLabel(signature, label);
+      shown.versionCell = label + QStringLiteral(" DWG");
+      shown.statusCell = QStringLiteral("DWG");
+      labelled = true;
+      if (HasConverter(context)) {
+        source = Converted(path, context, QStringLiteral("DWG->DXF変換中 ... "), messages);
+        extension = QStringLiteral(".DXF");
+      }
+    }
+    if (QFileInfo::exists(source) && extension == QLatin1String(".DXF")) {
+      if (ReadSignature(source, signature) && IsBinaryDrawingSignature(signature)) {
+        QString label;
+        DxfVersionLabel(signature, label);
+        shown.versionCell = label + QStringLiteral(" DXF");
+        shown.statusCell = QStringLiteral("BinaryDXF");
+        labelled = true;
+        if (HasConverter(context)) {
+          source = Converted(path, context, QStringLiteral("DXF->DXF 変換中 ... "), messages);
+        }
+      }
+      QElapsedTimer timer;
+      timer.start();
+      QString version;
+      if (QFileInfo::exists(source) && ProbeAcadVer(source, version)) {
+        if (!labelled) {
+          QString label;
+          DxfVersionLabel(version, label);
+          shown.versionCell = label + QStringLiteral(" DXF");
+        }
+        QString errorReport;
+        QString readVersion;
+        ReadDxf(model, source, context.progress, messages, WindowParent::MainWindow, errorReport,
+                EncodingForVersion(version), readVersion);
+        if (!errorReport.isEmpty()) shown.statusCell = errorReport;
+        shown.codePageCell = model.DwgCodePage;
+        shown.codePageCellSet = true;
+        FillPanels(model, shown);
+        const WorldBox extents = PrepareModel(model);
+        view.ExtMin = extents.min;
+        view.ExtMax = extents.max;
+        ZoomToExtents(view);
+        ClearCanvas(canvas, width, height, 0);
+        DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
+                QPoint(width / 2, height / 2), width, height, view.ZoomFactor, view.MonochromeMode,
+                Culling::DrawAll, Thinning::Full);
+        shown.elapsedSeconds = QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000);
+        shown.shown = true;
+      }
+    }
+    if (!shown.shown) PaintPlaceholder(canvas, width, height);
+    if (context.progress) context.progress->setPosition(0);
+    return shown;
+  } catch (const std::exception&) {
+    PaintPlaceholder(canvas, width, height);
+    messages.show(path + QLatin1Char('\r') + QStringLiteral(" 読み込みエラーです"), QStringLiteral("情報"),
+                  MessageIcon::Information, MessageButtons::Ok);
+    if (context.progress) context.progress->setPosition(0);
+    throw SilentAbort{};
+  }
+}

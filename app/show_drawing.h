@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/drawing_model.h"
+#include "platform/canvas.h"
+#include "platform/message_boxes.h"
+#include "platform/progress_indicator.h"
+#include "render/view.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What opening a drawing puts on the screen, worked out without widgets: the
+// window copies it into the file-list row, the panels, the labels and the
+// status bar.
+struct ShownDrawing {
+  QString fileName;     // caption of the drawing label
+  QString versionCell;  // file-list row cells; empty cells are left as they are
+  QString statusCell;
+  QString codePageCell;
+  bool codePageCellSet = false;
+  struct LayerItem {
+    QString name;
+    TColor colour = 0;
+    bool checked = true;
+  };
+  QList<LayerItem> layers;  // sorted by name
+  QStringList views;        // "*AllView*" and the named views, or "NoView"
+  struct TextItem {
+    QString text;
+    int index = 0;  // into EntTextAry
+  };
+  QList<TextItem> texts;    // sorted
+  QStringList summary;      // the thirteen "Layer : n" ... "Leader : n" labels
+  QString elapsedSeconds;   // "%.2f", for status panel 3
+  bool shown = false;       // false: the placeholder was painted
+};
+
+struct OpeningContext {
+  QString converterPath;     // empty when none is registered
+  bool showConverter = false;
+  QString conversionFolder;  // where converted drawings go
+  ProgressIndicator* progress = nullptr;
+  // Status panel 0 while a conversion runs, cleared afterwards.
+  std::function<void(const QString&)> statusText;
+};
+
+// Opens `path` for the detail view: converts a DWG or binary DXF when a
+// converter is registered (reusing an earlier conversion), reads, fills what
+// the panels show, prepares the model, fits `view` to its extents and paints
+// it on `canvas` (width × height), or the aqua cross when nothing could be
+// shown. A failure outside the reader shows "情報" and throws SilentAbort.
+ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& view, Canvas& canvas, int width,
+                         int height, const OpeningContext& context, MessageBoxes& messages);
+
+// The cross shown where no drawing could be.
+void PaintPlaceholder(Canvas& canvas, int width, int height);

@@ -1,0 +1,148 @@
+#include "app/show_drawing.h"
+
+#include "platform/recording_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using Kind = CanvasCall::Kind;
+
+struct Opening {
+  DrawingModel model;
+  ViewState view;
+  RecordingCanvas canvas;
+  RecordingMessageBoxes messages;
+  StoredProgress progress;
+  QStringList statusTexts;
+  OpeningContext context;
+  QTemporaryDir conversions;
+
+  Opening() {
+    context.conversionFolder = conversions.path();
+    context.progress = &progress;
+    context.statusText = [this](const QString& text) { statusTexts << text; };
+  }
+  ShownDrawing open(const QString& path) {
+    canvas.clear();
+    return ShowDrawing(path, model, view, canvas, 400, 300, context, messages);
+  }
+  bool placeholderPainted() const {
+    const auto lines = canvas.callsOf(Kind::LineTo);
+    return lines.size() == 2 && lines[0].drawnColour == 0xFFFF00u && lines[0].point == QPoint(265, 199);
+  }
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+const QString kSamples = QStringLiteral(KORVALE_SAMPLES_DIR);
+
+TEST(ShowDrawing, SampleDrawingFillsEveryPanel) {
+  Opening o;
+  const ShownDrawing shown = o.open(kSamples + QStringLiteral("/r2018_office_utf8.dxf"));
+  EXPECT_TRUE(shown.shown);
+  EXPECT_EQ(shown.fileName, QStringLiteral("r2018_office_utf8.dxf"));
+  EXPECT_EQ(shown.versionCell, QStringLiteral("2018 DXF"));
+  EXPECT_TRUE(shown.statusCell.isEmpty());
+  EXPECT_EQ(shown.codePageCell, QStringLiteral("ANSI_932"));
+  EXPECT_EQ(shown.views, (QStringList{QStringLiteral("*AllView*"), QStringLiteral("会議室"), QStringLiteral("全体")}));
+  ASSERT_EQ(shown.layers.size(), 4);
+  EXPECT_EQ(shown.layers[0].name, QStringLiteral("0"));
+  EXPECT_TRUE(shown.layers[1].checked);
+  ASSERT_EQ(shown.texts.size(), 2);
+  EXPECT_EQ(shown.texts[0].text, QStringLiteral("会議室 あい"));
+  EXPECT_EQ(shown.summary.first(), QStringLiteral("Layer : 4"));
+  EXPECT_EQ(shown.summary[1], QStringLiteral("Line : 6"));
+  EXPECT_EQ(shown.summary.last(), QStringLiteral("Leader : 0"));
+  EXPECT_EQ(shown.summary.size(), 13);
+  EXPECT_FALSE(shown.elapsedSeconds.isEmpty());
+  EXPECT_FALSE(o.canvas.callsOf(Kind::LineTo).empty());
+  EXPECT_EQ(o.view.FitWidth, 11000);
+  EXPECT_EQ(o.progress.position(), 0);
+  EXPECT_TRUE(o.messages.shown().empty());
+
+  const ShownDrawing plan = o.open(kSamples + QStringLiteral("/r12_plan_cp932.dxf"));
+  EXPECT_EQ(plan.views, QStringList{QStringLiteral("NoView")});
+  EXPECT_EQ(plan.versionCell, QStringLiteral("GX-5/R12J DXF"));
+}
+
+TEST(ShowDrawing, DwgWithoutConverterGivesCellsAndThePlaceholder) {
+  Opening o;
+  QTemporaryDir dir;
+  const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
+  WriteFile(dwg, QByteArray("AC1015") + QByteArray(64, '\0'));
+  const ShownDrawing shown = o.open(dwg);
+  EXPECT_FALSE(shown.shown);
+  EXPECT_EQ(shown.versionCell, QStringLiteral("2000 DWG"));
+  EXPECT_EQ(shown.statusCell, QStringLiteral("DWG"));
+  EXPECT_TRUE(o.placeholderPainted());
+  EXPECT_TRUE(o.messages.shown().empty());
+}
+
+TEST(ShowDrawing, DwgIsConvertedOnceAndTheConversionReused) {
+  Opening o;
+  o.context.converterPath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+  QTemporaryDir dir;
+  const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
+  WriteFile(dwg, QByteArray("AC1032") + QByteArray(64, '\0'));
+  const ShownDrawing first = o.open(dwg);
+  EXPECT_TRUE(first.shown);
+  EXPECT_EQ(first.versionCell, QStringLiteral("2018 DWG"));
+  EXPECT_EQ(first.summary[1], QStringLiteral("Line : 4"));
+  EXPECT_EQ(o.statusTexts.first(), QStringLiteral("DWG->DXF変換中 ... "));
+  EXPECT_TRUE(o.statusTexts.last().isEmpty());
+  // Change the converted file: a second opening must read it, not convert again.
+  const QString converted = o.conversions.filePath(QStringLiteral("plan.dxf"));
+  WriteFile(converted, "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n");
+  const ShownDrawing second = o.open(dwg);
+  EXPECT_EQ(second.summary[1], QStringLiteral("Line : 1"));
+}
+
+TEST(ShowDrawing, ADxfWhoseBytesAreADwgIsBinary) {
+  Opening o;
+  QTemporaryDir dir;
+  const QString misnamed = dir.filePath(QStringLiteral("really.dxf"));
+  WriteFile(misnamed, QByteArray("AC1018") + QByteArray(64, '\x01'));
+  const ShownDrawing shown = o.open(misnamed);
+  EXPECT_EQ(shown.versionCell, QStringLiteral("2004 DXF"));
+  EXPECT_EQ(shown.statusCell, QStringLiteral("BinaryDXF"));
+  o.context.converterPath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+  const ShownDrawing converted = o.open(misnamed);
+  EXPECT_TRUE(converted.shown);
+  EXPECT_EQ(converted.summary[1], QStringLiteral("Line : 4"));
+}
+
+TEST(ShowDrawing, ABadValueShowsWhatWasReadAndTheReport) {
+  Opening o;
+  QTemporaryDir dir;
+  const QString broken = dir.filePath(QStringLiteral("broken.dxf"));
+  WriteFile(broken, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n11\n5\n0\nLINE\n10\nx,y\n0\nENDSEC\n0\nEOF\n");
+  const ShownDrawing shown = o.open(broken);
+  EXPECT_TRUE(shown.shown);
+  EXPECT_EQ(shown.statusCell, QStringLiteral("13:10/14:x,y"));
+  EXPECT_EQ(shown.summary[1], QStringLiteral("Line : 2"));
+  ASSERT_EQ(o.messages.shown().size(), 1u);
+  EXPECT_EQ(o.messages.shown()[0].caption, QStringLiteral("Pelthorne"));
+}
+
+TEST(ShowDrawing, MissingOrUnknownFilesGiveThePlaceholderQuietly) {
+  Opening o;
+  QTemporaryDir dir;
+  WriteFile(dir.filePath(QStringLiteral("notes.txt")), "0\nEOF\n");
+  for (const QString& path : {dir.filePath(QStringLiteral("absent.dxf")), dir.filePath(QStringLiteral("notes.txt"))}) {
+    const ShownDrawing shown = o.open(path);
+    EXPECT_FALSE(shown.shown);
+    EXPECT_TRUE(o.placeholderPainted());
+  }
+  EXPECT_TRUE(o.messages.shown().empty());
+}
+
+}  // namespace
