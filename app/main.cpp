@@ -1,0 +1,25 @@
+// Korvale2025: the program entry.
+#include "app/main_window.h"
+#include "model/converter.h"
+#include "platform/qt_canvas.h"
+
+#include <QApplication>
+#include <QFont>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Korvale2025a"));
+  InstallFontSubstitutes();
+  QFont font(DefaultCanvasFace());
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+  TForm1::Options options;
+  options.settingsPath = SettingsFilePath();
+  options.executableFolder = QCoreApplication::applicationDirPath();
+  options.conversionFolder = ConversionFolder();
+  TForm1 window(options);
+  window.show();
+  const QStringList arguments = app.arguments();
+  if (arguments.size() > 1) window.ShowDrawingFile(arguments[1]);
+  return app.exec();
+}

@@ -1,0 +1,394 @@
+#include "app/main_window.h"
+
+#include "app/target_cad.h"
+#include "platform/qt_canvas.h"
+#include "platform/silent_abort.h"
+#include "render/draw_pass.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Korvale2025a");
+
+// Message boxes as windows.
+class WindowMessageBoxes final : public MessageBoxes {
+public:
+  explicit WindowMessageBoxes(QWidget* parent) : parent_(parent) {}
+  MessageAnswer show(const QString& text, const QString& caption, MessageIcon icon, MessageButtons buttons) override {
+    QMessageBox box(parent_);
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+      case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+      case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+      case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+      case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+      case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+      case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+      case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case MessageButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Cancel: return MessageAnswer::Cancel;
+      case QMessageBox::Yes: return MessageAnswer::Yes;
+      case QMessageBox::No: return MessageAnswer::No;
+      default: return MessageAnswer::Ok;
+    }
+  }
+
+private:
+  QWidget* parent_;
+};
+
+class ProgressBarIndicator final : public ProgressIndicator {
+public:
+  explicit ProgressBarIndicator(QProgressBar& bar) : bar_(bar) {}
+  void setMaximum(int maximum) override { bar_.setMaximum(maximum); }
+  void setPosition(int position) override { bar_.setValue(std::min(position, bar_.maximum())); position_ = position; }
+  int position() const override { return position_; }
+
+private:
+  QProgressBar& bar_;
+  int position_ = 0;
+};
+
+}  // namespace
+
+class DetailImage : public QWidget {
+public:
+  explicit DetailImage(std::function<void()> resized) : resized_(std::move(resized)) {
+    setMinimumSize(1, 1);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  QImage image;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    painter.drawImage(0, 0, image);
+  }
+  void resizeEvent(QResizeEvent*) override { resized_(); }
+
+private:
+  std::function<void()> resized_;
+};
+
+TForm1::TForm1(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
+  if (options_.messages) {
+    messages_ = options_.messages;
+  } else {
+    ownMessages_ = std::make_unique<WindowMessageBoxes>(this);
+    messages_ = ownMessages_.get();
+  }
+  setWindowTitle(QStringLiteral("Korvale Ver.2023.05.04"));
+  resize(672, 443);
+  buildMenus();
+  buildLayout();
+  applySettings();
+  lookUpTargetCad();
+}
+
+TForm1::~TForm1() = default;
+
+QAction* TForm1::action(const QString& controlName) const { return findChild<QAction*>(controlName); }
+
+const QImage& TForm1::detailImage() const { return image1_->image; }
+
+void TForm1::buildLayout() {
+  auto* central = new QWidget(this);
+  auto* outer = new QVBoxLayout(central);
+  outer->setContentsMargins(0, 0, 0, 0);
+  mainSplitter_ = new QSplitter(Qt::Horizontal, central);
+  outer->addWidget(mainSplitter_, 1);
+
+  panel1_ = new QWidget;
+  auto* panel1Layout = new QVBoxLayout(panel1_);
+  panel1Layout->setContentsMargins(0, 0, 0, 0);
+  treeView1_ = new QTreeWidget;
+  treeView1_->setHeaderHidden(true);
+  treeView1_->setRootIsDecorated(false);
+  panel1Layout->addWidget(treeView1_);
+  mainSplitter_->addWidget(panel1_);
+
+  middleSplitter_ = new QSplitter(Qt::Vertical);
+  panel4_ = new QWidget;
+  auto* panel4Layout = new QVBoxLayout(panel4_);
+  panel4Layout->setContentsMargins(0, 0, 0, 0);
+  label1_ = new QLabel(QStringLiteral("Path:"));
+  stringGrid1_ = new QTableWidget(1, 6);
+  stringGrid1_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Version"), QStringLiteral("Size"),
+                                           QStringLiteral("Time"), QStringLiteral("..."), QStringLiteral("DWGCODEPAGE")});
+  const int widths[] = {150, 70, 70, 100, 100, 100};
+  for (int c = 0; c < 6; ++c) stringGrid1_->setColumnWidth(c, widths[c]);
+  stringGrid1_->verticalHeader()->hide();
+  panel4Layout->addWidget(label1_);
+  panel4Layout->addWidget(stringGrid1_);
+  middleSplitter_->addWidget(panel4_);
+
+  pageControl1_ = new QTabWidget;
+  drawGrid1_ = new QTableWidget;
+  pageControl1_->addTab(drawGrid1_, QStringLiteral(" 一覧"));
+  auto* detailPage = new QWidget;
+  auto* detailLayout = new QVBoxLayout(detailPage);
+  detailLayout->setContentsMargins(0, 0, 0, 0);
+  label3_ = new QLabel;
+  image1_ = new DetailImage([this] { repaintDetail(); });
+  detailLayout->addWidget(label3_);
+  detailLayout->addWidget(image1_, 1);
+  pageControl1_->addTab(detailPage, QStringLiteral(" 詳細"));
+  pageControl1_->addTab(new QWidget, QStringLiteral("Memo"));
+  pageControl1_->setTabVisible(2, false);
+  middleSplitter_->addWidget(pageControl1_);
+  middleSplitter_->setStretchFactor(1, 1);
+  mainSplitter_->addWidget(middleSplitter_);
+
+  panel3_ = new QWidget;
+  auto* panel3Layout = new QVBoxLayout(panel3_);
+  panel3Layout->setContentsMargins(2, 2, 2, 2);
+  speedButton1_ = new QToolButton;
+  speedButton1_->setText(QStringLiteral("モノクロ表示"));
+  speedButton1_->setCheckable(true);
+  panel3Layout->addWidget(speedButton1_);
+  pageControl2_ = new QTabWidget;
+  auto* layersPage = new QWidget;
+  auto* layersLayout = new QVBoxLayout(layersPage);
+  layersLayout->addWidget(new QCheckBox(QStringLiteral("点滅表示")));
+  checkListBox1_ = new QListWidget;
+  layersLayout->addWidget(checkListBox1_);
+  pageControl2_->addTab(layersPage, QStringLiteral("画層"));
+  auto* textsPage = new QWidget;
+  auto* textsLayout = new QVBoxLayout(textsPage);
+  edit1_ = new QLineEdit;
+  listBox1_ = new QListWidget;
+  textsLayout->addWidget(edit1_);
+  textsLayout->addWidget(listBox1_);
+  pageControl2_->addTab(textsPage, QStringLiteral("文字列"));
+  panel3Layout->addWidget(pageControl2_, 1);
+  groupBox1_ = new QGroupBox;
+  auto* summaryLayout = new QVBoxLayout(groupBox1_);
+  summaryLayout->setSpacing(0);
+  for (int i = 0; i < 13; ++i) {
+    auto* label = new QLabel;
+    summaryLabels_.append(label);
+    summaryLayout->addWidget(label);
+  }
+  panel3Layout->addWidget(groupBox1_);
+  comboBox1_ = new QComboBox;
+  panel3Layout->addWidget(comboBox1_);
+  mainSplitter_->addWidget(panel3_);
+  mainSplitter_->setStretchFactor(1, 1);
+
+  progressBar1_ = new QProgressBar;
+  progressBar1_->setTextVisible(false);
+  progressBar1_->setMaximumHeight(12);
+  outer->addWidget(progressBar1_);
+  setCentralWidget(central);
+
+  for (const int width : {300, 200, 200, 50}) {
+    auto* panel = new QLabel;
+    panel->setFixedWidth(width);
+    statusBar()->addWidget(panel);
+    statusPanels_.append(panel);
+  }
+  pageControl1_->setCurrentIndex(0);
+}
+
+void TForm1::applySettings() {
+  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
+  settings_ = ReadSettings(options_.settingsPath, (screen.width() - width()) / 2, (screen.height() - height()) / 2,
+                           label1_->text());
+  targetProgId_ = settings_.ProgId;
+  move(settings_.Left, settings_.Top);
+  mainSplitter_->setSizes({settings_.Panel1Width, std::max(100, width() - settings_.Panel1Width - settings_.Panel3Width),
+                           settings_.Panel3Width});
+  middleSplitter_->setSizes({settings_.Panel4Height, std::max(100, height() - settings_.Panel4Height)});
+  panel1_->setVisible(settings_.Panel1Width != 0);
+  panel4_->setVisible(settings_.Panel4Height != 0);
+  action(QStringLiteral("N28"))->setChecked(settings_.Panel1Width == 0);
+  action(QStringLiteral("N32"))->setChecked(settings_.Panel4Height == 0);
+  action(QStringLiteral("N33"))->setChecked(settings_.Panel3Width == 0);
+  action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + settings_.ExePath);
+  action(QStringLiteral("TeighaFileConverter2"))->setChecked(settings_.Show);
+  const QString sizeItem = ThumbnailSizeItem(settings_.DrawGridColWidth);
+  for (const char* name : {"N200x1601", "N160x1301", "N100x881", "N80x761"}) {
+    QAction* item = action(QString::fromLatin1(name));
+    item->setChecked(!sizeItem.isEmpty() && item->text() == sizeItem);
+  }
+  findChild<QMenu*>(QStringLiteral("DWGIMAGE"))->setTitle(DwgBltModeCaption(settings_.bltMode));
+  findChild<QMenu*>(QStringLiteral("DWG1"))->setTitle(DwgClipCaption(settings_.clipFlag));
+  bool anyHistory = false;
+  for (int slot = 0; slot < kHistorySlots; ++slot) {
+    historyItems_[slot]->setText(settings_.History[slot]);
+    historyItems_[slot]->setVisible(!settings_.History[slot].isEmpty());
+    anyHistory = anyHistory || !settings_.History[slot].isEmpty();
+  }
+  historySeparator_->setVisible(anyHistory);
+  action(QStringLiteral("NEWJIS1"))->setChecked(settings_.NEWJIS);
+  action(QStringLiteral("OLDJIS1"))->setChecked(settings_.OLDJIS);
+}
+
+void TForm1::lookUpTargetCad() {
+  const QString name = TargetCadNameFor(
+      ReadTargetCadList(options_.executableFolder + QStringLiteral("/TargetCAD_APIVersion.txt")), targetProgId_);
+  if (name.isEmpty()) return;
+  targetCadName_ = name;
+  setWindowTitle(kTitle + QStringLiteral(" [ ") + name + QStringLiteral(" ]"));
+  const QString caption = QStringLiteral("ターゲット CAD = [ ") + name + QStringLiteral(" ]");
+  action(QStringLiteral("CAD1"))->setText(caption);
+  action(QStringLiteral("CAD2"))->setText(caption);
+}
+
+void TForm1::collectSettings() {
+  settings_.Left = x();
+  settings_.Top = y();
+  settings_.ShellPath = label1_->text();
+  settings_.Panel1Width = panel1_->isVisible() ? mainSplitter_->sizes().value(0) : 0;
+  settings_.PageTab = pageControl1_->currentIndex();
+  for (int slot = 0; slot < kHistorySlots; ++slot) settings_.History[slot] = historyItems_[slot]->text();
+  settings_.Show = action(QStringLiteral("TeighaFileConverter2"))->isChecked();
+  settings_.NEWJIS = action(QStringLiteral("NEWJIS1"))->isChecked();
+  settings_.OLDJIS = action(QStringLiteral("OLDJIS1"))->isChecked();
+  settings_.ProgId = targetProgId_;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!settingsWritten_) {
+    collectSettings();
+    WriteSettings(options_.settingsPath, settings_);
+    settingsWritten_ = true;
+  }
+  event->accept();
+}
+
+void TForm1::ShowDrawingFile(const QString& path) {
+  pageControl1_->setCurrentIndex(1);
+  const int w = std::max(1, image1_->width());
+  const int h = std::max(1, image1_->height());
+  QImage image(w, h, QImage::Format_RGB32);
+  ProgressBarIndicator progress(*progressBar1_);
+  OpeningContext context;
+  context.converterPath = settings_.ExePath;
+  context.showConverter = action(QStringLiteral("TeighaFileConverter2"))->isChecked();
+  context.conversionFolder = options_.conversionFolder;
+  context.progress = &progress;
+  context.statusText = [this](const QString& text) { statusPanels_[0]->setText(text); };
+  try {
+    ShownDrawing shown;
+    {
+      QtPainterCanvas canvas(image);
+      shown = ShowDrawing(path, model_, view_, canvas, w, h, context, *messages_);
+    }
+    label3_->setText(shown.fileName);
+    const int row = stringGrid1_->currentRow() >= 0 ? stringGrid1_->currentRow() : 0;
+    const auto setCell = [&](int column, const QString& text) {
+      if (text.isEmpty() && column != 5) return;
+      stringGrid1_->setItem(row, column, new QTableWidgetItem(text));
+    };
+    setCell(1, shown.versionCell);
+    setCell(4, shown.statusCell);
+    if (shown.codePageCellSet) setCell(5, shown.codePageCell);
+    drawingShown_ = shown.shown;
+    if (shown.shown) {
+      checkListBox1_->clear();
+      for (const auto& layer : shown.layers) {
+        auto* item = new QListWidgetItem(layer.name, checkListBox1_);
+        item->setData(Qt::UserRole, static_cast<uint>(layer.colour));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(layer.checked ? Qt::Checked : Qt::Unchecked);
+      }
+      comboBox1_->clear();
+      comboBox1_->addItems(shown.views);
+      comboBox1_->setCurrentIndex(0);
+      edit1_->clear();
+      listBox1_->clear();
+      for (const auto& text : shown.texts) {
+        auto* item = new QListWidgetItem(text.text, listBox1_);
+        item->setData(Qt::UserRole, text.index);
+      }
+      for (int i = 0; i < summaryLabels_.size() && i < shown.summary.size(); ++i) {
+        summaryLabels_[i]->setText(shown.summary[i]);
+      }
+      statusPanels_[3]->setText(shown.elapsedSeconds);
+    }
+    image1_->image = image;
+    image1_->update();
+  } catch (const SilentAbort&) {
+    image1_->image = image;
+    image1_->update();
+  }
+}
+
+void TForm1::repaintDetail() {
+  const int w = std::max(1, image1_->width());
+  const int h = std::max(1, image1_->height());
+  QImage image(w, h, QImage::Format_RGB32);
+  {
+    QtPainterCanvas canvas(image);
+    if (drawingShown_) {
+      // The same world rectangle fills the new size.
+      ClearCanvas(canvas, w, h, 0);
+      DrawDxf(model_, QString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2),
+              w, h, view_.ZoomFactor, view_.MonochromeMode, Culling::DrawAll, Thinning::Full);
+    } else {
+      ClearCanvas(canvas, w, h, 0);
+    }
+  }
+  image1_->image = image;
+  image1_->update();
+}
+
+void TForm1::registerConverter() {
+  const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("TeighaFileConverter.exe を登録"));
+  if (chosen.isEmpty()) return;
+  if (!QFileInfo(chosen).isExecutable()) return;
+  settings_.ExePath = chosen;
+  action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + chosen);
+}
+
+void TForm1::showAboutBox() {
+  QDialog box(this);
+  box.setWindowTitle(QStringLiteral("バージョン情報"));
+  auto* layout = new QVBoxLayout(&box);
+  for (const QString& line : {QStringLiteral("Korvale2025a"), QStringLiteral("Ver. 2025.02.15a"),
+                              QStringLiteral("Korvale 開発チーム"), QStringLiteral("DXF/DWG 図面ブラウザ・ビューア"),
+                              QStringLiteral("Linux 版 (Qt 6)")}) {
+    layout->addWidget(new QLabel(line));
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+  connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  layout->addWidget(buttons);
+  box.exec();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/settings_file.h"
+#include "app/show_drawing.h"
+#include "model/drawing_model.h"
+#include "platform/message_boxes.h"
+#include "render/view.h"
+
+#include <QImage>
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
+
+// The detail picture: shows the last painted image and asks for a new one
+// when its size changes.
+class DetailImage;
+
+// Korvale's main window. Widgets only show what the plain functions work out;
+// each menu's actions live with the Part they belong to.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+public:
+  struct Options {
+    QString settingsPath;      // Korvale2025.ini
+    QString executableFolder;  // where "TargetCAD_APIVersion.txt" is looked for
+    QString conversionFolder;  // where converted drawings go
+    MessageBoxes* messages = nullptr;  // the window's own boxes when null
+  };
+  explicit TForm1(const Options& options, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Opens a drawing on the detail page (the file list comes later).
+  void ShowDrawingFile(const QString& path);
+
+  // For the tests and the status bar.
+  QAction* action(const QString& controlName) const;
+  QLabel* statusPanel(int index) const { return statusPanels_[index]; }
+  const KorvaleSettings& settings() const { return settings_; }
+  const QImage& detailImage() const;
+  QString targetCadName() const { return targetCadName_; }
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void buildLayout();
+  void buildMenus();
+  void applySettings();
+  void collectSettings();
+  void lookUpTargetCad();
+  void repaintDetail();
+  void showAboutBox();
+  void registerConverter();
+
+  Options options_;
+  std::unique_ptr<MessageBoxes> ownMessages_;
+  MessageBoxes* messages_ = nullptr;
+  KorvaleSettings settings_;
+  DrawingModel model_;
+  ViewState view_;
+  bool drawingShown_ = false;
+  QString targetProgId_ = QStringLiteral("BricscadApp.AcadApplication");
+  QString targetCadName_ = QStringLiteral("BricsCAD");
+  bool settingsWritten_ = false;
+
+  QSplitter* mainSplitter_ = nullptr;
+  QSplitter* middleSplitter_ = nullptr;
+  QWidget* panel1_ = nullptr;
+  QTreeWidget* treeView1_ = nullptr;
+  QWidget* panel4_ = nullptr;
+  QLabel* label1_ = nullptr;
+  QTableWidget* stringGrid1_ = nullptr;
+  QTabWidget* pageControl1_ = nullptr;
+  QTableWidget* drawGrid1_ = nullptr;
+  QLabel* label3_ = nullptr;
+  DetailImage* image1_ = nullptr;
+  QWidget* panel3_ = nullptr;
+  QToolButton* speedButton1_ = nullptr;
+  QTabWidget* pageControl2_ = nullptr;
+  QListWidget* checkListBox1_ = nullptr;
+  QLineEdit* edit1_ = nullptr;
+  QListWidget* listBox1_ = nullptr;
+  QGroupBox* groupBox1_ = nullptr;
+  QList<QLabel*> summaryLabels_;
+  QComboBox* comboBox1_ = nullptr;
+  QProgressBar* progressBar1_ = nullptr;
+  QList<QLabel*> statusPanels_;
+  QList<QAction*> historyItems_;
+  QAction* historySeparator_ = nullptr;
+};

@@ -1,0 +1,138 @@
+#include "app/main_window.h"
+#include "platform/qt_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+namespace {
+
+struct WindowFixture {
+  QTemporaryDir dir;
+  RecordingMessageBoxes messages;
+  TForm1::Options options() {
+    TForm1::Options o;
+    o.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
+    o.executableFolder = dir.path();
+    o.conversionFolder = dir.filePath(QStringLiteral("converted"));
+    o.messages = &messages;
+    return o;
+  }
+  void write(const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+};
+
+QStringList Captions(const QMenu* menu) {
+  QStringList captions;
+  for (const QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      if (action->isVisible()) captions << QStringLiteral("-");
+    } else if (action->isVisible()) {
+      captions << action->text();
+    }
+  }
+  return captions;
+}
+
+TEST(MainWindow, FirstStartDefaultsAndMenus) {
+  WindowFixture f;
+  TForm1 window(f.options());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvale Ver.2023.05.04"));
+  EXPECT_TRUE(window.action(QStringLiteral("N200x1601"))->isChecked());
+  EXPECT_TRUE(window.action(QStringLiteral("NEWJIS1"))->isChecked());
+  EXPECT_FALSE(window.action(QStringLiteral("OLDJIS1"))->isChecked());
+  EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("DWGIMAGE"))->title(), QStringLiteral("DWG イメージ=白を強調"));
+  EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("DWG1"))->title(), QStringLiteral("DWG イメージ=拡大"));
+  EXPECT_EQ(window.targetCadName(), QStringLiteral("BricsCAD"));
+  EXPECT_EQ(window.settings().ProgId, QStringLiteral("BricscadApp.AcadApplication"));
+  const QMenu* file = window.findChild<QMenu*>(QStringLiteral("N1"));
+  EXPECT_EQ(Captions(file), (QStringList{QStringLiteral("現フォルダを履歴に追加"), QStringLiteral("-"),
+                                         QStringLiteral("現フォルダを履歴から削除"), QStringLiteral("-"),
+                                         QStringLiteral("WMF/EMF・BMP作成"), QStringLiteral("-"), QStringLiteral("終了")}));
+  EXPECT_FALSE(window.action(QStringLiteral("WMF1"))->isEnabled());
+  EXPECT_FALSE(window.action(QStringLiteral("N24"))->isEnabled());
+  // No menu ends with a separator or shows two together.
+  for (const QMenu* menu : window.findChildren<QMenu*>()) {
+    const QStringList captions = Captions(menu);
+    if (captions.isEmpty()) continue;
+    EXPECT_NE(captions.last(), QStringLiteral("-")) << menu->objectName().toStdString();
+    EXPECT_NE(captions.first(), QStringLiteral("-")) << menu->objectName().toStdString();
+    for (qsizetype i = 1; i < captions.size(); ++i) {
+      EXPECT_FALSE(captions[i] == QStringLiteral("-") && captions[i - 1] == QStringLiteral("-"));
+    }
+  }
+  QStringList bar;
+  for (const QAction* menu : window.menuBar()->actions()) bar << menu->text();
+  EXPECT_EQ(bar, (QStringList{QStringLiteral("ファイル"), QStringLiteral("一括処理"), QStringLiteral("印刷"),
+                              QStringLiteral("挿入"), QStringLiteral("表示"), QStringLiteral("一覧イメージ"),
+                              QStringLiteral("ヘルプ")}));
+}
+
+TEST(MainWindow, SettingsWrittenAtExitAndCaptionFromTheTargetList) {
+  WindowFixture f;
+  f.write(QStringLiteral("Korvale2025.ini"),
+          "[Form]\nPanel1Width=0\nDrawGridColWidth=120\n[DwgImage]\nbltMode=7\n[Menu]\nPath3=/data/a\n");
+  f.write(QStringLiteral("TargetCAD_APIVersion.txt"), "IJCAD\tGcad.Application\nBricsCAD V24\tBricscadApp.AcadApplication\r\n");
+  {
+    TForm1 window(f.options());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvale2025a [ BricsCAD V24 ]"));
+    EXPECT_EQ(window.action(QStringLiteral("CAD2"))->text(), QStringLiteral("ターゲット CAD = [ BricsCAD V24 ]"));
+    EXPECT_TRUE(window.action(QStringLiteral("N28"))->isChecked());
+    for (const char* name : {"N200x1601", "N160x1301", "N100x881", "N80x761"}) {
+      EXPECT_FALSE(window.action(QString::fromLatin1(name))->isChecked()) << name;
+    }
+    EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("DWGIMAGE"))->title(), QStringLiteral("DWG イメージ=黒を強調"));
+    EXPECT_TRUE(window.action(QStringLiteral("N41"))->isVisible());
+    EXPECT_TRUE(window.action(QStringLiteral("N2"))->isVisible());
+    window.close();
+  }
+  QFile file(f.dir.filePath(QStringLiteral("Korvale2025.ini")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("Path3=/data/a")));
+  EXPECT_TRUE(text.contains(QStringLiteral("bltMode=7")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Panel1Width=0")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Panel4Height")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Panel3Width")));
+}
+
+TEST(MainWindow, ShowsADrawingAndRepaintsAtANewSize) {
+  WindowFixture f;
+  TForm1 window(f.options());
+  window.resize(900, 600);
+  window.show();
+  window.ShowDrawingFile(QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf"));
+  QApplication::processEvents();
+  const QImage first = window.detailImage();
+  ASSERT_FALSE(first.isNull());
+  int lit = 0;
+  for (int y = 0; y < first.height(); ++y) {
+    for (int x = 0; x < first.width(); ++x) lit += first.pixel(x, y) != qRgb(0, 0, 0);
+  }
+  EXPECT_GT(lit, 200);
+  EXPECT_FALSE(window.statusPanel(3)->text().isEmpty());
+  window.resize(700, 500);
+  QApplication::processEvents();
+  EXPECT_NE(window.detailImage().size(), first.size());
+  if (qEnvironmentVariableIsSet("KORVALE_SCREENSHOT")) window.grab().save(qEnvironmentVariable("KORVALE_SCREENSHOT"));
+  EXPECT_TRUE(f.messages.shown().empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  InstallFontSubstitutes();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
