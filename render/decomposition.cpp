@@ -151,7 +151,7 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
 // Chords of a curve at 10-degree steps of the angle (degrees for the steps).
 void AddArcChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& centre, real80 radius,
                   double startDegrees, real80 s0, real80 s1) {
-  const real80 steps = std::nearbyint((s1 - s0) / kChordStep);
+  const real80 steps = std::rint((s1 - s0) / kChordStep);
   if (!(steps >= 0 && steps <= kMaxChords)) return;
   const auto n = static_cast<int>(steps);
   TAcadPoint from = PolarPoint(centre, s0, radius);
@@ -226,7 +226,7 @@ void ExplodeCircles(DrawingModel& m) {
     if (circle.code60 != 0 || !IsExtruded(circle.code210)) continue;
     circle.code67 = -1;  // replaced by its chords
     const Style style{QString(), circle.layer, circle.ltype, circle.color, 0, circle.code210};
-    const int n = static_cast<int>(std::nearbyint(kTwoPi / kChordStep - 0.5L));
+    const int n = static_cast<int>(std::rint(kTwoPi / kChordStep - 0.5L));
     TAcadPoint from = PolarPoint(circle.center, 0, circle.hankei);
     for (int k = 1; k <= n; ++k) {
       const TAcadPoint to = PolarPoint(circle.center, 10.0L * k * kDegreesToRadians, circle.hankei);

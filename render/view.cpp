@@ -13,7 +13,7 @@ constexpr real80 kPixelLimit = 1 << 29;
 
 int RoundPixel(real80 value) {
   if (std::isnan(value)) return 0;
-  return static_cast<int>(std::nearbyint(std::clamp(value, -kPixelLimit, kPixelLimit)));
+  return static_cast<int>(std::rint(std::clamp(value, -kPixelLimit, kPixelLimit)));
 }
 
 void Merge(WorldBox& box, const WorldBox& other) {
