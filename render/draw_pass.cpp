@@ -18,7 +18,7 @@ constexpr real80 kTinySweep = 1.7453292519943296e-4L;
 
 int RoundPixels(real80 value) {
   if (!std::isfinite(value)) return 0;
-  return static_cast<int>(std::rint(std::clamp<real80>(value, -(1 << 29), 1 << 29)));
+  return static_cast<int>(std::lrint(std::clamp<real80>(value, -(1 << 29), 1 << 29)));
 }
 
 bool Inside(const TAcadPoint& p, const WorldBox& w) {

@@ -13,7 +13,7 @@ namespace {
 
 int RoundHalfEven(real80 value) {
   if (!std::isfinite(value)) return 0;
-  return static_cast<int>(std::rint(std::clamp<real80>(value, -1e9L, 1e9L)));
+  return static_cast<int>(std::lrint(std::clamp<real80>(value, -1e9L, 1e9L)));
 }
 
 // Outputs `text` with its cell offset by (dx, dy) hundredths of a pixel from

@@ -13,7 +13,8 @@ constexpr real80 kPixelLimit = 1 << 29;
 
 int RoundPixel(real80 value) {
   if (std::isnan(value)) return 0;
-  return static_cast<int>(std::rint(std::clamp(value, -kPixelLimit, kPixelLimit)));
+  // lrint rounds half to even and converts in one step.
+  return static_cast<int>(std::lrint(std::clamp(value, -kPixelLimit, kPixelLimit)));
 }
 
 void Merge(WorldBox& box, const WorldBox& other) {
