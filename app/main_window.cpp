@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -284,6 +286,27 @@ void TForm1::collectSettings() {
   settings_.ProgId = targetProgId_;
 }
 
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) formActivate();
+}
+
+void TForm1::formActivate() {
+  // The layer and text panes belong to the detail page.
+  if (pageControl1_->currentIndex() == 0) {
+    panel3_->setVisible(false);
+  } else if (!action(QStringLiteral("N33"))->isChecked()) {
+    panel3_->setVisible(true);
+    QList<int> sizes = mainSplitter_->sizes();
+    if (sizes.value(2) == 0 && sizes.size() == 3) {
+      sizes[1] = std::max(1, sizes[1] - 135);
+      sizes[2] = 135;
+      mainSplitter_->setSizes(sizes);
+    }
+  }
+  QCoreApplication::processEvents();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   if (!settingsWritten_) {
     collectSettings();
@@ -295,6 +318,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::ShowDrawingFile(const QString& path) {
   pageControl1_->setCurrentIndex(1);
+  if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
   const int w = std::max(1, image1_->width());
   const int h = std::max(1, image1_->height());
   QImage image(w, h, QImage::Format_RGB32);
@@ -338,6 +362,7 @@ void TForm1::ShowDrawingFile(const QString& path) {
         auto* item = new QListWidgetItem(text.text, listBox1_);
         item->setData(Qt::UserRole, text.index);
       }
+      if (listBox1_->count() > 0) listBox1_->setCurrentRow(0);
       for (int i = 0; i < summaryLabels_.size() && i < shown.summary.size(); ++i) {
         summaryLabels_[i]->setText(shown.summary[i]);
       }

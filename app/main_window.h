@@ -56,9 +56,12 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 private:
   void buildLayout();
+  // What every activation of the window does: the side panes follow the page.
+  void formActivate();
   void buildMenus();
   void applySettings();
   void collectSettings();

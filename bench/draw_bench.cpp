@@ -1,6 +1,7 @@
 // Drawing the whole ~150 MB benchmark drawing (KORVALE_BENCH_DXF) into a
 // 1920 x 1080 picture, beside the floor of painting the same figures with one
 // bare QPainter call each.
+#include "app/show_drawing.h"
 #include "model/dxf_reader.h"
 #include "platform/qt_canvas.h"
 #include "render/decomposition.h"
@@ -109,6 +110,28 @@ void BM_BarePainterFloor(benchmark::State& state) {
   state.counters["figures"] = static_cast<double>(lines.size() + circles.size() + arcs.size() + p.model.EntTextAry.size());
 }
 BENCHMARK(BM_BarePainterFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the drawing for the detail view, from the path to a painted picture
+// of a typical detail-view size.
+void BM_ShowDrawingToPixels(benchmark::State& state) {
+  const char* path = std::getenv("KORVALE_BENCH_DXF");
+  if (!path) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  RecordingMessageBoxes messages;
+  for (auto _ : state) {
+    DrawingModel model;
+    ViewState view;
+    QImage image(1280, 800, QImage::Format_RGB32);
+    {
+      QtPainterCanvas canvas(image);
+      ShowDrawing(QString::fromLocal8Bit(path), model, view, canvas, 1280, 800, OpeningContext{}, messages);
+    }
+    benchmark::DoNotOptimize(image.bits());
+    state.PauseTiming();
+    model = DrawingModel{};
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ShowDrawingToPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
