@@ -1,0 +1,34 @@
+#pragma once
+
+#include "render/view.h"
+
+#include <QPoint>
+
+// What a drag on the detail view does once the button is released.
+enum class ReleaseGesture { Pan, WindowZoom, WholeDrawing, ZoomOut, PreviousView, Recentre };
+enum class DragButton { Left, Middle, Right };
+
+// The middle button pans; the others choose by direction, 11 pixels at least
+// in both directions, else the release only re-centres.
+ReleaseGesture DecideGesture(DragButton button, QPoint dragStart, QPoint release);
+
+enum class Redraw { Culled, DrawAll };
+
+// Changes the view for a gesture; a and b are the world points of the press
+// and the release. Returns how the view is to be redrawn.
+Redraw ApplyGesture(ViewState& view, ReleaseGesture gesture, const TAcadPoint& a, const TAcadPoint& b);
+
+// Zooms by k (0.5 in, 2 out) about the world point m, which stays under the
+// cursor; the view before is saved.
+void WheelZoom(ViewState& view, const TAcadPoint& m, double k);
+
+// The centre a pan preview draws with: the view moved by the drag so far.
+TAcadPoint PanPreviewCentre(const ViewState& view, const TAcadPoint& pressWorld, const TAcadPoint& nowWorld);
+
+// The world point under a pixel of a W x H detail image.
+TAcadPoint DetailPixelToWorld(const ViewState& view, QPoint pixel, int width, int height);
+
+// The status texts of a mouse move: "W= %.2f , H= %.2f" and "X= %.2f , Y= %.2f";
+// empty while nothing is open (a fitted width of 0).
+QString VisibleSizeText(const ViewState& view, int width, int height);
+QString CursorText(const ViewState& view, QPoint pixel, int width, int height);
