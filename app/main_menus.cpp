@@ -73,7 +73,9 @@ void TForm1::buildMenus() {
 
   QMenu* view = bar->addMenu(QStringLiteral("表示"));
   view->setObjectName(QStringLiteral("N22"));
-  Item(view, "N23", QStringLiteral("モノクロ表示"))->setCheckable(true);
+  QAction* monochrome = Item(view, "N23", QStringLiteral("モノクロ表示"));
+  monochrome->setCheckable(true);
+  connect(monochrome, &QAction::triggered, this, &TForm1::n23Click);
   view->addSeparator();
   Item(view, "N28", QStringLiteral("フォルダツリービュー非表示"))->setCheckable(true);
   Item(view, "N32", QStringLiteral("ファイルリスト非表示"))->setCheckable(true);

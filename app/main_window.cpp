@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/detail_image.h"
 #include "app/target_cad.h"
 #include "platform/qt_canvas.h"
 #include "platform/silent_abort.h"
@@ -20,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -88,25 +91,7 @@ private:
 
 }  // namespace
 
-class DetailImage : public QWidget {
-public:
-  explicit DetailImage(std::function<void()> resized) : resized_(std::move(resized)) {
-    setMinimumSize(1, 1);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-  QImage image;
-
-protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    painter.drawImage(0, 0, image);
-  }
-  void resizeEvent(QResizeEvent*) override { resized_(); }
-
-private:
-  std::function<void()> resized_;
-};
+QWidget* TForm1::detailImageWidget() const { return image1_; }
 
 TForm1::TForm1(const Options& options, QWidget* parent) : QMainWindow(parent), options_(options) {
   if (options_.messages) {
@@ -168,6 +153,14 @@ void TForm1::buildLayout() {
   detailLayout->setContentsMargins(0, 0, 0, 0);
   label3_ = new QLabel;
   image1_ = new DetailImage([this] { repaintDetail(); });
+  image1_->pressed = [this](QMouseEvent* e) { image1MouseDown(e->button(), e->modifiers(), e->position().toPoint()); };
+  image1_->moved = [this](QMouseEvent* e) { image1MouseMove(e->modifiers(), e->position().toPoint()); };
+  image1_->released = [this](QMouseEvent* e) { image1MouseUp(e->button(), e->modifiers(), e->position().toPoint()); };
+  image1_->wheeled = [this](QWheelEvent* e) {
+    const int steps = e->angleDelta().y() / 120;
+    if (steps != 0) image1Wheel(steps, e->position().toPoint());
+    e->accept();
+  };
   detailLayout->addWidget(label3_);
   detailLayout->addWidget(image1_, 1);
   pageControl1_->addTab(detailPage, QStringLiteral(" 詳細"));
@@ -182,7 +175,7 @@ void TForm1::buildLayout() {
   panel3Layout->setContentsMargins(2, 2, 2, 2);
   speedButton1_ = new QToolButton;
   speedButton1_->setText(QStringLiteral("モノクロ表示"));
-  speedButton1_->setCheckable(true);
+  connect(speedButton1_, &QToolButton::clicked, this, &TForm1::speedButton1Click);
   panel3Layout->addWidget(speedButton1_);
   pageControl2_ = new QTabWidget;
   auto* layersPage = new QWidget;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/settings_file.h"
+#include "detail/measure.h"
+#include "detail/navigation.h"
 #include "app/show_drawing.h"
 #include "model/drawing_model.h"
 #include "platform/message_boxes.h"
@@ -25,8 +27,6 @@ class QToolButton;
 class QTreeWidget;
 class QWidget;
 
-// The detail picture: shows the last painted image and asks for a new one
-// when its size changes.
 class DetailImage;
 
 // Korvale's main window. Widgets only show what the plain functions work out;
@@ -53,6 +53,9 @@ public:
   const KorvaleSettings& settings() const { return settings_; }
   const QImage& detailImage() const;
   QString targetCadName() const { return targetCadName_; }
+  const ViewState& view() const { return view_; }
+  QWidget* detailImageWidget() const;
+  const TAcadLineBlk& lastMeasuredLine() const { return lastMeasuredLine_; }
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -67,6 +70,20 @@ private:
   void collectSettings();
   void lookUpTargetCad();
   void repaintDetail();
+
+  // Detail view: mouse gestures, wheel, measuring (detail_view_events.cpp).
+  void image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+  void image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at);
+  void image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+  void image1Wheel(int steps, QPoint at);
+  void speedButton1Click();
+  void n23Click();
+  // Redraws the detail picture at the image's size with the current view.
+  void redrawDetailView(int colourMode, Redraw redraw);
+  int buttonColourMode() const;
+  void drawRubberBand(QPoint corner);
+  void drawCrosshair(QPoint at);
+  void paintPickHighlight();
   void showAboutBox();
   void registerConverter();
 
@@ -104,5 +121,16 @@ private:
   QProgressBar* progressBar1_ = nullptr;
   QList<QLabel*> statusPanels_;
   QList<QAction*> historyItems_;
+  // Detail view gesture state.
+  QPoint dragStart_;
+  QPoint dragLast_;
+  bool bandDragging_ = false;
+  bool panDragging_ = false;
+  bool panPreviewBusy_ = false;
+  bool wheelBusy_ = false;
+  bool crosshairShown_ = false;
+  QPoint crosshairPos_;
+  Pick pick_;
+  TAcadLineBlk lastMeasuredLine_;
   QAction* historySeparator_ = nullptr;
 };

@@ -1,0 +1,142 @@
+#include "app/main_window.h"
+#include "detail/navigation.h"
+#include "platform/qt_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+struct DetailFixture {
+  QTemporaryDir dir;
+  RecordingMessageBoxes messages;
+  std::unique_ptr<TForm1> window;
+  QWidget* image = nullptr;
+
+  explicit DetailFixture(const QString& drawing = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf")) {
+    TForm1::Options options;
+    options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
+    options.executableFolder = dir.path();
+    options.conversionFolder = dir.filePath(QStringLiteral("converted"));
+    options.messages = &messages;
+    window = std::make_unique<TForm1>(options);
+    window->resize(900, 600);
+    window->show();
+    window->ShowDrawingFile(drawing);
+    QApplication::processEvents();
+    image = window->detailImageWidget();
+  }
+  TAcadPoint world(QPoint pixel) const {
+    return DetailPixelToWorld(window->view(), pixel, image->width(), image->height());
+  }
+  QPoint pixelOf(const TAcadPoint& p) const {
+    const ViewState& v = window->view();
+    const double s = ViewScale(v.FitWidth, v.FitHeight, image->width(), image->height(), v.ZoomFactor);
+    return WorldToPixel({p.x - v.ViewCenter.x, p.y - v.ViewCenter.y, 0}, {image->width() / 2, image->height() / 2}, s);
+  }
+  void drag(Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mousePress(image, button, modifiers, from);
+    QTest::mouseMove(image, to);
+    QTest::mouseRelease(image, button, modifiers, to);
+  }
+  void wheel(QPoint at, int delta) {
+    QWheelEvent event(QPointF(at), QPointF(image->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(image, &event);
+  }
+};
+
+TEST(DetailView, DragDirectionsChooseTheGesture) {
+  DetailFixture f;
+  const ViewState opened = f.window->view();
+  ASSERT_GT(opened.FitWidth, 0);
+  const TAcadPoint a = f.world({10, 10});
+  const TAcadPoint b = f.world({200, 150});
+  f.drag(Qt::LeftButton, {10, 10}, {200, 150});  // right and down: window zoom
+  EXPECT_NEAR(f.window->view().FitWidth, static_cast<double>(b.x - a.x), 1e-9);
+  EXPECT_NEAR(f.window->view().FitHeight, static_cast<double>(a.y - b.y), 1e-9);
+  const double zoomed = f.window->view().FitWidth;
+  f.drag(Qt::RightButton, {200, 150}, {10, 10});  // left and up: zoom out
+  EXPECT_NEAR(f.window->view().FitWidth, 2 * zoomed, 1e-9);
+  f.drag(Qt::LeftButton, {200, 10}, {10, 150});  // left and down: the view before
+  EXPECT_NEAR(f.window->view().FitWidth, zoomed, 1e-9);
+  f.drag(Qt::LeftButton, {10, 150}, {200, 10});  // right and up: the whole drawing
+  EXPECT_EQ(f.window->view().FitWidth, opened.FitWidth);
+  EXPECT_EQ(f.window->view().ViewCenter, opened.ViewCenter);
+  // 10 right and 50 down is a click: re-centred on the midpoint, size kept.
+  const TAcadPoint mid = f.world({105, 125});
+  f.drag(Qt::LeftButton, {100, 100}, {110, 150});
+  EXPECT_EQ(f.window->view().FitWidth, opened.FitWidth);
+  EXPECT_NEAR(static_cast<double>(f.window->view().ViewCenter.x), static_cast<double>(mid.x), 1e-6);
+  EXPECT_FALSE(f.window->statusPanel(3)->text().isEmpty());
+}
+
+TEST(DetailView, MiddleDragPansOnRelease) {
+  DetailFixture f;
+  const TAcadPoint underPress = f.world({100, 100});
+  f.drag(Qt::MiddleButton, {100, 100}, {150, 100});  // purely horizontal: no preview, still a pan
+  const QPoint now = f.pixelOf(underPress);
+  EXPECT_EQ(now, QPoint(150, 100));
+}
+
+TEST(DetailView, WheelZoomsAboutTheCursorOnlyOverTheImage) {
+  DetailFixture f;
+  const QPoint cursor(123, 77);
+  const TAcadPoint before = f.world(cursor);
+  const double width = f.window->view().FitWidth;
+  f.wheel(cursor, 120);
+  EXPECT_NEAR(f.window->view().FitWidth, width / 2, 1e-9);
+  const TAcadPoint after = f.world(cursor);
+  EXPECT_NEAR(static_cast<double>(after.x), static_cast<double>(before.x), 1e-9);
+  EXPECT_NEAR(static_cast<double>(after.y), static_cast<double>(before.y), 1e-9);
+  f.wheel(cursor, -120);
+  EXPECT_NEAR(f.window->view().FitWidth, width, 1e-9);
+  f.wheel({-5, 10}, 120);  // outside the image
+  EXPECT_NEAR(f.window->view().FitWidth, width, 1e-9);
+}
+
+TEST(DetailView, ShiftClicksMeasureLines) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("parallel.dxf"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("0\nSECTION\n2\nENTITIES\n"
+             "0\nLINE\n8\nA\n10\n0\n20\n0\n11\n100\n21\n0\n"
+             "0\nLINE\n8\nA\n10\n0\n20\n5\n11\n100\n21\n5\n"
+             "0\nCIRCLE\n8\nA\n10\n50\n20\n40\n40\n10\n"
+             "0\nENDSEC\n0\nEOF\n");
+  file.close();
+  DetailFixture f(path);
+  const QPoint first = f.pixelOf({50, -0.5L, 0});
+  QTest::mousePress(f.image, Qt::LeftButton, Qt::ShiftModifier, first);
+  QTest::mouseRelease(f.image, Qt::LeftButton, Qt::ShiftModifier, first);
+  EXPECT_EQ(f.window->statusPanel(0)->text(), QStringLiteral("[A] 長さ = 100.000"));
+  const QPoint second = f.pixelOf({50, 5.5L, 0});
+  QTest::mousePress(f.image, Qt::LeftButton, Qt::ShiftModifier, second);
+  QTest::mouseRelease(f.image, Qt::LeftButton, Qt::ShiftModifier, second);
+  EXPECT_EQ(f.window->statusPanel(0)->text(), QStringLiteral("[A] 長さ = 100.000 相互距離 = 5.000"));
+  const QPoint nearCircle = f.pixelOf({50, 51, 0});
+  const QImage before = f.window->detailImage();
+  QTest::mousePress(f.image, Qt::LeftButton, Qt::ShiftModifier, nearCircle);
+  EXPECT_EQ(f.window->statusPanel(0)->text(), QStringLiteral("[A] 円半径 = 10.000"));
+  EXPECT_NE(f.window->detailImage(), before);  // highlighted while held
+  QTest::mouseRelease(f.image, Qt::LeftButton, Qt::ShiftModifier, nearCircle);
+  EXPECT_EQ(f.window->detailImage(), before);  // and gone after
+  EXPECT_EQ(f.window->lastMeasuredLine().st.y, 5.0L);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  InstallFontSubstitutes();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
