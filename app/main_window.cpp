@@ -180,7 +180,8 @@ void TForm1::buildLayout() {
   pageControl2_ = new QTabWidget;
   auto* layersPage = new QWidget;
   auto* layersLayout = new QVBoxLayout(layersPage);
-  layersLayout->addWidget(new QCheckBox(QStringLiteral("点滅表示")));
+  checkBox1_ = new QCheckBox(QStringLiteral("点滅表示"));
+  layersLayout->addWidget(checkBox1_);
   checkListBox1_ = new QListWidget;
   layersLayout->addWidget(checkListBox1_);
   pageControl2_->addTab(layersPage, QStringLiteral("画層"));
@@ -219,6 +220,7 @@ void TForm1::buildLayout() {
     statusPanels_.append(panel);
   }
   pageControl1_->setCurrentIndex(0);
+  connectPanels();
 }
 
 void TForm1::applySettings() {
@@ -339,17 +341,13 @@ void TForm1::ShowDrawingFile(const QString& path) {
     if (shown.codePageCellSet) setCell(5, shown.codePageCell);
     drawingShown_ = shown.shown;
     if (shown.shown) {
-      checkListBox1_->clear();
-      for (const auto& layer : shown.layers) {
-        auto* item = new QListWidgetItem(layer.name, checkListBox1_);
-        item->setData(Qt::UserRole, static_cast<uint>(layer.colour));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(layer.checked ? Qt::Checked : Qt::Unchecked);
-      }
+      fillLayerList(shown.layers);
       comboBox1_->clear();
       comboBox1_->addItems(shown.views);
       comboBox1_->setCurrentIndex(0);
+      edit1_->blockSignals(true);
       edit1_->clear();
+      edit1_->blockSignals(false);
       listBox1_->clear();
       for (const auto& text : shown.texts) {
         auto* item = new QListWidgetItem(text.text, listBox1_);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -55,6 +56,13 @@ public:
   QString targetCadName() const { return targetCadName_; }
   const ViewState& view() const { return view_; }
   QWidget* detailImageWidget() const;
+  // For the tests: the panels and the page control.
+  QListWidget* layerList() const { return checkListBox1_; }
+  QListWidget* textList() const { return listBox1_; }
+  QLineEdit* textFilter() const { return edit1_; }
+  QComboBox* viewBox() const { return comboBox1_; }
+  QTabWidget* pages() const { return pageControl1_; }
+  QCheckBox* blinkSwitch() const { return checkBox1_; }
   const TAcadLineBlk& lastMeasuredLine() const { return lastMeasuredLine_; }
 
 protected:
@@ -84,6 +92,16 @@ private:
   void drawRubberBand(QPoint corner);
   void drawCrosshair(QPoint at);
   void paintPickHighlight();
+
+  // Side panels and page switching (detail_panels.cpp).
+  void connectPanels();
+  void fillLayerList(const QList<ShownDrawing::LayerItem>& layers);
+  void checkListBox1ClickCheck();
+  void checkListBox1Click();
+  void edit1Change();
+  void listBox1Click();
+  void comboBox1Change(int index);
+  void pageControl1Change(int index);
   void showAboutBox();
   void registerConverter();
 
@@ -113,6 +131,7 @@ private:
   QToolButton* speedButton1_ = nullptr;
   QTabWidget* pageControl2_ = nullptr;
   QListWidget* checkListBox1_ = nullptr;
+  QCheckBox* checkBox1_ = nullptr;
   QLineEdit* edit1_ = nullptr;
   QListWidget* listBox1_ = nullptr;
   QGroupBox* groupBox1_ = nullptr;

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -129,6 +135,77 @@ TEST(DetailView, ShiftClicksMeasureLines) {
   QTest::mouseRelease(f.image, Qt::LeftButton, Qt::ShiftModifier, nearCircle);
   EXPECT_EQ(f.window->detailImage(), before);  // and gone after
   EXPECT_EQ(f.window->lastMeasuredLine().st.y, 5.0L);
+}
+
+TEST(DetailPanels, TextFilterAndJump) {
+  DetailFixture f(QStringLiteral(KORVALE_SAMPLES_DIR "/r2018_office_utf8.dxf"));
+  QListWidget* texts = f.window->textList();
+  ASSERT_EQ(texts->count(), 2);
+  f.window->textFilter()->setText(QStringLiteral("該当なし"));
+  EXPECT_EQ(texts->count(), 0);
+  f.window->textFilter()->clear();
+  ASSERT_EQ(texts->count(), 2);
+  EXPECT_EQ(texts->item(0)->text(), QStringLiteral("会議室 あい"));
+  // Left-aligned single-line text: centred on its insertion point.
+  texts->setCurrentRow(0);
+  emit texts->itemClicked(texts->item(0));
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
+  // The MTEXT: on its insertion point too.
+  texts->setCurrentRow(1);
+  emit texts->itemClicked(texts->item(1));
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{5500, 3500, 0}));
+}
+
+TEST(DetailPanels, ViewBox) {
+  DetailFixture f(QStringLiteral(KORVALE_SAMPLES_DIR "/r2018_office_utf8.dxf"));
+  QComboBox* views = f.window->viewBox();
+  ASSERT_EQ(views->count(), 3);
+  const int named = views->findText(QStringLiteral("会議室"));
+  views->setCurrentIndex(named);
+  emit views->activated(named);
+  EXPECT_EQ(f.window->view().FitWidth, 4000);
+  views->setCurrentIndex(0);
+  emit views->activated(0);
+  emit views->activated(0);
+  EXPECT_EQ(f.window->view().PrevFitWidth, f.window->view().FitWidth);  // the previous view is the whole drawing
+  DetailFixture plain;
+  EXPECT_EQ(plain.window->viewBox()->count(), 1);
+  EXPECT_EQ(plain.window->viewBox()->itemText(0), QStringLiteral("NoView"));
+}
+
+TEST(DetailPanels, LayerChecksAndBlink) {
+  DetailFixture f;
+  QListWidget* layers = f.window->layerList();
+  ASSERT_EQ(layers->count(), 4);
+  EXPECT_EQ(layers->item(1)->text(), QStringLiteral("中心線"));
+  const QImage before = f.window->detailImage();
+  // Layer "0" has no entity of its own (the bolts inserted on 外形 took that
+  // layer): blinking it leaves the picture alone.
+  f.window->blinkSwitch()->setChecked(true);
+  layers->setCurrentRow(0);
+  emit layers->itemClicked(layers->item(0));
+  EXPECT_EQ(f.window->detailImage(), before);
+  // The centre lines flash three times and the picture is drawn again as it was.
+  layers->setCurrentRow(1);
+  emit layers->itemClicked(layers->item(1));
+  EXPECT_EQ(f.window->detailImage(), before);
+  layers->item(1)->setCheckState(Qt::Unchecked);  // switch the centre lines off
+  const QImage without = f.window->detailImage();
+  EXPECT_NE(without, before);
+  layers->item(1)->setCheckState(Qt::Checked);
+  EXPECT_EQ(f.window->detailImage(), before);
+}
+
+TEST(DetailPanels, PageSwitchEnablesTheMenus) {
+  DetailFixture f;
+  EXPECT_FALSE(f.window->action(QStringLiteral("N13"))->isEnabled());
+  EXPECT_TRUE(f.window->action(QStringLiteral("N24"))->isEnabled());
+  f.window->pages()->setCurrentIndex(0);
+  EXPECT_TRUE(f.window->action(QStringLiteral("N13"))->isEnabled());
+  EXPECT_FALSE(f.window->action(QStringLiteral("WMF1"))->isEnabled());
+  EXPECT_TRUE(f.window->statusPanel(3)->text().isEmpty());
+  f.wheel({50, 50}, 120);  // the wheel does nothing on the list page
+  f.window->pages()->setCurrentIndex(1);
 }
 
 }  // namespace

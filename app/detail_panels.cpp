@@ -1,0 +1,152 @@
+// The layer, text and view panels beside the detail view, and the switch
+// between the list and detail pages.
+#include "app/main_window.h"
+
+#include "app/detail_image.h"
+#include "detail/panels.h"
+#include "platform/qt_canvas.h"
+#include "render/colours.h"
+#include "render/draw_pass.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
+
+void TForm1::connectPanels() {
+  QFont listFont(QStringLiteral("ＭＳ ゴシック"));
+  listFont.setPixelSize(12);
+  checkListBox1_->setFont(listFont);
+  connect(checkListBox1_, &QListWidget::itemChanged, this, [this] { checkListBox1ClickCheck(); });
+  connect(checkListBox1_, &QListWidget::itemClicked, this, [this] { checkListBox1Click(); });
+  connect(edit1_, &QLineEdit::textChanged, this, [this] { edit1Change(); });
+  connect(listBox1_, &QListWidget::itemClicked, this, [this] { listBox1Click(); });
+  connect(comboBox1_, &QComboBox::activated, this, [this](int index) { comboBox1Change(index); });
+  connect(pageControl1_, &QTabWidget::currentChanged, this, [this](int index) { pageControl1Change(index); });
+}
+
+void TForm1::fillLayerList(const QList<ShownDrawing::LayerItem>& layers) {
+  const QSignalBlocker quiet(checkListBox1_);
+  checkListBox1_->clear();
+  for (const auto& layer : layers) {
+    auto* item = new QListWidgetItem(layer.name, checkListBox1_);
+    item->setData(Qt::UserRole, static_cast<uint>(layer.colour));
+    // Each layer in its own colour, its name in the colour that reads best on it.
+    item->setBackground(ToQColor(layer.colour));
+    item->setForeground(ToQColor(ContrastColor(layer.colour)));
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(layer.checked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+namespace {
+
+void TakeLayerChecks(DrawingModel& model, const QListWidget& list) {
+  for (int i = 0; i < list.count(); ++i) {
+    const QListWidgetItem* item = list.item(i);
+    SetLayerVisible(model, item->text(), item->checkState() == Qt::Checked);
+  }
+}
+
+}  // namespace
+
+void TForm1::checkListBox1ClickCheck() {
+  TakeLayerChecks(model_, *checkListBox1_);
+  redrawDetailView(view_.MonochromeMode, Redraw::Culled);
+}
+
+void TForm1::checkListBox1Click() {
+  crosshairShown_ = false;
+  TakeLayerChecks(model_, *checkListBox1_);
+  const QListWidgetItem* selected = checkListBox1_->currentItem();
+  if (!checkBox1_->isChecked() || !selected || !drawingShown_) return;
+  QImage& image = image1_->image;
+  const int w = image.width();
+  const int h = image.height();
+  int drawn = 0;
+  const auto flash = [&] {
+    QtPainterCanvas canvas(image);
+    canvas.setPenMode(PenMode::Not);
+    return DrawDxf(model_, selected->text(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 5, canvas,
+                   QPoint(w / 2, h / 2), w, h, view_.ZoomFactor, view_.MonochromeMode, Culling::CullToWindow,
+                   Thinning::Full);
+  };
+  const auto show = [this] {
+    image1_->repaint();
+    QCoreApplication::processEvents();
+  };
+  for (int round = 0; round < 3; ++round) {
+    drawn = flash();
+    if (drawn == 0) break;  // a layer without entities does not blink
+    show();
+    QThread::msleep(100);
+    flash();
+    show();
+    if (round < 2) QThread::msleep(100);
+  }
+  if (drawn > 0) redrawDetailView(view_.MonochromeMode, Redraw::Culled);
+}
+
+void TForm1::edit1Change() {
+  listBox1_->clear();
+  for (const ListedText& listed : FilterTexts(model_, edit1_->text())) {
+    auto* item = new QListWidgetItem(listed.text, listBox1_);
+    item->setData(Qt::UserRole, listed.index);
+  }
+  if (listBox1_->count() > 0) {
+    const QSignalBlocker quiet(listBox1_);
+    listBox1_->setCurrentRow(0);
+  }
+}
+
+void TForm1::listBox1Click() {
+  crosshairShown_ = false;
+  const QListWidgetItem* selected = listBox1_->currentItem();
+  if (!selected) return;
+  const int index = selected->data(Qt::UserRole).toInt();
+  if (index < 0 || index >= model_.EntTextAry.size()) return;
+  view_.ViewCenter = TextJumpPoint(model_.EntTextAry[index]);
+  redrawDetailView(view_.MonochromeMode, Redraw::Culled);
+  QImage& image = image1_->image;
+  {
+    QtPainterCanvas canvas(image);
+    canvas.setPenMode(PenMode::Not);
+    canvas.setPenWidth(2);
+    canvas.setBrushStyle(BrushStyle::Clear);
+    canvas.polyline(TextMarker(QPoint(image.width() / 2, image.height() / 2), image.height()));
+    canvas.setPenWidth(1);
+    canvas.setPenMode(PenMode::Copy);
+  }
+  image1_->update();
+}
+
+void TForm1::comboBox1Change(int index) {
+  const Redraw redraw = ApplyViewChoice(view_, model_, index, comboBox1_->itemText(index));
+  redrawDetailView(view_.MonochromeMode, redraw);
+}
+
+void TForm1::pageControl1Change(int index) {
+  crosshairShown_ = false;
+  if (index == 1) {
+    action(QStringLiteral("N13"))->setEnabled(false);
+    if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
+    speedButton1_->setText(view_.MonochromeMode ? QStringLiteral("カラー表示") : QStringLiteral("モノクロ表示"));
+    action(QStringLiteral("N24"))->setEnabled(true);
+    action(QStringLiteral("WMF1"))->setEnabled(true);
+    return;
+  }
+  if (index == 0) {
+    panel3_->setVisible(false);
+    for (const int panel : {3, 0, 1, 2}) statusPanels_[panel]->clear();
+    action(QStringLiteral("N13"))->setEnabled(true);
+    action(QStringLiteral("N24"))->setEnabled(false);
+    action(QStringLiteral("WMF1"))->setEnabled(false);
+  }
+}

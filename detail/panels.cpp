@@ -1,0 +1,45 @@
+#include "detail/panels.h"
+
+#include <algorithm>
+
+QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) {
+  QList<ListedText> listed;
+  for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
+    const TTextBlk& text = model.EntTextAry[i];
+    if (text.code70 != 0) continue;
+    if (!filter.isEmpty() && !text.str.contains(filter, Qt::CaseSensitive)) continue;
+    listed.append({text.str, static_cast<int>(i)});
+  }
+  std::stable_sort(listed.begin(), listed.end(), [](const ListedText& a, const ListedText& b) {
+    return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+  });
+  return listed;
+}
+
+TAcadPoint TextJumpPoint(const TTextBlk& text) {
+  if (text.code71 > 0) return text.pt10;
+  if ((text.code72 == 0 || text.code72 == 3 || text.code72 == 5) && text.code73 == 0) return text.pt10;
+  return text.pt11;
+}
+
+Redraw ApplyViewChoice(ViewState& view, const DrawingModel& model, int index, const QString& name) {
+  const int found = index >= 1 ? ViewIndexOf(model, name) : -1;
+  SaveView(view);
+  if (found < 0) {
+    view.FitWidth = static_cast<double>(view.ExtMax.x - view.ExtMin.x);
+    view.FitHeight = static_cast<double>(view.ExtMax.y - view.ExtMin.y);
+    view.ViewCenter.x = (view.ExtMax.x + view.ExtMin.x) / 2;
+    view.ViewCenter.y = (view.ExtMax.y + view.ExtMin.y) / 2;
+    return Redraw::DrawAll;
+  }
+  const TViewTbl& named = model.ViewAry[found];
+  view.FitWidth = named.width;
+  view.FitHeight = named.height;
+  view.ViewCenter = named.center;
+  return Redraw::Culled;
+}
+
+QList<QPoint> TextMarker(QPoint c, int height) {
+  const int q = height / 8;
+  return {c, {c.x() - q, c.y() + q / 2}, {c.x() - q / 2, c.y() + q}, c};
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "detail/navigation.h"
+#include "model/drawing_model.h"
+
+#include <QList>
+#include <QString>
+
+// The text list: strings of texts whose flags are 0, containing the filter
+// (case-sensitive; empty lists all), with their model indexes, sorted.
+struct ListedText {
+  QString text;
+  int index = 0;
+};
+QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter);
+
+// Where going to a text centres the view.
+TAcadPoint TextJumpPoint(const TTextBlk& text);
+
+// The view box: index 0, an unknown name or no choice shows the whole drawing
+// (drawn in full), a named view its rectangle (culled). Saves the view first.
+Redraw ApplyViewChoice(ViewState& view, const DrawingModel& model, int index, const QString& name);
+
+// The arrowhead that marks a text's point at the centre c of a picture of
+// the given height: tip at c, lying below and left of it.
+QList<QPoint> TextMarker(QPoint centre, int height);

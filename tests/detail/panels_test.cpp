@@ -1,0 +1,58 @@
+#include "detail/panels.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TTextBlk Text(const char* str, int h, int v, int attachment = 0, int flags = 0) {
+  TTextBlk t;
+  t.str = QString::fromUtf8(str);
+  t.code72 = static_cast<std::int16_t>(h);
+  t.code73 = static_cast<std::int16_t>(v);
+  t.code71 = static_cast<std::int16_t>(attachment);
+  t.code70 = static_cast<std::int16_t>(flags);
+  t.pt10 = {1, 1, 0};
+  t.pt11 = {2, 2, 0};
+  return t;
+}
+
+TEST(Panels, TextFilter) {
+  DrawingModel model;
+  for (const char* s : {"配管B", "valve", "配管A", "Valve 2"}) model.EntTextAry.push_back(Text(s, 0, 0));
+  model.EntTextAry.push_back(Text("配管 hidden attribute", 0, 0, 0, 1));
+  const auto all = FilterTexts(model, QString());
+  ASSERT_EQ(all.size(), 4);
+  EXPECT_EQ(all[0].text, QStringLiteral("valve"));
+  EXPECT_EQ(all[2].text, QStringLiteral("配管A"));
+  EXPECT_EQ(all[2].index, 2);
+  EXPECT_EQ(FilterTexts(model, QStringLiteral("配管")).size(), 2);
+  EXPECT_EQ(FilterTexts(model, QStringLiteral("valve")).size(), 1);  // case-sensitive
+  EXPECT_TRUE(FilterTexts(model, QStringLiteral("nothing")).isEmpty());
+}
+
+TEST(Panels, JumpPoints) {
+  EXPECT_EQ(TextJumpPoint(Text("a", 0, 0)), (TAcadPoint{1, 1, 0}));     // left, baseline
+  EXPECT_EQ(TextJumpPoint(Text("a", 1, 0)), (TAcadPoint{2, 2, 0}));     // centred
+  EXPECT_EQ(TextJumpPoint(Text("a", 0, 3)), (TAcadPoint{2, 2, 0}));     // top-left
+  EXPECT_EQ(TextJumpPoint(Text("a", 2, 1, 7)), (TAcadPoint{1, 1, 0}));  // multi-line: insertion point
+}
+
+TEST(Panels, ViewChoices) {
+  DrawingModel model;
+  model.ViewAry.push_back({QStringLiteral("A"), {10, 20, 0}, 5, 6, 0});
+  ViewState view;
+  view.ExtMin = {0, 0, 0};
+  view.ExtMax = {100, 50, 0};
+  ZoomToExtents(view);
+  EXPECT_EQ(ApplyViewChoice(view, model, 1, QStringLiteral("A")), Redraw::Culled);
+  EXPECT_EQ(view.FitWidth, 6);
+  EXPECT_EQ(view.ViewCenter, (TAcadPoint{10, 20, 0}));
+  EXPECT_EQ(ApplyViewChoice(view, model, 0, QStringLiteral("*AllView*")), Redraw::DrawAll);
+  EXPECT_EQ(view.PrevFitWidth, 6);
+  ApplyViewChoice(view, model, 0, QStringLiteral("*AllView*"));
+  EXPECT_EQ(view.PrevFitWidth, 100);  // the previous view is now the whole drawing
+  EXPECT_EQ(ApplyViewChoice(view, model, 1, QStringLiteral("NoView")), Redraw::DrawAll);
+  EXPECT_EQ(TextMarker({100, 80}, 160), (QList<QPoint>{{100, 80}, {80, 90}, {90, 100}, {100, 80}}));
+}
+
+}  // namespace
