@@ -2,6 +2,7 @@
 // 1920 x 1080 picture, beside the floor of painting the same figures with one
 // bare QPainter call each.
 #include "app/show_drawing.h"
+#include "detail/navigation.h"
 #include "model/dxf_reader.h"
 #include "platform/qt_canvas.h"
 #include "render/decomposition.h"
@@ -60,6 +61,33 @@ void BM_DrawDxfWhole(benchmark::State& state) {
   state.counters["entities"] = drawn;
 }
 BENCHMARK(BM_DrawDxfWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The detail view after two wheel steps in (4× zoom) about the middle: a
+// culled redraw, and one pan-preview frame (culled, thinned, no texts).
+void DrawZoomed(benchmark::State& state, Thinning thinning) {
+  Prepared& p = BenchDrawing();
+  if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  ViewState view = p.view;
+  const TAcadPoint middle{view.ViewCenter.x + view.FitWidth / 10, view.ViewCenter.y, 0};
+  WheelZoom(view, middle, 0.5);
+  WheelZoom(view, middle, 0.5);
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  int drawn = 0;
+  for (auto _ : state) {
+    QtPainterCanvas canvas(image);
+    ClearCanvas(canvas, kWidth, kHeight, 0);
+    drawn = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
+                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0, Culling::CullToWindow, thinning);
+    canvas.flush();
+  }
+  state.counters["entities"] = drawn;
+}
+
+void BM_CulledRedrawAfterWheelZoom(benchmark::State& state) { DrawZoomed(state, Thinning::Full); }
+BENCHMARK(BM_CulledRedrawAfterWheelZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PanPreviewFrame(benchmark::State& state) { DrawZoomed(state, Thinning::EverySecond); }
+BENCHMARK(BM_PanPreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same lines, circles, arcs and texts at the same pixels, one painter call
 // each, with the colour set per figure as a plain loop would.

@@ -107,17 +107,35 @@ void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint c, double scale, real80 
   canvas.arc(QRect(topLeft, bottomRight), startPixel, endPixel);
 }
 
+// Whether two boxes share no point. What lies wholly beside the window can
+// neither have a point inside it nor cross one of its sides, so the exact
+// tests below are spared for it.
+bool Apart(real80 minX, real80 minY, real80 maxX, real80 maxY, const WorldBox& window) {
+  return maxX < window.min.x || minX > window.max.x || maxY < window.min.y || minY > window.max.y;
+}
+
 bool LineInWindow(const TAcadLineBlk& line, const WorldBox& window) {
+  if (Apart(std::min(line.st.x, line.ed.x), std::min(line.st.y, line.ed.y), std::max(line.st.x, line.ed.x),
+            std::max(line.st.y, line.ed.y), window)) {
+    return false;
+  }
   if (Inside(line.st, window) && Inside(line.ed, window)) return true;
   return SegmentCrossesWindow(line.st, line.ed, window);
 }
 
 bool CircleInWindow(const TCircleBlk& circle, const WorldBox& window) {
+  const TAcadPoint& c = circle.center;
+  const real80 r = std::fabs(static_cast<real80>(circle.hankei));
+  if (Apart(c.x - r, c.y - r, c.x + r, c.y + r, window)) return false;
   if (Inside(circle.center, window)) return true;
   return BoxSidesCrossWindow(CircleBox(circle.center, circle.hankei), window);
 }
 
 bool ArcInWindow(const TArcBlk& arc, const WorldBox& window) {
+  // The arc, its centre and its box all lie within its circle's box.
+  const TAcadPoint& c = arc.center;
+  const real80 r = std::fabs(static_cast<real80>(arc.hankei));
+  if (Apart(c.x - r, c.y - r, c.x + r, c.y + r, window)) return false;
   if (Inside(arc.center, window)) return true;
   const real80 start = arc.st * kDegreesToRadians;
   const real80 end = arc.ed * kDegreesToRadians;
