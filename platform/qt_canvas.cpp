@@ -161,11 +161,16 @@ void QtPainterCanvas::setPixel(QPoint point, TColor colour) {
   painter_.setPen(saved);
 }
 
-QFont QtPainterCanvas::makeFont(const CanvasFont& font) const {
+QFont QtPainterCanvas::makeFont(const CanvasFont& font) {
+  const QString key = QString::number(font.cellHeight) + QLatin1Char('/') + QString::number(font.averageWidth) +
+                      QLatin1Char('/') + font.face;
+  const auto known = fonts_.constFind(key);
+  if (known != fonts_.constEnd()) return known.value();
   QFont qfont(font.face.isEmpty() ? face_ : font.face);
   qfont.setStyleStrategy(QFont::NoAntialias);
   if (font.cellHeight <= 0) {
     qfont.setPixelSize(12);
+    fonts_.insert(key, qfont);
     return qfont;
   }
   // The cell height covers ascent and descent; Qt sizes fonts by their em.
@@ -180,6 +185,7 @@ QFont QtPainterCanvas::makeFont(const CanvasFont& font) const {
     const int average = sized.averageCharWidth();
     if (average > 0) qfont.setStretch(std::clamp(100 * font.averageWidth / average, 1, 4000));
   }
+  fonts_.insert(key, qfont);
   return qfont;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QLine>
 #include <QPainter>
@@ -61,7 +62,7 @@ public:
 private:
   void applyPen();
   void applyMode();
-  QFont makeFont(const CanvasFont& font) const;
+  QFont makeFont(const CanvasFont& font);
 
   QPainter painter_;
   QList<QLine> pending_;
@@ -75,6 +76,9 @@ private:
   QString face_;
   CanvasFont font_;
   QFont qtFont_;
+  // Fonts made so far by cell height, average width and face: texts of one
+  // drawing share a few sizes, and measuring a new font is slow.
+  QHash<QString, QFont> fonts_;
   TColor fontColor_ = 0;
 };
 
