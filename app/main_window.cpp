@@ -368,22 +368,8 @@ void TForm1::ShowDrawingFile(const QString& path) {
 }
 
 void TForm1::repaintDetail() {
-  const int w = std::max(1, image1_->width());
-  const int h = std::max(1, image1_->height());
-  QImage image(w, h, QImage::Format_RGB32);
-  {
-    QtPainterCanvas canvas(image);
-    if (drawingShown_) {
-      // The same world rectangle fills the new size.
-      ClearCanvas(canvas, w, h, 0);
-      DrawDxf(model_, QString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2),
-              w, h, view_.ZoomFactor, view_.MonochromeMode, Culling::DrawAll, Thinning::Full);
-    } else {
-      ClearCanvas(canvas, w, h, 0);
-    }
-  }
-  image1_->image = image;
-  image1_->update();
+  // The same world rectangle fills the new size.
+  redrawDetailView(view_.MonochromeMode, Redraw::DrawAll);
 }
 
 void TForm1::registerConverter() {

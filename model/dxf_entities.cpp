@@ -331,15 +331,10 @@ void TakeDimension(DxfReadState& s, TDimensionBlk& r, int code, std::string_view
   }
 }
 
-template <class Record>
-Record& At(DynArray<Record>& array, std::size_t index) {
-  return array[index];
-}
-
 // The open record, found by kind, context and index (references into the
 // arrays would not survive their growth).
 TLwpBlk& OpenPolyline(DxfReadState& s) {
-  return At(s.openInBlock ? s.model.BlkLwpAry : s.model.EntLwpAry, s.openIndex);
+  return (s.openInBlock ? s.model.BlkLwpAry : s.model.EntLwpAry)[s.openIndex];
 }
 
 TInsertBlk& OpenInsert(DxfReadState& s) {

@@ -16,11 +16,6 @@ constexpr real80 kTwoPi = 2 * kPi;
 // than a pixel.
 constexpr real80 kTinySweep = 1.7453292519943296e-4L;
 
-int RoundPixels(real80 value) {
-  if (!std::isfinite(value)) return 0;
-  return static_cast<int>(std::lrint(std::clamp<real80>(value, -(1 << 29), 1 << 29)));
-}
-
 bool Inside(const TAcadPoint& p, const WorldBox& w) {
   return p.x >= w.min.x && p.x <= w.max.x && p.y >= w.min.y && p.y <= w.max.y;
 }
@@ -84,7 +79,7 @@ void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint c, double scale, real80 
   if (rotation != 0) c = RotatePoint(c, rotation);
   if (xScale != 1) c.x *= xScale;
   if (yScale != 1) c.y *= yScale;
-  if (RoundPixels(radius / scale) <= 0) {
+  if (RoundSizeToPixels(radius / scale) <= 0) {
     canvas.setPixel(WorldToPixel(c, origin, scale), colour);
     return;
   }

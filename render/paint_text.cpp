@@ -11,11 +11,6 @@
 
 namespace {
 
-int RoundHalfEven(real80 value) {
-  if (!std::isfinite(value)) return 0;
-  return static_cast<int>(std::lrint(std::clamp<real80>(value, -1e9L, 1e9L)));
-}
-
 // Outputs `text` with its cell offset by (dx, dy) hundredths of a pixel from
 // the anchor, the offset turned with the text.
 void OutputAt(Canvas& canvas, QPoint origin, const TAcadPoint& anchor, real80 dx, real80 dy, real80 rotation,
@@ -37,22 +32,22 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
   }
   const real80 rotation = degrees * kDegreesToRadians;
   const real80 h = t.code40;
-  const int cell = RoundHalfEven(1.3L * h / scale);
+  const int cell = RoundSizeToPixels(1.3L * h / scale);
   if (cell <= 1) return;
   int averageWidth = 0;
   if (t.mtflag) {
-    averageWidth = RoundHalfEven(1.3L * h / scale * 0.51L * 0.8L * 0.75L);
+    averageWidth = RoundSizeToPixels(1.3L * h / scale * 0.51L * 0.8L * 0.75L);
   } else if (t.code72 == 5) {
     const int bytes = Cp932ByteCount(text);
     if (bytes == 0) return;  // a fit text without characters has no width to share out
-    averageWidth = RoundHalfEven(PointDistance(t.pt10, t.pt11) / scale * 0.8L / bytes);
+    averageWidth = RoundSizeToPixels(PointDistance(t.pt10, t.pt11) / scale * 0.8L / bytes);
   } else {
-    averageWidth = RoundHalfEven(1.3L * h / scale * 0.51L * t.code41 * 0.75L);
+    averageWidth = RoundSizeToPixels(1.3L * h / scale * 0.51L * t.code41 * 0.75L);
   }
   CanvasFont font;
   font.cellHeight = cell;
   font.averageWidth = averageWidth;
-  font.escapement = RoundHalfEven(degrees * 10);
+  font.escapement = RoundSizeToPixels(degrees * 10);
   font.face = canvas.fontFace();
   const CanvasFont previous = canvas.selectFont(font);
   canvas.setFontColor(colour);
@@ -79,7 +74,7 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
   }
   for (const QString& line : lines) {
     const QString plain = DecodeMtextFormat(line);
-    const real80 width = RoundHalfEven(static_cast<real80>(canvas.textWidth(plain)) * 100);
+    const real80 width = RoundSizeToPixels(static_cast<real80>(canvas.textWidth(plain)) * 100);
     real80 dx = 0;
     if (attachment == 2 || attachment == 5 || attachment == 8) dx = -width / 2;
     if (attachment == 3 || attachment == 6 || attachment == 9) dx = -width;

@@ -11,11 +11,6 @@ namespace {
 // Pixel coordinates stay well inside what 32-bit canvases take.
 constexpr real80 kPixelLimit = 1 << 29;
 
-int RoundPixel(real80 value) {
-  if (std::isnan(value)) return 0;
-  // lrint rounds half to even and converts in one step.
-  return static_cast<int>(std::lrint(std::clamp(value, -kPixelLimit, kPixelLimit)));
-}
 
 void Merge(WorldBox& box, const WorldBox& other) {
   box.min.x = std::min(box.min.x, other.min.x);
@@ -31,6 +26,14 @@ bool IsDrawn(const LayerLookup& layers, const Record& r) {
 
 }  // namespace
 
+int RoundToPixel(real80 value) {
+  if (std::isnan(value)) return 0;
+  // lrint rounds half to even and converts in one step.
+  return static_cast<int>(std::lrint(std::clamp(value, -kPixelLimit, kPixelLimit)));
+}
+
+int RoundSizeToPixels(real80 value) { return std::isfinite(value) ? RoundToPixel(value) : 0; }
+
 double ViewScale(double fitWidth, double fitHeight, int width, int height, double zoom) {
   double scale = 1;
   if (fitWidth > 0 && fitHeight > 0) {
@@ -41,7 +44,7 @@ double ViewScale(double fitWidth, double fitHeight, int width, int height, doubl
 }
 
 QPoint WorldToPixel(const TAcadPoint& p, const QPoint& origin, double scale) {
-  return {origin.x() + RoundPixel(p.x / scale), origin.y() + RoundPixel(-p.y / scale)};
+  return {origin.x() + RoundToPixel(p.x / scale), origin.y() + RoundToPixel(-p.y / scale)};
 }
 
 TAcadPoint PixelToWorld(const TAcadPoint& centre, const QPoint& pixel, int height, double fitWidth,

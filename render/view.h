@@ -24,6 +24,12 @@ struct ViewState {
 // World units per pixel for a fitted rectangle on a canvas of W x H pixels.
 double ViewScale(double fitWidth, double fitHeight, int width, int height, double zoom);
 
+// Rounds half to even, as every pixel quantity is rounded; values beyond what
+// a canvas can take are clamped.
+int RoundToPixel(real80 value);
+// The same for sizes (cells, radii, widths): what is not finite counts as 0.
+int RoundSizeToPixels(real80 value);
+
 // p is relative to the view centre. Rounds half to even; coordinates beyond
 // what a canvas can take are clamped.
 QPoint WorldToPixel(const TAcadPoint& p, const QPoint& origin, double scale);
