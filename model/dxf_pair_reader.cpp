@@ -167,6 +167,14 @@ bool DxfLineSource::nextPair(std::string_view& codeText, std::string_view& value
 }
 
 bool DxfLineSource::nextPairNearTheEnd(std::string_view& code, std::string_view& value) {
+  // Refilling moves the buffer. If it fails, the caller reports the pair it
+  // holds, so that pair is copied out first (once per block, so it costs nothing).
+  std::string keptCode(code);
+  std::string keptValue(value);
+  keptCode_.swap(keptCode);
+  keptValue_.swap(keptValue);
+  code = keptCode_;
+  value = keptValue_;
   std::size_t codeEnd = 0;
   std::size_t valueStart = 0;
   if (!findLine(0, codeEnd, valueStart)) return false;

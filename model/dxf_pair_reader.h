@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
   // The next two lines (a group code and its value), trimmed, and the code as
   // a number when it is a plain integer. At the end of the file the value is
   // empty. Returns false when no line is left. Throws std::system_error when
-  // reading fails.
+  // reading fails; the views passed in then still show the previous pair.
   bool nextPair(std::string_view& codeText, std::string_view& value,
                 std::optional<std::int32_t>& code);
   // One trimmed line; false at the end of the file.
@@ -43,4 +44,6 @@ private:
   std::size_t end_ = 0;    // end of the bytes read
   bool eof_ = false;
   bool bomPending_;  // a UTF-8 byte order mark may still open the file
+  std::string keptCode_;  // the last pair handed out, while a refill may move the buffer
+  std::string keptValue_;
 };

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -90,7 +91,13 @@ public:
     if (!number) throw DxfConversionError();
     return *number;
   }
-  double toReal64(std::string_view value) const { return static_cast<double>(toReal80(value)); }
+  // The finiteness rule holds for the value as stored: 1e400 fits 80 bits but
+  // would become infinity in a 64-bit field.
+  double toReal64(std::string_view value) const {
+    const auto narrowed = static_cast<double>(toReal80(value));
+    if (!std::isfinite(narrowed)) throw DxfConversionError();
+    return narrowed;
+  }
   QString toText(std::string_view value) const { return DecodeText(value, encoding_); }
   // Names repeat all over a drawing: decode each once and share the text.
   const QString& toName(std::string_view value);

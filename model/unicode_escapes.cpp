@@ -1,5 +1,8 @@
 #include "model/unicode_escapes.h"
 
+#include <QHash>
+#include <utility>
+
 namespace {
 
 // The four (or fewer, at the end of the string) characters as a hexadecimal
@@ -21,19 +24,51 @@ unsigned HexValue(QStringView digits) {
 
 }  // namespace
 
+// One pass from left to right; the text before an escape is copied once. An
+// escape that decodes to a backslash joins the "U+XXXX" right behind it into
+// the next escape, as decoding the rewritten string again would.
 bool DecodeUnicodeEscapesIn(QString& text) {
   static const QString kEscape = QStringLiteral("\\U+");
+  qsizetype at = text.indexOf(kEscape);
+  if (at < 0) return false;
+  const QStringView source(text);
+  QString decodedText;
+  decodedText.reserve(text.size());
+  // Escapes decoded before decoding stopped are replaced wherever they occur.
+  QHash<QString, char16_t> decoded;
+  bool stopped = false;
   bool replaced = false;
-  for (;;) {
-    const qsizetype at = text.indexOf(kEscape);
-    if (at < 0) break;
-    const QString taken = text.mid(at, 7);
-    const unsigned code = HexValue(QStringView(taken).mid(3));
-    if (code == 0) break;
-    text.replace(taken, QString(QChar(static_cast<char16_t>(code))));
-    replaced = true;
+  qsizetype from = 0;
+  QString taken;
+  for (; at >= 0; at = text.indexOf(kEscape, from)) {
+    decodedText.append(source.mid(from, at - from));
+    taken = source.mid(at, 7).toString();
+    from = at + taken.size();
+    for (;;) {
+      char16_t code = decoded.value(taken, 0);
+      if (code == 0 && !stopped) {
+        code = static_cast<char16_t>(HexValue(QStringView(taken).mid(3)));
+        if (code != 0) decoded.insert(taken, code);
+        stopped = code == 0;
+      }
+      if (code == 0) {
+        decodedText.append(u'\\');
+        from -= taken.size() - 1;
+        break;
+      }
+      replaced = true;
+      if (code != u'\\' || stopped || !source.mid(from).startsWith(u"U+")) {
+        decodedText.append(QChar(code));
+        break;
+      }
+      taken = QLatin1Char('\\') + source.mid(from, 6).toString();
+      from += taken.size() - 1;
+    }
   }
-  return replaced;
+  if (!replaced) return false;
+  decodedText.append(source.mid(from));
+  text = std::move(decodedText);
+  return true;
 }
 
 void DecodeUnicodeEscapes(DynArray<TTextBlk>& texts) {

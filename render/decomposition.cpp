@@ -195,9 +195,12 @@ void ExplodeEllipses(DrawingModel& m) {
     if (end < t) end += kTwoPi;
     if (!std::isfinite(t) || !std::isfinite(end) || (end - t) / kChordStep > kMaxChords) continue;
     const Style style{QString(), e.layer, e.ltype, e.color, 0, kExtrusionUp};
-    TAcadPoint previous = EllipsePoint(e, a, b, u, v, t);
-    while (t < end) {
-      t = std::min(t + kChordStep, end);
+    // Counted steps: near 2^62 adding a 10-degree step no longer changes t.
+    const auto n = static_cast<int>(std::ceil((end - t) / kChordStep));
+    const real80 start = t;
+    TAcadPoint previous = EllipsePoint(e, a, b, u, v, start);
+    for (int k = 1; k <= n; ++k) {
+      t = k == n ? end : std::min(start + k * kChordStep, end);
       const TAcadPoint next = EllipsePoint(e, a, b, u, v, t);
       if (!PointsEqual(previous, next, kCoordinateTolerance)) AddLine(m.EntLineAry, style, previous, next);
       previous = next;

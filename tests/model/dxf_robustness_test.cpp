@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/dxf_pair_reader.h"
+
+#include <fcntl.h>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +50,9 @@ TEST(DxfRobustness, ValuesThatDoNotConvertStopTheRead) {
       {10, ".5", false},     {10, "5.", false},  {62, "1.0", true},   {62, "99999999999", true},
       {62, "70000", false},  // wraps into the 16-bit field
       {40, "", true},        {8, "", false},
+      {40, "1e400", true},   // finite in 80 bits, infinite in the 64-bit radius
+      {10, "1e400", false},  // the 80-bit coordinate holds it
+      {40, "-1e309", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " " + c.value);
@@ -144,6 +151,44 @@ TEST(DxfRobustness, GroupCodesOfManyDigits) {
   ASSERT_EQ(read->model.EntLineAry.size(), 1);
   EXPECT_EQ(read->model.EntLineAry[0].st.x, 7.0L);
   EXPECT_TRUE(read->errorReport.isEmpty());
+}
+
+// A read that fails part-way, while the buffer is being grown for a long
+// line: the pair the caller holds (and would report) must still be readable.
+TEST(DxfRobustness, AReadFailingPartWayKeepsThePairBeforeIt) {
+  DxfFiles files;
+  std::string text;
+  for (int i = 0; text.size() < 300'000; ++i) text += "  8\nLAYER" + std::to_string(i) + "\n";
+  text += "  1\n" + std::string(2'000'000, 'x') + "\n";
+  const QByteArray path = QFile::encodeName(files.write(text));
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  DxfLineSource source(fd, false);
+  std::string_view codeText;
+  std::string_view value;
+  std::optional<std::int32_t> code;
+  ASSERT_TRUE(source.nextPair(codeText, value, code));
+  // From now on every read fails: the descriptor becomes a folder's.
+  const int folder = ::open(QFile::encodeName(files.path(QString())).constData(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::dup2(folder, fd), fd);
+  ::close(folder);
+  std::string lastCode;
+  std::string lastValue;
+  bool failed = false;
+  try {
+    for (;;) {
+      lastCode.assign(codeText);
+      lastValue.assign(value);
+      if (!source.nextPair(codeText, value, code)) break;
+    }
+  } catch (const std::system_error&) {
+    failed = true;
+  }
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(std::string(codeText), lastCode);
+  EXPECT_EQ(std::string(value), lastValue);
+  EXPECT_EQ(lastCode, "8");
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ TEST(UnicodeEscapes, DecodeAsTheDrawingMeantThem) {
       {QStringLiteral("\\u+3042"), QStringLiteral("\\u+3042")},  // case-sensitive
       {QStringLiteral("\\U+"), QStringLiteral("\\U+")},
       {QString(), QString()},
+      // An escape decoded before decoding stopped is replaced behind the stop too.
+      {QStringLiteral("\\U+0041 \\U+ZZZZ \\U+0041\\U+0042"), QStringLiteral("A \\U+ZZZZ A\\U+0042")},
+      {QStringLiteral("\\U+005C"), QStringLiteral("\\")},
+      {QStringLiteral("\\U+005C\\U+005C"), QStringLiteral("\\\\")},
+      {QStringLiteral("\\U+005CU+ZZZZ\\U+3042"), QStringLiteral("\\U+ZZZZ\\U+3042")},
   };
   for (const auto& [input, expected] : cases) {
     SCOPED_TRACE(input.toStdString());
@@ -31,6 +36,20 @@ TEST(UnicodeEscapes, AnEscapeThatSpellsAnotherEscapeEnds) {
   QString text = QStringLiteral("\\U+005CU+3042");
   DecodeUnicodeEscapesIn(text);
   EXPECT_EQ(text, QStringLiteral("あ"));
+  text = QStringLiteral("\\U+005CU+005CU+3042x");
+  DecodeUnicodeEscapesIn(text);
+  EXPECT_EQ(text, QStringLiteral("あx"));
+}
+
+TEST(UnicodeEscapes, ALongRunOfDistinctEscapes) {
+  QString text;
+  QString expected;
+  for (char16_t code = 0x4E00; code < 0x4E00 + 36'000; ++code) {
+    text += QStringLiteral("\\U+%1").arg(static_cast<unsigned>(code), 4, 16, QLatin1Char('0'));
+    expected += QChar(code);
+  }
+  EXPECT_TRUE(DecodeUnicodeEscapesIn(text));
+  EXPECT_EQ(text, expected);
 }
 
 }  // namespace
