@@ -6,7 +6,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +23,8 @@ struct BlockContents {
   QList<qsizetype> arcs;
   QList<qsizetype> texts;
   QList<qsizetype> solids;
+
+  qsizetype placedRecords() const { return lines.size() + circles.size() + arcs.size() + texts.size(); }
 };
 
 class BlockIndex {
@@ -97,10 +101,12 @@ private:
   real80 sin_ = 0;
 };
 
-// Copies block B's lines, circles, arcs and texts for reference R.
-void CopyBlock(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block, const TInsertBlk& r,
-               MtextDirection direction) {
+// Copies block B's lines, circles, arcs and texts for reference R; false when
+// the budget cannot pay for them (nothing is copied then).
+bool CopyBlock(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block, const TInsertBlk& r,
+               MtextDirection direction, ExpansionBudget& budget) {
   const BlockContents& contents = index.contentsOf(block.name);
+  if (!budget.take(contents.placedRecords())) return false;
   const real80 scale = std::fabs(r.scale.x);
   const Placement place(block, r);
   for (const qsizetype i : contents.lines) {
@@ -132,11 +138,17 @@ void CopyBlock(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block,
     copy.code50 += r.rotate;
     FinishCopy(m, copy, r);
   }
+  return true;
 }
 
 // A dimension's picture is drawn where it was drawn: no placement, no layer rule.
-void CopyDimensionPicture(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block) {
+bool CopyDimensionPicture(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block,
+                          ExpansionBudget& budget) {
   const BlockContents& contents = index.contentsOf(block.name);
+  if (!budget.take(contents.lines.size() + contents.arcs.size() + 3 * contents.solids.size() +
+                   contents.texts.size())) {
+    return false;
+  }
   for (const qsizetype i : contents.lines) m.EntLineAry.push_back(m.BlkLineAry[i]);
   for (const qsizetype i : contents.arcs) m.EntArcAry.push_back(m.BlkArcAry[i]);
   for (const qsizetype i : contents.solids) {
@@ -153,6 +165,7 @@ void CopyDimensionPicture(DrawingModel& m, const BlockIndex& index, const TBlock
     }
   }
   for (const qsizetype i : contents.texts) m.EntTextAry.push_back(m.BlkTextAry[i]);
+  return true;
 }
 
 QSet<QString> DimensionPictureNames(const DrawingModel& m) {
@@ -167,18 +180,53 @@ TAcadPoint PlaceBlockPoint(const TAcadPoint& p, const TBlockBlk& block, const TI
   return Placement(block, r)(p);
 }
 
+bool ExpansionBudget::take(qsizetype records) {
+  if (spent_ || records > left_) {
+    spent_ = true;
+    return false;
+  }
+  left_ -= records;
+  return true;
+}
+
+qsizetype ExpansionBudget::DefaultRecords() {
+  constexpr qsizetype kBytesPerRecord = 256;
+  constexpr qsizetype kLeast = 1'000'000;
+  constexpr qsizetype kMost = 16'000'000;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return kLeast;
+  const qsizetype quarter = static_cast<qsizetype>(pages / 4) * pageSize;
+  return std::clamp(quarter / kBytesPerRecord, kLeast, kMost);
+}
+
 void ExpandEntityInserts(DrawingModel& m) {
+  ExpansionBudget budget;
+  ExpandEntityInserts(m, budget);
+}
+
+void ExpandInserts(DrawingModel& m) {
+  ExpansionBudget budget;
+  ExpandInserts(m, budget);
+}
+
+void ExpandNestedInserts(DrawingModel& m) {
+  ExpansionBudget budget;
+  ExpandNestedInserts(m, budget);
+}
+
+void ExpandEntityInserts(DrawingModel& m, ExpansionBudget& budget) {
   const BlockIndex index(m);
   for (qsizetype i = 0; i < m.EntInsertAry.size(); ++i) {
     const TInsertBlk r = m.EntInsertAry[i];
     if (r.code60 != 0) continue;
     const qsizetype b = index.blockOf(r.name);
     if (b < 0) continue;
-    CopyBlock(m, index, m.BlockAry[b], r, MtextDirection::KeptForMtext);
+    if (!CopyBlock(m, index, m.BlockAry[b], r, MtextDirection::KeptForMtext, budget)) return;
   }
 }
 
-void ExpandInserts(DrawingModel& m) {
+void ExpandInserts(DrawingModel& m, ExpansionBudget& budget) {
   const BlockIndex index(m);
   const QSet<QString> pictures = DimensionPictureNames(m);
   QHash<QString, QList<qsizetype>> referencesByName;
@@ -187,9 +235,10 @@ void ExpandInserts(DrawingModel& m) {
   }
   for (qsizetype b = 0; b < m.BlockAry.size(); ++b) {
     const TBlockBlk& block = m.BlockAry[b];
-    if (pictures.contains(block.name)) CopyDimensionPicture(m, index, block);
+    if (pictures.contains(block.name) && !CopyDimensionPicture(m, index, block, budget)) return;
     if (!block.InsertAry.isEmpty()) {
       for (const qsizetype ri : referencesByName.value(block.name)) {
+        if (!budget.take(block.InsertAry.size())) return;
         const TInsertBlk r = m.EntInsertAry[ri];
         for (const TInsertBlk& nested : block.InsertAry) {
           TInsertBlk copy = nested;
@@ -204,6 +253,7 @@ void ExpandInserts(DrawingModel& m) {
       }
     }
     if (block.name.startsWith(u'*')) {
+      if (!budget.take(block.InsertAry.size())) return;
       for (const TInsertBlk& nested : block.InsertAry) {
         TInsertBlk copy = nested;
         if (copy.layer == kLayerZero || copy.color == kColorByBlock) {
@@ -215,10 +265,10 @@ void ExpandInserts(DrawingModel& m) {
       }
     }
   }
-  ExpandNestedInserts(m);
+  ExpandNestedInserts(m, budget);
 }
 
-void ExpandNestedInserts(DrawingModel& m) {
+void ExpandNestedInserts(DrawingModel& m, ExpansionBudget& budget) {
   const BlockIndex index(m);
   const QSet<QString> pictures = DimensionPictureNames(m);
   for (qsizetype i = 0; i < m.BlkInsertAry.size(); ++i) {
@@ -228,6 +278,6 @@ void ExpandNestedInserts(DrawingModel& m) {
     if (!expanded) continue;
     const qsizetype b = index.blockOf(c.name);
     if (b < 0) continue;
-    CopyBlock(m, index, m.BlockAry[b], c, MtextDirection::AlwaysPlaced);
+    if (!CopyBlock(m, index, m.BlockAry[b], c, MtextDirection::AlwaysPlaced, budget)) return;
   }
 }

@@ -23,9 +23,13 @@ Qt::PenStyle ToQtStyle(TPenStyle style) {
 
 // Angle of a radial through `point` from the box's centre, in sixteenths of a
 // degree counter-clockwise on screen.
+// Where the faces drawings are made for put the baseline, as a fraction of the
+// character cell from its top.
+constexpr double kBaselineInCell = 0.855;
+
 int RadialAngle(const QRectF& box, QPoint point) {
-  const double dx = point.x() - box.center().x();
-  const double dy = box.center().y() - point.y();
+  const double dx = point.x() + 0.5 - box.center().x();
+  const double dy = box.center().y() - (point.y() + 0.5);
   double degrees = std::atan2(dy, dx) * 180 / M_PI;
   if (degrees < 0) degrees += 360;
   return static_cast<int>(std::lround(degrees * 16));
@@ -134,7 +138,16 @@ void QtPainterCanvas::lineTo(QPoint point) {
 void QtPainterCanvas::arc(QRect box, QPoint start, QPoint end) {
   flush();
   // The box's right and bottom are the excluded edges, as the drawing gave them.
-  const QRectF outline(box.left(), box.top(), box.right() - box.left() - 1, box.bottom() - box.top() - 1);
+  // Qt's aliased outline runs through pixel centres, so the path from the
+  // centre of the first pixel to the centre of the last covers exactly them.
+  const int width = box.right() - box.left();
+  const int height = box.bottom() - box.top();
+  if (width <= 2 || height <= 2) {
+    // Too small for a ring: every pixel of the box belongs to the outline.
+    painter_.fillRect(QRect(box.left(), box.top(), std::max(width, 1), std::max(height, 1)), painter_.pen().color());
+    return;
+  }
+  const QRectF outline(box.left() + 0.5, box.top() + 0.5, width - 1, height - 1);
   const int from = RadialAngle(outline, start);
   int span = RadialAngle(outline, end) - from;
   if (span <= 0) span += 360 * 16;
@@ -211,7 +224,12 @@ void QtPainterCanvas::textOut(QPoint topLeft, const QString& text) {
   if (brushStyle_ == BrushStyle::Solid) {
     painter_.fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()), ToQColor(brushColor_));
   }
-  painter_.drawText(QPoint(0, metrics.ascent()), text);
+  // Drawings are laid out for faces whose baseline lies at 0.855 of the cell;
+  // the substitutes put theirs higher (about 0.815), so the baseline is placed
+  // where the layout expects it rather than at the substitute's ascent.
+  const int baseline = font_.cellHeight > 0 ? static_cast<int>(std::lround(kBaselineInCell * font_.cellHeight))
+                                            : metrics.ascent();
+  painter_.drawText(QPoint(0, baseline), text);
   painter_.restore();
 }
 

@@ -310,6 +310,10 @@ void ExplodeSplines(DrawingModel& m) {
   m.EntSplineAry.clear();
 }
 
+QString ExpansionStoppedMessage() {
+  return QStringLiteral("ブロック参照の展開が上限に達したため，図面の一部だけを表示します．");
+}
+
 WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   // The reader never gives a LINE an extrusion (it does not read groups
   // 210-230 for lines), so only the lines made below can need one.
@@ -321,15 +325,17 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   if (!m.EntCircleAry.isEmpty()) ExplodeCircles(m);
   ApplyLineExtrusion(m, linesAsRead);
   ApplyTextExtrusion(m);
-  if (!m.EntInsertAry.isEmpty()) ExpandEntityInserts(m);
-  if (!m.BlockAry.isEmpty()) {
+  ExpansionBudget budget = hooks.expansionBudget > 0 ? ExpansionBudget(hooks.expansionBudget) : ExpansionBudget();
+  if (!m.EntInsertAry.isEmpty()) ExpandEntityInserts(m, budget);
+  if (!m.BlockAry.isEmpty() && !budget.isSpent()) {
     // A fault inside the second level must not lose the drawing: what was
     // expanded before it stays.
     try {
-      ExpandInserts(m);
+      ExpandInserts(m, budget);
     } catch (const std::exception&) {
     }
   }
+  if (budget.isSpent() && hooks.expansionStopped) hooks.expansionStopped();
   m.EntInsertAry.clear();
   m.BlkInsertAry.clear();
   m.BlockAry.clear();

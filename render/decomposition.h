@@ -28,7 +28,14 @@ struct PrepareHooks {
   // Runs after the break-down and before the extents: the thumbnail maker
   // switches its preset layers off here so that they do not widen the extents.
   std::function<void(DrawingModel&)> beforeExtents;
+  // Records block expansion may make; 0 takes ExpansionBudget's default.
+  qsizetype expansionBudget = 0;
+  // Runs when block expansion stopped at its budget; what it made stays.
+  std::function<void()> expansionStopped;
 };
+
+// What callers tell the user when block expansion stopped at its budget.
+QString ExpansionStoppedMessage();
 
 // The whole sequence; returns the extents of what is drawn.
 WorldBox PrepareModel(DrawingModel& model, const PrepareHooks& hooks = {});

@@ -42,9 +42,13 @@ QJsonArray PointXY(const TAcadPoint& p) {
 QJsonObject PrepareAndReport(DrawingModel& model) {
   QElapsedTimer timer;
   timer.start();
-  const WorldBox extents = PrepareModel(model);
+  bool expansionStopped = false;
+  PrepareHooks hooks;
+  hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
+  const WorldBox extents = PrepareModel(model, hooks);
   const double prepareMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   QJsonObject prepared;
+  if (expansionStopped) prepared[QStringLiteral("expansionStopped")] = true;
   prepared[QStringLiteral("lines")] = static_cast<qint64>(model.EntLineAry.size());
   prepared[QStringLiteral("circles")] = static_cast<qint64>(model.EntCircleAry.size());
   prepared[QStringLiteral("arcs")] = static_cast<qint64>(model.EntArcAry.size());

@@ -1,5 +1,6 @@
 // korvale-render: one drawing to a picture, as Korvale's thumbnails show it.
 #include "platform/qt_canvas.h"
+#include "render/decomposition.h"
 #include "tools/render_file.h"
 
 #include <QGuiApplication>
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
 
   StderrMessageBoxes messages;
   const RenderOutcome outcome = RenderDrawingFile(request, messages);
+  if (outcome.expansionStopped) {
+    std::fprintf(stderr, "%s: %s\n", request.input.toUtf8().constData(), ExpansionStoppedMessage().toUtf8().constData());
+  }
   if (!outcome.errorReport.isEmpty()) {
     std::fprintf(stderr, "%s: %s\n", request.input.toUtf8().constData(), outcome.errorReport.toUtf8().constData());
   }

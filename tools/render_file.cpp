@@ -33,7 +33,9 @@ RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& mess
   ReadDxf(model, request.input, nullptr, messages, WindowParent::None, outcome.errorReport,
           EncodingForVersion(version), readVersion);
   ViewState view;
-  const WorldBox extents = PrepareModel(model);
+  PrepareHooks hooks;
+  hooks.expansionStopped = [&outcome] { outcome.expansionStopped = true; };
+  const WorldBox extents = PrepareModel(model, hooks);
   view.ExtMin = extents.min;
   view.ExtMax = extents.max;
   ZoomToExtents(view);

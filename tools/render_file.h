@@ -18,6 +18,7 @@ struct RenderOutcome {
   QImage image;
   QString errorReport;  // the reader's, or why nothing was read
   int drawn = 0;        // entities drawn
+  bool expansionStopped = false;  // block expansion stopped at its budget
 };
 
 // What the thumbnail maker does for one drawing: probe, read with the encoding

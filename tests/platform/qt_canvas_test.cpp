@@ -95,6 +95,59 @@ TEST(QtPainterCanvas, ArcsRunCounterClockwise) {
   EXPECT_LT(elsewhere, 3);
 }
 
+QRect LitBox(const QImage& image, QRgb colour) {
+  QRect lit;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixel(x, y) == colour) lit |= QRect(x, y, 1, 1);
+    }
+  }
+  return lit;
+}
+
+// A whole ellipse covers its box exactly, the right and bottom edges left out:
+// a 58..142 box lights columns 58 to 141.
+TEST(QtPainterCanvas, EllipsesCoverExactlyTheirBox) {
+  const struct {
+    QRect box;
+  } cases[] = {{QRect(QPoint(58, 58), QPoint(142, 142))}, {QRect(QPoint(3, 3), QPoint(4, 4))},
+               {QRect(QPoint(3, 3), QPoint(5, 5))},       {QRect(QPoint(3, 4), QPoint(6, 7))},
+               {QRect(QPoint(10, 20), QPoint(90, 41))},   {QRect(QPoint(7, 7), QPoint(8, 40))},
+               {QRect(QPoint(0, 0), QPoint(149, 149))}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1,%2 %3,%4").arg(c.box.left()).arg(c.box.top()).arg(c.box.right()).arg(c.box.bottom()).toStdString());
+    QImage image = Blank(150, 150);
+    {
+      QtPainterCanvas canvas(image);
+      canvas.setPenColor(0xFFFFFF);
+      canvas.arc(c.box, {c.box.right(), c.box.center().y()}, {c.box.right(), c.box.center().y()});
+    }
+    const QRect lit = LitBox(image, qRgb(255, 255, 255));
+    EXPECT_EQ(lit.left(), c.box.left());
+    EXPECT_EQ(lit.top(), c.box.top());
+    EXPECT_EQ(lit.right(), c.box.right() - 1);
+    EXPECT_EQ(lit.bottom(), c.box.bottom() - 1);
+  }
+}
+
+// The baseline lies at 0.855 of the cell: for a 130-pixel cell output at row
+// 100, on row 211. The proportional face's Latin capitals stand a pixel or two
+// above it (the fixed face's stand higher, so it cannot show the baseline).
+TEST(QtPainterCanvas, TextBaselineAtTheLayoutsFraction) {
+  QImage image = Blank(400, 300);
+  {
+    QtPainterCanvas canvas(image);
+    CanvasFont font;
+    font.cellHeight = 130;
+    font.face = QStringLiteral("ＭＳ Ｐゴシック");
+    canvas.selectFont(font);
+    canvas.setBrushStyle(BrushStyle::Clear);
+    canvas.setFontColor(0xFFFFFF);
+    canvas.textOut({10, 100}, QStringLiteral("HE"));
+  }
+  EXPECT_NEAR(LitBox(image, qRgb(255, 255, 255)).bottom(), 209, 1);
+}
+
 TEST(QtPainterCanvas, RectanglesPixelsAndColours) {
   QImage image = Blank(20, 20, qRgb(255, 255, 255));
   {

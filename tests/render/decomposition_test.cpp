@@ -142,6 +142,43 @@ TEST(BlockExpansion, ManyInsertsOfFewBlocksStayLinear) {
   ExpectPoint(model.EntLineAry[4 * 123 + 2].ed, 124, 2);  // same order as a scan per reference
 }
 
+// A block of N lines, a block of N references to it and N references to that
+// ask for N³ lines: expansion stops at its budget, says so and keeps its work.
+TEST(BlockExpansion, NestedReferencesStopAtTheBudget) {
+  constexpr int kN = 60;
+  DxfPairs lines;
+  DxfPairs references;
+  DxfPairs top;
+  for (int i = 0; i < kN; ++i) {
+    lines = Concat({lines, {{0, "LINE"}, {10, "0"}, {20, std::to_string(i)}, {11, "1"}, {21, std::to_string(i)}}});
+    references = Concat({references, Insert("L", 0, 10 * i)});
+    top = Concat({top, Insert("R", 1000 * i, 0)});
+  }
+  const std::string file = DxfFile({Section("TABLES", kLayers),
+                                    Section("BLOCKS", Concat({Block("L", 0, 0, lines), Block("R", 0, 0, references)})),
+                                    Section("ENTITIES", top)});
+  const struct {
+    qsizetype budget;
+    bool stops;
+  } cases[] = {{kN * kN * kN + kN * kN, false}, {100'000, true}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.budget);
+    auto read = ReadText(file);
+    int stopped = 0;
+    PrepareHooks hooks;
+    hooks.expansionBudget = c.budget;
+    hooks.expansionStopped = [&] { ++stopped; };
+    const WorldBox extents = PrepareModel(read->model, hooks);
+    EXPECT_EQ(stopped, c.stops ? 1 : 0);
+    const qsizetype made = read->model.EntLineAry.size();
+    if (!c.stops) EXPECT_EQ(made, kN * kN * kN);
+    if (c.stops) EXPECT_LE(made, c.budget);
+    if (made > 0) EXPECT_TRUE(std::isfinite(static_cast<double>(extents.max.x)));
+  }
+  EXPECT_GE(ExpansionBudget::DefaultRecords(), 1'000'000);
+  EXPECT_LE(ExpansionBudget::DefaultRecords(), 16'000'000);
+}
+
 TEST(Decomposition, Polylines) {
   const DxfPairs square = {{0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "0"}, {20, "1"}};
   const DxfPairs halfCircle = {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "2"}, {20, "0"}};
@@ -241,7 +278,12 @@ TEST(Decomposition, DegenerateGeometryGivesResultsOrNothing) {
       {0, "LINE"}, {10, "1e300"}, {11, "-1e300"}};
   Prepared p = Prepare(kLayers, {}, entities);
   EXPECT_FALSE(p.model().EntLineAry.isEmpty());
-  EXPECT_TRUE(std::isfinite(static_cast<double>(p.extents.max.x)) || std::isinf(static_cast<double>(p.extents.max.x)));
+  // The huge line spans ±1e300; the bulge arc between the huge points is a
+  // half circle of radius √2·1e300 about the origin that passes 0° and 90°.
+  EXPECT_DOUBLE_EQ(static_cast<double>(p.extents.min.x / 1e300L), -1.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(p.extents.min.y / 1e300L), -1.0);
+  EXPECT_NEAR(static_cast<double>(p.extents.max.x / 1e300L), std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(static_cast<double>(p.extents.max.y / 1e300L), std::sqrt(2.0), 1e-12);
 }
 
 TEST(Decomposition, EveryCorpusDrawingPrepares) {
