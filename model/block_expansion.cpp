@@ -23,8 +23,18 @@ struct BlockContents {
   QList<qsizetype> arcs;
   QList<qsizetype> texts;
   QList<qsizetype> solids;
+  QList<qsizetype> ellipses;
+  QList<qsizetype> splines;
+  QList<qsizetype> faces;
+  QList<qsizetype> leaders;
+  QList<qsizetype> hatches;
+  QList<qsizetype> points;
+  QList<qsizetype> fills;
 
-  qsizetype placedRecords() const { return lines.size() + circles.size() + arcs.size() + texts.size(); }
+  qsizetype placedRecords() const {
+    return lines.size() + circles.size() + arcs.size() + texts.size() + solids.size() + ellipses.size() +
+           splines.size() + faces.size() + leaders.size() + hatches.size() + points.size() + fills.size();
+  }
 };
 
 class BlockIndex {
@@ -38,6 +48,13 @@ public:
     collect(m.BlkArcAry, &BlockContents::arcs);
     collect(m.BlkTextAry, &BlockContents::texts);
     collect(m.BlkSolidAry, &BlockContents::solids);
+    collect(m.BlkEllipseAry, &BlockContents::ellipses);
+    collect(m.BlkSplineAry, &BlockContents::splines);
+    collect(m.BlkFaceAry, &BlockContents::faces);
+    collect(m.BlkLeaderAry, &BlockContents::leaders);
+    collect(m.BlkHatchAry, &BlockContents::hatches);
+    collect(m.BlkPointAry, &BlockContents::points);
+    collect(m.BlkFillAry, &BlockContents::fills);
   }
 
   // The first block of that name, or -1.
@@ -58,115 +75,310 @@ private:
   QHash<QString, BlockContents> contents_;
 };
 
-// The layer rule: what sits on layer "0" or is BYBLOCK takes the reference's
-// layer (and linetype) and that layer's colour.
+constexpr real80 kRadiansToDegrees = 57.295779513082320876798L;
+// Deeper chains than this are not drawn (real drawings nest a few levels).
+constexpr int kMostLevels = 64;
+
+// Where a reference puts its block: the full plane transform (mirrors and
+// unequal scales included), z scaled apart.
+struct Affine {
+  real80 a = 1, b = 0, c = 0, d = 1;  // x' = a·x + b·y + tx, y' = c·x + d·y + ty
+  real80 tx = 0, ty = 0;
+  real80 sz = 1, tz = 0;
+
+  TAcadPoint point(const TAcadPoint& p) const {
+    return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty, sz * p.z + tz};
+  }
+  TAcadPoint vector(const TAcadPoint& v) const { return {a * v.x + b * v.y, c * v.x + d * v.y, sz * v.z}; }
+  bool mirrored() const { return a * d - b * c < 0; }
+  // How much the block's x axis is stretched: the scale of radii and heights.
+  real80 xScale() const { return std::hypot(a, c); }
+  // This placement followed by `outer`.
+  Affine then(const Affine& outer) const {
+    Affine r;
+    r.a = outer.a * a + outer.b * c;
+    r.b = outer.a * b + outer.b * d;
+    r.c = outer.c * a + outer.d * c;
+    r.d = outer.c * b + outer.d * d;
+    r.tx = outer.a * tx + outer.b * ty + outer.tx;
+    r.ty = outer.c * tx + outer.d * ty + outer.ty;
+    r.sz = outer.sz * sz;
+    r.tz = outer.sz * tz + outer.tz;
+    return r;
+  }
+};
+
+// A reference as its block's contents see it: where they go and what layer
+// "0" stands for there.
+struct Reference {
+  Affine place;
+  // Texts keep reading the right way up: they turn with the references'
+  // rotations, a rotation inside a mirror turning the other way.
+  real80 turn = 0;
+  // Every level had positive scales: arcs turn by `turn` exactly.
+  bool plainTurn = true;
+  QString layer;
+  QString ltype;
+  std::int16_t code67 = 0;
+  TAcadPoint code210 = kExtrusionUp;
+};
+
+Affine PlacementOf(const TBlockBlk& block, const TInsertBlk& r) {
+  real80 sine = 0;
+  real80 cosine = 1;
+  SinCos80(static_cast<real80>(r.rotate) * kDegreesToRadians, sine, cosine);
+  Affine t;
+  t.a = cosine * r.scale.x;
+  t.b = -sine * r.scale.y;
+  t.c = sine * r.scale.x;
+  t.d = cosine * r.scale.y;
+  t.tx = r.base.x - (t.a * block.base.x + t.b * block.base.y);
+  t.ty = r.base.y - (t.c * block.base.x + t.d * block.base.y);
+  t.sz = r.scale.z;
+  t.tz = r.base.z - r.scale.z * block.base.z;
+  return t;
+}
+
+// A reference from ENTITIES (or held in BlkInsertAry) to its block.
+Reference TopReference(const TBlockBlk& block, const TInsertBlk& r) {
+  Reference ref;
+  ref.place = PlacementOf(block, r);
+  ref.turn = r.rotate;
+  ref.plainTurn = r.scale.x > 0 && r.scale.y > 0;
+  ref.layer = r.layer;
+  ref.ltype = r.ltype;
+  ref.code67 = r.code67;
+  ref.code210 = r.code210;
+  return ref;
+}
+
+// Reference `nested`, found in `block`, as seen from the top through `parent`.
+Reference NestedReference(const Reference& parent, const TBlockBlk& block, const TBlockBlk& nestedBlock,
+                          const TInsertBlk& nested) {
+  (void)block;
+  Reference ref;
+  ref.place = PlacementOf(nestedBlock, nested).then(parent.place);
+  ref.turn = parent.turn + (parent.place.mirrored() ? -nested.rotate : nested.rotate);
+  ref.plainTurn = parent.plainTurn && nested.scale.x > 0 && nested.scale.y > 0;
+  const bool floating = nested.layer == kLayerZero || nested.color == kColorByBlock;
+  ref.layer = floating ? parent.layer : nested.layer;
+  ref.ltype = floating ? parent.ltype : nested.ltype;
+  ref.code67 = parent.code67;
+  ref.code210 = parent.code210;
+  return ref;
+}
+
+// The layer rule: what sits on layer "0" takes the reference's layer (and
+// linetype); its colour follows that layer unless it has one of its own.
 template <class Record>
-void TakeReferenceLayer(DrawingModel& m, Record& copy, const TInsertBlk& r) {
+void TakeReferenceLayer(DrawingModel& m, Record& copy, const Reference& r) {
   if (copy.layer != kLayerZero && copy.color != kColorByBlock) return;
   copy.layer = r.layer;
   if constexpr (requires { copy.ltype; }) copy.ltype = r.ltype;
-  copy.color = LayerColorOf(m, r.layer);
+  if (copy.color == kColorByLayer || copy.color == kColorByBlock) copy.color = LayerColorOf(m, r.layer);
 }
 
 template <class Record>
-void FinishCopy(DrawingModel& m, Record& copy, const TInsertBlk& r) {
-  copy.code67 = r.code67;
-  copy.code210 = r.code210;
+void FinishCopy(DrawingModel& m, Record& copy, const Reference& r) {
+  if constexpr (requires { copy.code67; }) copy.code67 = r.code67;
+  if constexpr (requires { copy.code210; }) copy.code210 = r.code210;
   TakeReferenceLayer(m, copy, r);
 }
 
-enum class MtextDirection { KeptForMtext, AlwaysPlaced };
+// Block records read on layer "0" keep BYLAYER for their reference to settle;
+// copied without a reference they take their own layer's colour.
+template <class Record>
+void SettleOwnColour(DrawingModel& m, Record& copy) {
+  if (copy.color == kColorByLayer || copy.color == kColorByBlock) copy.color = LayerColorOf(m, copy.layer);
+}
 
-// The placement of one reference, with its rotation's cosine and sine worked
-// out once for all the points of the block.
-class Placement {
+// An angle (degrees) of the block as the placement turns it.
+real80 PlacedAngle(const Affine& place, real80 degrees) {
+  real80 sine = 0;
+  real80 cosine = 1;
+  SinCos80(degrees * kDegreesToRadians, sine, cosine);
+  const TAcadPoint v = place.vector({cosine, sine, 0});
+  return std::atan2(v.y, v.x) * kRadiansToDegrees;
+}
+
+class Expander {
 public:
-  Placement(const TBlockBlk& block, const TInsertBlk& r)
-      : blockBase_(block.base), scale_(r.scale), base_(r.base) {
-    const real80 a = static_cast<real80>(r.rotate) * kDegreesToRadians;
-    SinCos80(a, sin_, cos_);
+  Expander(DrawingModel& m, ExpansionBudget& budget) : m_(m), index_(m), budget_(budget) {}
+
+  const BlockIndex& index() const { return index_; }
+
+  // Copies the block's contents for the reference; false when the budget
+  // cannot pay for them (nothing is copied then).
+  bool copyContents(const TBlockBlk& block, const Reference& r) {
+    const BlockContents& contents = index_.contentsOf(block.name);
+    if (!budget_.take(contents.placedRecords())) return false;
+    const Affine& place = r.place;
+    const real80 scale = place.xScale();
+    for (const qsizetype i : contents.lines) {
+      TAcadLineBlk& copy = AppendRecord(m_.EntLineAry) = m_.BlkLineAry[i];
+      copy.st = place.point(copy.st);
+      copy.ed = place.point(copy.ed);
+      FinishCopy(m_, copy, r);
+    }
+    for (const qsizetype i : contents.circles) {
+      TCircleBlk& copy = AppendRecord(m_.EntCircleAry) = m_.BlkCircleAry[i];
+      copy.center = place.point(copy.center);
+      copy.hankei = static_cast<double>(copy.hankei * scale);
+      FinishCopy(m_, copy, r);
+    }
+    for (const qsizetype i : contents.arcs) {
+      TArcBlk& copy = AppendRecord(m_.EntArcAry) = m_.BlkArcAry[i];
+      copy.center = place.point(copy.center);
+      copy.hankei = static_cast<double>(copy.hankei * scale);
+      if (r.plainTurn) {
+        copy.st += r.turn;
+        copy.ed += r.turn;
+      } else {
+        const real80 start = PlacedAngle(place, copy.st);
+        const real80 end = PlacedAngle(place, copy.ed);
+        // A mirror reverses the arc's direction: it runs from the placed end.
+        copy.st = static_cast<double>(place.mirrored() ? end : start);
+        copy.ed = static_cast<double>(place.mirrored() ? start : end);
+      }
+      FinishCopy(m_, copy, r);
+    }
+    for (const qsizetype i : contents.texts) {
+      TTextBlk& copy = AppendRecord(m_.EntTextAry) = m_.BlkTextAry[i];
+      copy.pt10 = place.point(copy.pt10);
+      // An MTEXT's pt11 is a direction: it turns, it does not move.
+      if (!copy.mtflag) {
+        copy.pt11 = place.point(copy.pt11);
+      } else if (copy.pt11.x != 0 || copy.pt11.y != 0) {
+        copy.pt11 = place.vector(copy.pt11);
+      }
+      copy.code40 = static_cast<double>(copy.code40 * scale);
+      copy.code50 += static_cast<double>(r.turn);
+      FinishCopy(m_, copy, r);
+    }
+    copyPlacedOthers(contents, r);
+    return true;
   }
-  TAcadPoint operator()(const TAcadPoint& p) const {
-    const real80 x = (p.x - blockBase_.x) * scale_.x;
-    const real80 y = (p.y - blockBase_.y) * scale_.y;
-    const real80 z = (p.z - blockBase_.z) * scale_.z;
-    return {x * cos_ - y * sin_ + base_.x, x * sin_ + y * cos_ + base_.y, z + base_.z};
+
+  // A dimension's picture is drawn where it was drawn: no placement, no layer rule.
+  bool copyDimensionPicture(const TBlockBlk& block) {
+    const BlockContents& contents = index_.contentsOf(block.name);
+    if (!budget_.take(contents.lines.size() + contents.arcs.size() + 3 * contents.solids.size() +
+                      contents.texts.size())) {
+      return false;
+    }
+    for (const qsizetype i : contents.lines) SettleOwnColour(m_, m_.EntLineAry.emplace_back(m_.BlkLineAry[i]));
+    for (const qsizetype i : contents.arcs) SettleOwnColour(m_, m_.EntArcAry.emplace_back(m_.BlkArcAry[i]));
+    for (const qsizetype i : contents.solids) {
+      const TSolidBlk solid = m_.BlkSolidAry[i];
+      for (const auto& [from, to] : {std::pair{solid.p1, solid.p2}, {solid.p2, solid.p3}, {solid.p3, solid.p1}}) {
+        TAcadLineBlk line;
+        line.bname = solid.bname;
+        line.layer = solid.layer;
+        line.color = solid.color;
+        line.ltype = solid.ltype;
+        line.st = from;
+        line.ed = to;
+        SettleOwnColour(m_, line);
+        m_.EntLineAry.push_back(std::move(line));
+      }
+    }
+    for (const qsizetype i : contents.texts) SettleOwnColour(m_, m_.EntTextAry.emplace_back(m_.BlkTextAry[i]));
+    return true;
+  }
+
+  // The references inside `block`, placed by `parent`, to any depth; a block
+  // already on the way down is not entered again.
+  bool expandNested(const TBlockBlk& block, const Reference& parent, QList<qsizetype>& chain) {
+    if (chain.size() >= kMostLevels) return true;
+    for (const TInsertBlk& nested : block.InsertAry) {
+      if (nested.code60 != 0) continue;
+      const qsizetype b = index_.blockOf(nested.name);
+      if (b < 0 || chain.contains(b)) continue;
+      if (!budget_.take(1)) return false;
+      const TBlockBlk& inner = m_.BlockAry[b];
+      const Reference ref = NestedReference(parent, block, inner, nested);
+      if (!copyContents(inner, ref)) return false;
+      if (inner.InsertAry.isEmpty()) continue;
+      chain.push_back(b);
+      const bool going = expandNested(inner, ref, chain);
+      chain.pop_back();
+      if (!going) return false;
+    }
+    return true;
   }
 
 private:
-  TAcadPoint blockBase_;
-  TAcadPoint scale_;
-  TAcadPoint base_;
-  real80 cos_ = 1;
-  real80 sin_ = 0;
-};
-
-// Copies block B's lines, circles, arcs and texts for reference R; false when
-// the budget cannot pay for them (nothing is copied then).
-bool CopyBlock(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block, const TInsertBlk& r,
-               MtextDirection direction, ExpansionBudget& budget) {
-  const BlockContents& contents = index.contentsOf(block.name);
-  if (!budget.take(contents.placedRecords())) return false;
-  const real80 scale = std::fabs(r.scale.x);
-  const Placement place(block, r);
-  for (const qsizetype i : contents.lines) {
-    TAcadLineBlk& copy = AppendRecord(m.EntLineAry) = m.BlkLineAry[i];
-    copy.st = place(copy.st);
-    copy.ed = place(copy.ed);
-    FinishCopy(m, copy, r);
-  }
-  for (const qsizetype i : contents.circles) {
-    TCircleBlk& copy = AppendRecord(m.EntCircleAry) = m.BlkCircleAry[i];
-    copy.center = place(copy.center);
-    copy.hankei = static_cast<double>(copy.hankei * scale);
-    FinishCopy(m, copy, r);
-  }
-  for (const qsizetype i : contents.arcs) {
-    TArcBlk& copy = AppendRecord(m.EntArcAry) = m.BlkArcAry[i];
-    copy.center = place(copy.center);
-    copy.hankei = static_cast<double>(copy.hankei * scale);
-    copy.st += r.rotate;
-    copy.ed += r.rotate;
-    FinishCopy(m, copy, r);
-  }
-  for (const qsizetype i : contents.texts) {
-    TTextBlk& copy = AppendRecord(m.EntTextAry) = m.BlkTextAry[i];
-    copy.pt10 = place(copy.pt10);
-    // An MTEXT's pt11 is a direction, not a point.
-    if (!copy.mtflag || direction == MtextDirection::AlwaysPlaced) copy.pt11 = place(copy.pt11);
-    copy.code40 = static_cast<double>(copy.code40 * scale);
-    copy.code50 += r.rotate;
-    FinishCopy(m, copy, r);
-  }
-  return true;
-}
-
-// A dimension's picture is drawn where it was drawn: no placement, no layer rule.
-bool CopyDimensionPicture(DrawingModel& m, const BlockIndex& index, const TBlockBlk& block,
-                          ExpansionBudget& budget) {
-  const BlockContents& contents = index.contentsOf(block.name);
-  if (!budget.take(contents.lines.size() + contents.arcs.size() + 3 * contents.solids.size() +
-                   contents.texts.size())) {
-    return false;
-  }
-  for (const qsizetype i : contents.lines) m.EntLineAry.push_back(m.BlkLineAry[i]);
-  for (const qsizetype i : contents.arcs) m.EntArcAry.push_back(m.BlkArcAry[i]);
-  for (const qsizetype i : contents.solids) {
-    const TSolidBlk solid = m.BlkSolidAry[i];
-    for (const auto& [from, to] : {std::pair{solid.p1, solid.p2}, {solid.p2, solid.p3}, {solid.p3, solid.p1}}) {
-      TAcadLineBlk line;
-      line.bname = solid.bname;
-      line.layer = solid.layer;
-      line.color = solid.color;
-      line.ltype = solid.ltype;
-      line.st = from;
-      line.ed = to;
-      m.EntLineAry.push_back(std::move(line));
+  // Ellipses, splines, faces, leaders, solids, hatches, points and fills of
+  // the block, placed; preparation breaks them down afterwards.
+  void copyPlacedOthers(const BlockContents& contents, const Reference& r) {
+    const Affine& place = r.place;
+    for (const qsizetype i : contents.ellipses) {
+      TEllipseBlk& copy = AppendRecord(m_.EntEllipseAry) = m_.BlkEllipseAry[i];
+      copy.center = place.point(copy.center);
+      copy.endpoint = place.vector(copy.endpoint);
+      if (place.mirrored()) {  // the parameter runs the other way round
+        const double start = copy.kaisi;
+        copy.kaisi = -copy.owari;
+        copy.owari = -start;
+      }
+      const TAcadPoint plane = copy.code210;  // the ellipse's own plane stays
+      FinishCopy(m_, copy, r);
+      copy.code210 = plane;
+    }
+    for (const qsizetype i : contents.splines) {
+      TSplineBlk& copy = AppendRecord(m_.EntSplineAry) = m_.BlkSplineAry[i];
+      for (TAcadPoint& p : copy.code10Ary) p = place.point(p);
+      FinishCopy(m_, copy, r);
+    }
+    for (const qsizetype i : contents.faces) {
+      TFaceBlk& copy = AppendRecord(m_.FaceAry) = m_.BlkFaceAry[i];
+      for (TAcadPoint& p : copy.pt) p = place.point(p);
+      FinishCopy(m_, copy, r);
+    }
+    for (const qsizetype i : contents.leaders) {
+      TLeaderBlk& copy = AppendRecord(m_.LeaderAry) = m_.BlkLeaderAry[i];
+      copy.p1 = place.point(copy.p1);
+      copy.p2 = place.point(copy.p2);
+      copy.p3 = place.point(copy.p3);
+      copy.code41 = static_cast<double>(copy.code41 * place.xScale());
+      FinishCopy(m_, copy, r);
+    }
+    for (const qsizetype i : contents.solids) {
+      TSolidBlk& copy = AppendRecord(m_.EntSolidAry) = m_.BlkSolidAry[i];
+      for (TAcadPoint* p : {&copy.p1, &copy.p2, &copy.p3, &copy.p4}) *p = place.point(*p);
+      FinishCopy(m_, copy, r);
+    }
+    for (const qsizetype i : contents.hatches) {
+      THatchBlk& copy = AppendRecord(m_.EntHatchAry) = m_.BlkHatchAry[i];
+      for (QList<TLwpVer>& loop : copy.loops) {
+        for (TLwpVer& v : loop) {
+          v.code10 = place.point(v.code10);
+          if (place.mirrored()) v.code42 = -v.code42;
+        }
+      }
+      const TAcadPoint plane = copy.code210;
+      FinishCopy(m_, copy, r);
+      copy.code210 = plane;
+    }
+    for (const qsizetype i : contents.points) {
+      TPointBlk& copy = AppendRecord(m_.EntPointAry) = m_.BlkPointAry[i];
+      copy.pt = place.point(copy.pt);
+      FinishCopy(m_, copy, r);
+    }
+    for (const qsizetype i : contents.fills) {
+      TFillBlk& copy = AppendRecord(m_.EntFillAry) = m_.BlkFillAry[i];
+      for (QList<TAcadPoint>& ring : copy.rings) {
+        for (TAcadPoint& p : ring) p = place.point(p);
+      }
+      copy.minimumWidth = static_cast<double>(copy.minimumWidth * place.xScale());
+      FinishCopy(m_, copy, r);
     }
   }
-  for (const qsizetype i : contents.texts) m.EntTextAry.push_back(m.BlkTextAry[i]);
-  return true;
-}
+
+  DrawingModel& m_;
+  const BlockIndex index_;
+  ExpansionBudget& budget_;
+};
 
 QSet<QString> DimensionPictureNames(const DrawingModel& m) {
   QSet<QString> names;
@@ -177,7 +389,7 @@ QSet<QString> DimensionPictureNames(const DrawingModel& m) {
 }  // namespace
 
 TAcadPoint PlaceBlockPoint(const TAcadPoint& p, const TBlockBlk& block, const TInsertBlk& r) {
-  return Placement(block, r)(p);
+  return PlacementOf(block, r).point(p);
 }
 
 bool ExpansionBudget::take(qsizetype records) {
@@ -216,68 +428,56 @@ void ExpandNestedInserts(DrawingModel& m) {
 }
 
 void ExpandEntityInserts(DrawingModel& m, ExpansionBudget& budget) {
-  const BlockIndex index(m);
+  Expander expander(m, budget);
   for (qsizetype i = 0; i < m.EntInsertAry.size(); ++i) {
     const TInsertBlk r = m.EntInsertAry[i];
     if (r.code60 != 0) continue;
-    const qsizetype b = index.blockOf(r.name);
+    const qsizetype b = expander.index().blockOf(r.name);
     if (b < 0) continue;
-    if (!CopyBlock(m, index, m.BlockAry[b], r, MtextDirection::KeptForMtext, budget)) return;
+    if (!expander.copyContents(m.BlockAry[b], TopReference(m.BlockAry[b], r))) return;
   }
 }
 
 void ExpandInserts(DrawingModel& m, ExpansionBudget& budget) {
-  const BlockIndex index(m);
+  Expander expander(m, budget);
   const QSet<QString> pictures = DimensionPictureNames(m);
   QHash<QString, QList<qsizetype>> referencesByName;
   for (qsizetype i = 0; i < m.EntInsertAry.size(); ++i) {
     if (m.EntInsertAry[i].code60 == 0) referencesByName[m.EntInsertAry[i].name].push_back(i);
   }
+  // References inside an anonymous block that is no dimension's picture are
+  // left out when the drawing has dimensions.
+  const auto nestedShown = [&](const TBlockBlk& block) {
+    return !block.name.startsWith(u'*') || m.DimensionAry.isEmpty() || pictures.contains(block.name);
+  };
+  QList<qsizetype> chain;
   for (qsizetype b = 0; b < m.BlockAry.size(); ++b) {
-    const TBlockBlk& block = m.BlockAry[b];
-    if (pictures.contains(block.name) && !CopyDimensionPicture(m, index, block, budget)) return;
-    if (!block.InsertAry.isEmpty()) {
-      for (const qsizetype ri : referencesByName.value(block.name)) {
-        if (!budget.take(block.InsertAry.size())) return;
-        const TInsertBlk r = m.EntInsertAry[ri];
-        for (const TInsertBlk& nested : block.InsertAry) {
-          TInsertBlk copy = nested;
-          copy.code67 = r.code67;
-          copy.code210 = r.code210;
-          TakeReferenceLayer(m, copy, r);
-          copy.rotate = nested.rotate + r.rotate;
-          copy.scale = {nested.scale.x * r.scale.x, nested.scale.y * r.scale.y, nested.scale.z * r.scale.z};
-          copy.base = PlaceBlockPoint(nested.base, block, r);
-          m.BlkInsertAry.push_back(std::move(copy));
-        }
-      }
+    const TBlockBlk block = m.BlockAry[b];
+    if (pictures.contains(block.name) && !expander.copyDimensionPicture(block)) return;
+    if (block.InsertAry.isEmpty() || !nestedShown(block)) continue;
+    chain = {b};
+    for (const qsizetype ri : referencesByName.value(block.name)) {
+      if (!expander.expandNested(block, TopReference(block, m.EntInsertAry[ri]), chain)) return;
     }
     if (block.name.startsWith(u'*')) {
-      if (!budget.take(block.InsertAry.size())) return;
-      for (const TInsertBlk& nested : block.InsertAry) {
-        TInsertBlk copy = nested;
-        if (copy.layer == kLayerZero || copy.color == kColorByBlock) {
-          copy.ltype = block.ltype;
-          copy.layer = block.layer;
-          copy.color = LayerColorOf(m, block.layer);
-        }
-        m.BlkInsertAry.push_back(std::move(copy));
-      }
+      // Anonymous blocks' references are drawn where they stand, on the
+      // block's layer where they are on layer "0".
+      Reference unplaced;
+      unplaced.layer = block.layer;
+      unplaced.ltype = block.ltype;
+      if (!expander.expandNested(block, unplaced, chain)) return;
     }
   }
   ExpandNestedInserts(m, budget);
 }
 
 void ExpandNestedInserts(DrawingModel& m, ExpansionBudget& budget) {
-  const BlockIndex index(m);
-  const QSet<QString> pictures = DimensionPictureNames(m);
+  Expander expander(m, budget);
   for (qsizetype i = 0; i < m.BlkInsertAry.size(); ++i) {
     const TInsertBlk c = m.BlkInsertAry[i];
     if (c.code60 != 0) continue;
-    const bool expanded = !c.dimBlkName.startsWith(u'*') || m.DimensionAry.isEmpty() || pictures.contains(c.dimBlkName);
-    if (!expanded) continue;
-    const qsizetype b = index.blockOf(c.name);
+    const qsizetype b = expander.index().blockOf(c.name);
     if (b < 0) continue;
-    if (!CopyBlock(m, index, m.BlockAry[b], c, MtextDirection::AlwaysPlaced, budget)) return;
+    if (!expander.copyContents(m.BlockAry[b], TopReference(m.BlockAry[b], c))) return;
   }
 }

@@ -179,6 +179,7 @@ struct TLwpBlk {
   std::int16_t code73 = 0;
   std::int16_t code74 = 0;
   std::int16_t code60 = 0;
+  double width = 0;  // constant width (LWPOLYLINE 43, POLYLINE 40)
 };
 Q_DECLARE_TYPEINFO(TLwpBlk, Q_RELOCATABLE_TYPE);
 
@@ -219,6 +220,7 @@ struct TSolidBlk {
   TAcadPoint p3;
   TAcadPoint p4;
   std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
   std::int16_t code60 = 0;
 };
 Q_DECLARE_TYPEINFO(TSolidBlk, Q_RELOCATABLE_TYPE);
@@ -276,6 +278,52 @@ struct TSplineBlk {
 };
 Q_DECLARE_TYPEINFO(TSplineBlk, Q_RELOCATABLE_TYPE);
 
+// HATCH: its boundary loops as vertices with bulges (edges of arcs, ellipses
+// and splines already turned into such vertices), in the hatch's own plane.
+struct THatchBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  QList<QList<TLwpVer>> loops;
+  TAcadPoint code210 = kExtrusionUp;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t code60 = 0;
+  bool solid = false;  // group 70 = 1: filled
+};
+Q_DECLARE_TYPEINFO(THatchBlk, Q_RELOCATABLE_TYPE);
+
+struct TPointBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint pt;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t code60 = 0;
+};
+Q_DECLARE_TYPEINFO(TPointBlk, Q_RELOCATABLE_TYPE);
+
+// A filled area made by preparation (solids, traces, filled hatches, wide
+// polylines): closed rings in world coordinates. `winding` fills by the
+// non-zero rule (bands whose pieces overlap), otherwise odd-even (holes).
+// A band narrower than `minimumWidth` on screen is left to its centre lines.
+struct TFillBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  QList<QList<TAcadPoint>> rings;
+  double minimumWidth = 0;
+  TColor PenColor = 0;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t layindex = 0;
+  std::int16_t code60 = 0;
+  TPenStyle PenStyle = TPenStyle::Solid;
+  bool winding = false;
+};
+Q_DECLARE_TYPEINFO(TFillBlk, Q_RELOCATABLE_TYPE);
+
 // The one drawing held in memory. Arrays prefixed Blk hold entities read inside
 // block definitions (tied to their block by bname); Ent those of ENTITIES.
 struct DrawingModel {
@@ -291,6 +339,12 @@ struct DrawingModel {
   DynArray<TLwpBlk> BlkLwpAry;
   DynArray<TLwpVer> BlkLwpVerAry;
   DynArray<TEllipseBlk> BlkEllipseAry;
+  DynArray<TSplineBlk> BlkSplineAry;
+  DynArray<TFaceBlk> BlkFaceAry;
+  DynArray<TLeaderBlk> BlkLeaderAry;
+  DynArray<THatchBlk> BlkHatchAry;
+  DynArray<TPointBlk> BlkPointAry;
+  DynArray<TFillBlk> BlkFillAry;  // made by preparation from wide polylines
 
   DynArray<TAcadLineBlk> EntLineAry;
   DynArray<TCircleBlk> EntCircleAry;
@@ -306,6 +360,9 @@ struct DrawingModel {
   DynArray<TFaceBlk> FaceAry;
   DynArray<TLeaderBlk> LeaderAry;
   DynArray<TDimensionBlk> DimensionAry;
+  DynArray<THatchBlk> EntHatchAry;
+  DynArray<TPointBlk> EntPointAry;
+  DynArray<TFillBlk> EntFillAry;  // made by preparation
 
   DynArray<TInsertBlk> BlkInsertAry;
 

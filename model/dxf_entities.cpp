@@ -2,16 +2,25 @@
 
 #include "model/array_growth.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace {
 
-// Rules that turn BYLAYER, and inside blocks layer "0" and BYBLOCK, into the
-// layer's colour.
+// Rules that turn BYLAYER, and inside blocks BYBLOCK, into the layer's colour.
+// Inside a block, what is on layer "0" and BYLAYER or BYBLOCK follows the
+// reference that places it, so it keeps its marker for the expansion; an
+// explicit colour stays whatever the layer.
 template <class Record>
 void ApplyColourRules(DxfReadState& state, Record& record, bool inBlock) {
-  if (record.color == kColorByLayer) record.color = state.layerColor(record.layer);
-  if (inBlock && (record.layer == kLayerZero || record.color == kColorByBlock)) {
+  const bool followsColour = record.color == kColorByLayer || record.color == kColorByBlock;
+  if (inBlock && record.layer == kLayerZero && followsColour) {
+    state.layerColor(record.layer);  // the layer is listed all the same
+    if (record.color == kColorByBlock) record.color = kColorByLayer;
+    return;
+  }
+  if (record.color == kColorByLayer || (inBlock && record.color == kColorByBlock)) {
     record.color = state.layerColor(record.layer);
   }
 }
@@ -33,6 +42,7 @@ void TakeLine(DxfReadState& s, TAcadLineBlk& r, int code, std::string_view v) {
     case 8: r.layer = s.toName(v); return;
     case 6: r.ltype = s.toUpperName(v); return;
     case 62: r.color = s.toInt16(v); return;
+    case 67: r.code67 = s.toInt16(v); return;
     case 60: r.code60 = s.toInt16(v); return;
     case 10: SetX(s, r.st, v); return;
     case 20: SetY(s, r.st, v); return;
@@ -96,6 +106,10 @@ DynArray<TLwpVer>& VertexArray(DxfReadState& s, bool inBlock) {
 
 void TakeLwPolyline(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
   if (TakePolylineHeader(s, r, code, v)) return;
+  if (code == 43) {
+    r.width = s.toReal64(v);
+    return;
+  }
   DynArray<TLwpVer>& vertices = VertexArray(s, s.openInBlock);
   switch (code) {
     case 10: {
@@ -145,6 +159,12 @@ void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
 }
 
 void TakeText(DxfReadState& s, TTextBlk& r, int code, std::string_view v) {
+  // Newer MTEXT ends with an embedded object whose own 70, 10, 11, 40... would
+  // overwrite the text's fields: nothing after group 101 belongs to the text.
+  if (r.mtflag && (code == 101 || s.inEmbeddedObject)) {
+    s.inEmbeddedObject = true;
+    return;
+  }
   switch (code) {
     case 8: r.layer = s.toName(v); return;
     case 1:
@@ -232,6 +252,8 @@ void TakeSolid(DxfReadState& s, TSolidBlk& r, int code, std::string_view v) {
   switch (code) {
     case 8: r.layer = s.toName(v); return;
     case 6: r.ltype = s.toUpperName(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 67: r.code67 = s.toInt16(v); return;
     case 60: r.code60 = s.toInt16(v); return;
     default:
       if (TakePointGroup(s, r.p1, code, 0, v)) return;
@@ -331,6 +353,148 @@ void TakeDimension(DxfReadState& s, TDimensionBlk& r, int code, std::string_view
   }
 }
 
+void TakePoint(DxfReadState& s, TPointBlk& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 67: r.code67 = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    default: TakePointGroup(s, r.pt, code, 0, v);
+  }
+}
+
+TAcadPoint OnCircle(const TAcadPoint& centre, long double radius, long double degrees) {
+  const long double a = degrees * 3.14159265358979323846264338327950288L / 180;
+  return {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), centre.z};
+}
+
+// Adds the open boundary edge to the last loop as vertices with bulges: a line
+// gives its start, an arc its start with the bulge of its sweep (a whole
+// circle two halves), an ellipse points at 10-degree steps, a spline its
+// control points. Each edge ends where the next begins.
+void CloseHatchEdge(HatchReading& h, THatchBlk& r) {
+  const int type = h.edgeType;
+  h.edgeType = 0;
+  if (type == 0 || r.loops.isEmpty()) return;
+  QList<TLwpVer>& loop = r.loops.last();
+  const auto add = [&loop](const TAcadPoint& p, double bulge) {
+    TLwpVer vertex;
+    vertex.code10 = p;
+    vertex.code42 = bulge;
+    loop.push_back(vertex);
+  };
+  if (type == 1) {
+    add(h.p10, 0);
+    return;
+  }
+  if (type == 4) {
+    for (const TAcadPoint& p : h.controlPoints) add(p, 0);
+    h.controlPoints.clear();
+    return;
+  }
+  // Clockwise edges store their angles mirrored.
+  long double start = h.counterClockwise ? h.start : -h.start;
+  long double end = h.counterClockwise ? h.end : -h.end;
+  long double sweep = h.counterClockwise ? end - start : start - end;
+  sweep = std::fmod(sweep, 360.0L);
+  if (sweep <= 0) sweep += 360;
+  if (!std::isfinite(sweep)) return;
+  const long double direction = h.counterClockwise ? 1 : -1;
+  if (type == 2) {
+    const int pieces = sweep > 180 ? 2 : 1;
+    const long double piece = sweep / pieces;
+    for (int k = 0; k < pieces; ++k) {
+      const long double bulge = direction * std::tan(piece * 3.14159265358979323846264338327950288L / 720);
+      add(OnCircle(h.p10, h.radius, start + direction * piece * k), static_cast<double>(bulge));
+    }
+    return;
+  }
+  // Ellipse: major axis h.p11 from the centre, minor = ratio × major.
+  const long double major = std::hypot(h.p11.x, h.p11.y);
+  if (!(major > 0) || !std::isfinite(major)) return;
+  const long double ux = h.p11.x / major;
+  const long double uy = h.p11.y / major;
+  const long double minor = major * h.radius;
+  const int steps = std::max(1, static_cast<int>(std::ceil(sweep / 10)));
+  for (int k = 0; k < steps; ++k) {
+    const long double t = (start + direction * sweep * k / steps) * 3.14159265358979323846264338327950288L / 180;
+    const long double x = major * std::cos(t);
+    const long double y = minor * std::sin(t);
+    add({h.p10.x + x * ux - y * uy, h.p10.y + x * uy + y * ux, 0}, 0);
+  }
+}
+
+void TakeHatch(DxfReadState& s, THatchBlk& r, int code, std::string_view v) {
+  HatchReading& h = s.hatch;
+  switch (code) {
+    case 8: r.layer = s.toName(v); return;
+    case 6: r.ltype = s.toUpperName(v); return;
+    case 62: r.color = s.toInt16(v); return;
+    case 67: r.code67 = s.toInt16(v); return;
+    case 60: r.code60 = s.toInt16(v); return;
+    case 210: SetX(s, r.code210, v); return;
+    case 220: SetY(s, r.code210, v); return;
+    case 230: SetZ(s, r.code210, v); return;
+    default: break;
+  }
+  if (h.afterPaths) return;
+  if (!h.inPaths) {
+    if (code == 70) r.solid = (s.toInt16(v) & 1) != 0;
+    if (code == 91) h.inPaths = true;
+    return;
+  }
+  if (code == 75) {
+    CloseHatchEdge(h, r);
+    h.afterPaths = true;
+    return;
+  }
+  if (code == 92) {
+    CloseHatchEdge(h, r);
+    h.polylinePath = (s.toInt16(v) & 2) != 0;
+    r.loops.push_back({});
+    return;
+  }
+  if (r.loops.isEmpty()) return;
+  if (h.polylinePath) {
+    QList<TLwpVer>& loop = r.loops.last();
+    if (code == 10) {
+      TLwpVer vertex;
+      vertex.code10.x = s.toReal80(v);
+      loop.push_back(vertex);
+    } else if (code == 20 && !loop.isEmpty()) {
+      loop.last().code10.y = s.toReal80(v);
+    } else if (code == 42 && !loop.isEmpty()) {
+      loop.last().code42 = s.toReal64(v);
+    }
+    return;
+  }
+  if (code == 72) {
+    CloseHatchEdge(h, r);
+    const int type = s.toInt16(v);
+    h = HatchReading{};
+    h.inPaths = true;
+    h.edgeType = type;
+    return;
+  }
+  if (h.edgeType == 4) {  // spline: only its control points are kept
+    if (code == 10) h.controlPoints.push_back({s.toReal80(v), 0, 0});
+    if (code == 20 && !h.controlPoints.isEmpty()) h.controlPoints.last().y = s.toReal80(v);
+    return;
+  }
+  switch (code) {
+    case 10: h.p10.x = s.toReal80(v); return;
+    case 20: h.p10.y = s.toReal80(v); return;
+    case 11: h.p11.x = s.toReal80(v); return;
+    case 21: h.p11.y = s.toReal80(v); return;
+    case 40: h.radius = s.toReal80(v); return;
+    case 50: h.start = s.toReal80(v); return;
+    case 51: h.end = s.toReal80(v); return;
+    case 73: h.counterClockwise = s.toInt16(v) != 0; return;
+    default: return;
+  }
+}
+
 // The open record, found by kind, context and index (references into the
 // arrays would not survive their growth).
 TLwpBlk& OpenPolyline(DxfReadState& s) {
@@ -379,9 +543,10 @@ constexpr KindName kKindNames[] = {
     {"POLYLINE", EntityKind::Polyline, true}, {"TEXT", EntityKind::Text, true},
     {"ATTRIB", EntityKind::Text, true},       {"MTEXT", EntityKind::Text, true},
     {"INSERT", EntityKind::Insert, true},     {"ELLIPSE", EntityKind::Ellipse, true},
-    {"SOLID", EntityKind::Solid, true},       {"3DFACE", EntityKind::Face, false},
-    {"LEADER", EntityKind::Leader, false},    {"SPLINE", EntityKind::Spline, false},
-    {"DIMENSION", EntityKind::Dimension, false},
+    {"SOLID", EntityKind::Solid, true},       {"TRACE", EntityKind::Solid, true},
+    {"3DFACE", EntityKind::Face, true},       {"LEADER", EntityKind::Leader, true},
+    {"SPLINE", EntityKind::Spline, true},     {"DIMENSION", EntityKind::Dimension, false},
+    {"HATCH", EntityKind::Hatch, true},       {"POINT", EntityKind::Point, true},
 };
 
 // Appends a record to the array and returns it with its index.
@@ -432,21 +597,31 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
     case EntityKind::Insert:
       Append(inBlock ? m.BlockAry.back().InsertAry : m.EntInsertAry, index, s.openRecord).dimBlkName = s.lastBlockName;
       break;
-    case EntityKind::Ellipse:  // ellipses never carry their block's name
-      Append(inBlock ? m.BlkEllipseAry : m.EntEllipseAry, index, s.openRecord);
+    case EntityKind::Ellipse:
+      Append(inBlock ? m.BlkEllipseAry : m.EntEllipseAry, index, s.openRecord).bname = blockName;
       break;
     case EntityKind::Solid:
       Append(inBlock ? m.BlkSolidAry : m.EntSolidAry, index, s.openRecord).bname = blockName;
       break;
-    case EntityKind::Face: Append(m.FaceAry, index, s.openRecord); break;
+    case EntityKind::Face: Append(inBlock ? m.BlkFaceAry : m.FaceAry, index, s.openRecord).bname = blockName; break;
     case EntityKind::Leader:
-      Append(m.LeaderAry, index, s.openRecord);
+      Append(inBlock ? m.BlkLeaderAry : m.LeaderAry, index, s.openRecord).bname = blockName;
       s.leaderVertexIndex = -1;
       break;
-    case EntityKind::Spline: Append(m.EntSplineAry, index, s.openRecord); break;
+    case EntityKind::Spline:
+      Append(inBlock ? m.BlkSplineAry : m.EntSplineAry, index, s.openRecord).bname = blockName;
+      break;
+    case EntityKind::Hatch:
+      Append(inBlock ? m.BlkHatchAry : m.EntHatchAry, index, s.openRecord).bname = blockName;
+      s.hatch = HatchReading{};
+      break;
+    case EntityKind::Point:
+      Append(inBlock ? m.BlkPointAry : m.EntPointAry, index, s.openRecord).bname = blockName;
+      break;
     case EntityKind::Dimension: Append(m.DimensionAry, index, s.openRecord); break;
   }
   s.openKind = found->kind;
+  s.inEmbeddedObject = false;
   s.openInBlock = inBlock;
   s.openIndex = index;
 }
@@ -463,7 +638,14 @@ bool TakeIntoOpen(DxfReadState& s, int code, std::string_view v) {
     case EntityKind::Circle: TakeRoundCommon(s, *static_cast<TCircleBlk*>(r), code, v); return true;
     case EntityKind::Arc: TakeArc(s, *static_cast<TArcBlk*>(r), code, v); return true;
     case EntityKind::LwPolyline: TakeLwPolyline(s, *static_cast<TLwpBlk*>(r), code, v); return true;
-    case EntityKind::Polyline: TakePolylineHeader(s, *static_cast<TLwpBlk*>(r), code, v); return true;
+    case EntityKind::Polyline: {
+      TLwpBlk& polyline = *static_cast<TLwpBlk*>(r);
+      if (code == 40) polyline.width = s.toReal64(v);  // the default start width
+      TakePolylineHeader(s, polyline, code, v);
+      return true;
+    }
+    case EntityKind::Hatch: TakeHatch(s, *static_cast<THatchBlk*>(r), code, v); return true;
+    case EntityKind::Point: TakePoint(s, *static_cast<TPointBlk*>(r), code, v); return true;
     case EntityKind::Text: TakeText(s, *static_cast<TTextBlk*>(r), code, v); return true;
     case EntityKind::Insert: TakeInsert(s, *static_cast<TInsertBlk*>(r), code, v); return true;
     case EntityKind::Ellipse: TakeEllipse(s, *static_cast<TEllipseBlk*>(r), code, v); return true;
@@ -492,12 +674,19 @@ void CompleteOpenEntity(DxfReadState& s) {
     case EntityKind::Insert: ApplyColourRules(s, OpenInsert(s), b); break;
     case EntityKind::Ellipse: CompleteInArray(s, b ? m.BlkEllipseAry : m.EntEllipseAry); break;
     case EntityKind::Solid: CompleteInArray(s, b ? m.BlkSolidAry : m.EntSolidAry); break;
-    case EntityKind::Face: CompleteInArray(s, m.FaceAry); break;
+    case EntityKind::Face: CompleteInArray(s, b ? m.BlkFaceAry : m.FaceAry); break;
     case EntityKind::Leader:
-      CompleteInArray(s, m.LeaderAry);
+      CompleteInArray(s, b ? m.BlkLeaderAry : m.LeaderAry);
       s.leaderVertexIndex = -1;
       break;
-    case EntityKind::Spline: CompleteInArray(s, m.EntSplineAry); break;
+    case EntityKind::Spline: CompleteInArray(s, b ? m.BlkSplineAry : m.EntSplineAry); break;
+    case EntityKind::Hatch: {
+      THatchBlk& hatch = (b ? m.BlkHatchAry : m.EntHatchAry)[s.openIndex];
+      CloseHatchEdge(s.hatch, hatch);
+      ApplyColourRules(s, hatch, b);
+      break;
+    }
+    case EntityKind::Point: CompleteInArray(s, b ? m.BlkPointAry : m.EntPointAry); break;
     case EntityKind::Dimension: CompleteInArray(s, m.DimensionAry); break;
   }
   s.openKind = EntityKind::None;

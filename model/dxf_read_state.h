@@ -48,6 +48,23 @@ enum class EntityKind {
   Leader,
   Spline,
   Dimension,
+  Hatch,
+  Point,
+};
+
+// Where a HATCH's pairs stand: its boundary paths are read edge by edge.
+struct HatchReading {
+  bool inPaths = false;     // after group 91
+  bool afterPaths = false;  // after group 75: pattern and seed points follow
+  bool polylinePath = false;
+  int edgeType = 0;  // 1 line, 2 arc, 3 ellipse, 4 spline; 0 none open
+  TAcadPoint p10;
+  TAcadPoint p11;
+  long double radius = 0;  // arc radius, or the ellipse's minor-to-major ratio
+  long double start = 0;
+  long double end = 360;
+  bool counterClockwise = true;
+  QList<TAcadPoint> controlPoints;
 };
 
 // Working state of one read: the flags of the section structure, the open
@@ -83,6 +100,8 @@ public:
   bool vertexRunInBlock = false;
   std::int32_t vertexRunHandle = 0;
   int leaderVertexIndex = -1;
+  bool inEmbeddedObject = false;  // an MTEXT's trailing embedded object
+  HatchReading hatch;
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;

@@ -11,6 +11,9 @@
 // draw a figure that a second drawing removes again.
 enum class PenMode { Copy, Not, Xor, NotXor };
 enum class BrushStyle { Solid, Clear };
+// Which parts of overlapping rings a filled polygon covers: odd-even leaves
+// holes where rings overlap an even number of times, winding fills them.
+enum class FillRule { OddEven, Winding };
 
 // A font made for one text: cell height and average character width in
 // pixels (0: the face's own width), escapement in tenths of a degree
@@ -57,6 +60,8 @@ public:
   // Outlined with the pen, filled with the brush; right and bottom excluded.
   virtual void rectangle(QRect box) = 0;
   virtual void polyline(const QList<QPoint>& points) = 0;
+  // Closed rings filled with the brush by `rule` and outlined with the pen.
+  virtual void polyPolygon(const QList<QList<QPoint>>& rings, FillRule rule) = 0;
   virtual void setPixel(QPoint point, TColor colour) = 0;
 
   // The face of the canvas's own font; created fonts take it.

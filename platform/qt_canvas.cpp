@@ -1,6 +1,7 @@
 #include "platform/qt_canvas.h"
 
 #include <QFontMetrics>
+#include <QPainterPath>
 #include <QPen>
 #include <cmath>
 
@@ -164,6 +165,18 @@ void QtPainterCanvas::rectangle(QRect box) {
 void QtPainterCanvas::polyline(const QList<QPoint>& points) {
   flush();
   painter_.drawPolyline(points.constData(), static_cast<int>(points.size()));
+}
+
+void QtPainterCanvas::polyPolygon(const QList<QList<QPoint>>& rings, FillRule rule) {
+  flush();
+  QPainterPath path;
+  path.setFillRule(rule == FillRule::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+  for (const QList<QPoint>& ring : rings) {
+    if (ring.isEmpty()) continue;
+    path.addPolygon(QPolygonF(QPolygon(ring)));
+    path.closeSubpath();
+  }
+  painter_.drawPath(path);
 }
 
 void QtPainterCanvas::setPixel(QPoint point, TColor colour) {

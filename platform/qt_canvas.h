@@ -50,6 +50,7 @@ public:
   void arc(QRect box, QPoint start, QPoint end) override;
   void rectangle(QRect box) override;
   void polyline(const QList<QPoint>& points) override;
+  void polyPolygon(const QList<QList<QPoint>>& rings, FillRule rule) override;
   void setPixel(QPoint point, TColor colour) override;
 
   QString fontFace() const override { return face_; }

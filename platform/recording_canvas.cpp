@@ -60,6 +60,13 @@ void RecordingCanvas::arc(QRect box, QPoint start, QPoint end) {
 void RecordingCanvas::rectangle(QRect box) { record(CanvasCall::Kind::Rectangle).box = box; }
 void RecordingCanvas::polyline(const QList<QPoint>& points) { record(CanvasCall::Kind::Polyline).points = points; }
 
+void RecordingCanvas::polyPolygon(const QList<QList<QPoint>>& rings, FillRule rule) {
+  CanvasCall& call = record(CanvasCall::Kind::PolyPolygon);
+  call.rings = rings;
+  call.value = static_cast<int>(rule);
+  call.colour = brushColor_;
+}
+
 void RecordingCanvas::setPixel(QPoint point, TColor colour) {
   CanvasCall& call = record(CanvasCall::Kind::SetPixel);
   call.point = point;

@@ -7,7 +7,7 @@
 // A full canvas that keeps every call it receives, for tests and tools that
 // check what the drawing pass asked for instead of pixels.
 struct CanvasCall {
-  enum class Kind { MoveTo, LineTo, Arc, Rectangle, Polyline, SetPixel, TextOut, SelectFont,
+  enum class Kind { MoveTo, LineTo, Arc, Rectangle, Polyline, PolyPolygon, SetPixel, TextOut, SelectFont,
                     PenWidth, PenColor, PenStyle, PenMode, BrushColor, BrushStyle, FontColor };
   Kind kind;
   QPoint point;       // MoveTo, LineTo, SetPixel, TextOut
@@ -15,6 +15,7 @@ struct CanvasCall {
   QPoint start;       // Arc
   QPoint end;         // Arc
   QList<QPoint> points;
+  QList<QList<QPoint>> rings;  // PolyPolygon; value is its FillRule
   QString text;
   CanvasFont font;
   TColor colour = 0;  // SetPixel, PenColor, BrushColor, FontColor
@@ -53,6 +54,7 @@ public:
   void arc(QRect box, QPoint start, QPoint end) override;
   void rectangle(QRect box) override;
   void polyline(const QList<QPoint>& points) override;
+  void polyPolygon(const QList<QList<QPoint>>& rings, FillRule rule) override;
   void setPixel(QPoint point, TColor colour) override;
 
   QString fontFace() const override { return QStringLiteral("ＭＳ Ｐゴシック"); }

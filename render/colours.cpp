@@ -140,6 +140,7 @@ void ResolvePens(DrawingModel& model) {
   for (TAcadLineBlk& line : model.EntLineAry) ResolveRecordPens(line, layers);
   for (TArcBlk& arc : model.EntArcAry) ResolveRecordPens(arc, layers);
   for (TCircleBlk& circle : model.EntCircleAry) ResolveRecordPens(circle, layers);
+  for (TFillBlk& fill : model.EntFillAry) ResolveRecordPens(fill, layers);
   for (TTextBlk& text : model.EntTextAry) ResolveTextPens(text, layers);
 }
 

@@ -121,8 +121,81 @@ void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, 
   }
 }
 
+// The points of the segment from p1 to p2 bent by `bulge`, after p1 up to and
+// including p2, at most 10 degrees apart.
+void AppendSegmentPoints(QList<TAcadPoint>& out, const TAcadPoint& p1, const TAcadPoint& p2, double bulge) {
+  const real80 dx = p2.x - p1.x;
+  const real80 dy = p2.y - p1.y;
+  const real80 d = std::sqrt(dx * dx + dy * dy);
+  if (bulge == 0 || !(d > 0) || !std::isfinite(bulge)) {
+    out.push_back(p2);
+    return;
+  }
+  const real80 sagitta = bulge * d / 2;
+  const real80 offset = (d * d / 4 - sagitta * sagitta) / (2 * sagitta);  // centre left of the chord
+  const TAcadPoint centre{(p1.x + p2.x) / 2 - dy / d * offset, (p1.y + p2.y) / 2 + dx / d * offset, p1.z};
+  const real80 radius = std::hypot(p1.x - centre.x, p1.y - centre.y);
+  const real80 start = std::atan2(p1.y - centre.y, p1.x - centre.x);
+  const real80 sweep = 4 * std::atan(static_cast<real80>(bulge));
+  const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / kChordStep)), 1, 36);
+  for (int k = 1; k < n; ++k) out.push_back(PolarPoint(centre, start + sweep * k / n, radius));
+  out.push_back(p2);
+}
+
+// The outline of vertices with bulges, closed back to the first vertex.
+QList<TAcadPoint> LoopPoints(const QList<TLwpVer>& v, const TAcadPoint& extrusion) {
+  QList<TAcadPoint> points;
+  if (v.isEmpty()) return points;
+  points.push_back(v.first().code10);
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    AppendSegmentPoints(points, v[i].code10, v[(i + 1) % v.size()].code10, v[i].code42);
+  }
+  if (IsExtruded(extrusion)) {
+    for (TAcadPoint& p : points) p = OcsToWcs(p, extrusion);
+  }
+  return points;
+}
+
+TFillBlk& AddFill(DynArray<TFillBlk>& fills, const Style& style) {
+  TFillBlk& fill = AppendRecord(fills);
+  fill.bname = style.bname;
+  fill.layer = style.layer;
+  fill.ltype = style.ltype;
+  fill.color = style.color;
+  fill.code67 = style.code67;
+  return fill;
+}
+
+// A polyline of constant width as a band: one four-cornered piece for each
+// straight stretch, all turning the same way so that their overlaps fill.
+void AddBand(DynArray<TFillBlk>& fills, const TLwpBlk& p, QList<TLwpVer> v, const Style& style) {
+  if (!(p.width > 0) || !std::isfinite(p.width) || v.size() < 2) return;
+  if (p.code70 & 1) v.push_back(v.first());
+  QList<TAcadPoint> path{v.first().code10};
+  for (qsizetype i = 0; i + 1 < v.size(); ++i) AppendSegmentPoints(path, v[i].code10, v[i + 1].code10, v[i].code42);
+  TFillBlk& band = AddFill(fills, style);
+  band.winding = true;
+  band.minimumWidth = p.width;
+  const real80 half = static_cast<real80>(p.width) / 2;
+  for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+    const TAcadPoint& a = path[i];
+    const TAcadPoint& b = path[i + 1];
+    const real80 length = std::hypot(b.x - a.x, b.y - a.y);
+    if (!(length > 0)) continue;
+    const real80 nx = -(b.y - a.y) / length * half;
+    const real80 ny = (b.x - a.x) / length * half;
+    QList<TAcadPoint> ring{{a.x - nx, a.y - ny, a.z}, {b.x - nx, b.y - ny, b.z}, {b.x + nx, b.y + ny, b.z},
+                           {a.x + nx, a.y + ny, a.z}};
+    if (IsExtruded(style.code210)) {
+      for (TAcadPoint& q : ring) q = OcsToWcs(q, style.code210);
+    }
+    band.rings.push_back(std::move(ring));
+  }
+  if (band.rings.isEmpty()) fills.pop_back();
+}
+
 void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vertices, PolylineContext context,
-                           DynArray<TAcadLineBlk>& lines, DynArray<TArcBlk>& arcs) {
+                           DynArray<TAcadLineBlk>& lines, DynArray<TArcBlk>& arcs, DynArray<TFillBlk>& fills) {
   const VertexRuns runs(vertices);
   qsizetype from = 0;
   QList<TLwpVer> run;
@@ -142,6 +215,7 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
       continue;
     }
     if (polyface) continue;
+    AddBand(fills, p, run, style);
     ExplodeOnePolyline(p, run, style, context, lines, arcs);
   }
   polylines.clear();
@@ -174,11 +248,13 @@ TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoi
 }  // namespace
 
 void ExplodeBlockPolylines(DrawingModel& m) {
-  ExplodePolylineArrays(m.BlkLwpAry, m.BlkLwpVerAry, PolylineContext::Block, m.BlkLineAry, m.BlkArcAry);
+  ExplodePolylineArrays(m.BlkLwpAry, m.BlkLwpVerAry, PolylineContext::Block, m.BlkLineAry, m.BlkArcAry,
+                        m.BlkFillAry);
 }
 
 void ExplodePolylines(DrawingModel& m) {
-  ExplodePolylineArrays(m.EntLwpAry, m.EntLwpVerAry, PolylineContext::Entities, m.EntLineAry, m.EntArcAry);
+  ExplodePolylineArrays(m.EntLwpAry, m.EntLwpVerAry, PolylineContext::Entities, m.EntLineAry, m.EntArcAry,
+                        m.EntFillAry);
 }
 
 void ExplodeEllipses(DrawingModel& m) {
@@ -288,15 +364,55 @@ void ExplodeLeaders(DrawingModel& m) {
   m.LeaderAry.clear();
 }
 
+// SOLID and TRACE are filled; their corners go 1-2-4-3 (a triangle when the
+// last two coincide).
 void ExplodeSolids(DrawingModel& m) {
   for (const TSolidBlk& solid : m.EntSolidAry) {
     if (solid.code60 != 0) continue;
-    const Style style{solid.bname, solid.layer, solid.ltype, solid.color, 0, kExtrusionUp};
-    AddLine(m.EntLineAry, style, solid.p1, solid.p2);
-    AddLine(m.EntLineAry, style, solid.p2, solid.p3);
-    AddLine(m.EntLineAry, style, solid.p3, solid.p1);
+    const Style style{solid.bname, solid.layer, solid.ltype, solid.color, solid.code67, kExtrusionUp};
+    QList<TAcadPoint> ring{solid.p1, solid.p2, solid.p4, solid.p3};
+    if (PointsEqual(solid.p3, solid.p4, kCoordinateTolerance)) ring.removeAt(2);
+    AddFill(m.EntFillAry, style).rings.push_back(std::move(ring));
   }
   m.EntSolidAry.clear();
+}
+
+// Filled hatches become fills (their loops cut holes); pattern hatches are
+// drawn as their boundary.
+void ExplodeHatches(DrawingModel& m) {
+  for (const THatchBlk& hatch : m.EntHatchAry) {
+    if (hatch.code60 != 0) continue;
+    const Style style{hatch.bname, hatch.layer, hatch.ltype, hatch.color, hatch.code67, kExtrusionUp};
+    QList<QList<TAcadPoint>> rings;
+    for (const QList<TLwpVer>& loop : hatch.loops) {
+      QList<TAcadPoint> points = LoopPoints(loop, hatch.code210);
+      if (points.size() >= 2) rings.push_back(std::move(points));
+    }
+    if (rings.isEmpty()) continue;
+    if (hatch.solid) {
+      AddFill(m.EntFillAry, style).rings = std::move(rings);
+      continue;
+    }
+    for (const QList<TAcadPoint>& ring : rings) {
+      for (qsizetype i = 0; i + 1 < ring.size(); ++i) AddLine(m.EntLineAry, style, ring[i], ring[i + 1]);
+    }
+  }
+  m.EntHatchAry.clear();
+}
+
+// A point shows as one pixel: a circle without radius.
+void ExplodePoints(DrawingModel& m) {
+  for (const TPointBlk& point : m.EntPointAry) {
+    TCircleBlk& dot = AppendRecord(m.EntCircleAry);
+    dot.bname = point.bname;
+    dot.layer = point.layer;
+    dot.ltype = point.ltype;
+    dot.color = point.color;
+    dot.code67 = point.code67;
+    dot.code60 = point.code60;
+    dot.center = point.pt;
+  }
+  m.EntPointAry.clear();
 }
 
 void ExplodeSplines(DrawingModel& m) {
@@ -339,6 +455,10 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   m.EntInsertAry.clear();
   m.BlkInsertAry.clear();
   m.BlockAry.clear();
+  // Blocks' ellipses arrive placed with the expansion.
+  if (!m.EntEllipseAry.isEmpty()) ExplodeEllipses(m);
+  if (!m.EntHatchAry.isEmpty()) ExplodeHatches(m);
+  if (!m.EntPointAry.isEmpty()) ExplodePoints(m);
   if (!m.FaceAry.isEmpty()) ExplodeFaces(m);
   if (!m.LeaderAry.isEmpty()) ExplodeLeaders(m);
   if (!m.EntSolidAry.isEmpty()) ExplodeSolids(m);
@@ -359,6 +479,10 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   for (TArcBlk& arc : m.EntArcAry) {
     extents.add(arc);
     ResolveRecordPens(arc, layers);
+  }
+  for (TFillBlk& fill : m.EntFillAry) {
+    extents.add(fill);
+    ResolveRecordPens(fill, layers);
   }
   for (TTextBlk& text : m.EntTextAry) {
     extents.add(text);

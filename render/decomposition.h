@@ -23,6 +23,8 @@ void ExplodeFaces(DrawingModel& model);
 void ExplodeLeaders(DrawingModel& model);
 void ExplodeSolids(DrawingModel& model);
 void ExplodeSplines(DrawingModel& model);
+void ExplodeHatches(DrawingModel& model);
+void ExplodePoints(DrawingModel& model);
 
 struct PrepareHooks {
   // Runs after the break-down and before the extents: the thumbnail maker

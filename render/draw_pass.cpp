@@ -92,7 +92,8 @@ void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint c, double scale, real80 
   const QPoint startPixel = WorldToPixel(PolarPoint(c, start, radius), origin, scale);
   const QPoint endPixel = WorldToPixel(PolarPoint(c, end, radius), origin, scale);
   if (end < start) end += kTwoPi;
-  if (startPixel == endPixel && std::fabs(end - start) > kTinySweep) {
+  // Ends on one pixel: a whole circle (0° to 360°) or one too small to show.
+  if (startPixel == endPixel && std::fabs(end - start) > kTinySweep && std::fabs(end - start) < kTwoPi - kTinySweep) {
     canvas.setPixel(WorldToPixel(c, origin, scale), colour);
     return;
   }
@@ -139,6 +140,27 @@ bool ArcInWindow(const TArcBlk& arc, const WorldBox& window) {
   return BoxSidesCrossWindow(ArcBox(arc.center, arc.hankei, start, end), window);
 }
 
+bool FillInWindow(const TFillBlk& fill, const WorldBox& window) {
+  const WorldBox box = FillBox(fill);
+  return !Apart(box.min.x, box.min.y, box.max.x, box.max.y, window);
+}
+
+// Fills lie under the figures: solid areas must not hide the lines on them.
+void PaintFill(Canvas& canvas, QPoint origin, const TFillBlk& fill, const TAcadPoint& centre, double scale,
+               TColor colour, int penWidth) {
+  QList<QList<QPoint>> rings;
+  rings.reserve(fill.rings.size());
+  for (const QList<TAcadPoint>& ring : fill.rings) {
+    QList<QPoint>& pixels = rings.emplace_back();
+    pixels.reserve(ring.size());
+    for (const TAcadPoint& p : ring) pixels.push_back(WorldToPixel(RelativePoint(p, centre), origin, scale));
+  }
+  SetPen(canvas, penWidth, colour, TPenStyle::Solid);
+  if (canvas.brushStyle() != BrushStyle::Solid) canvas.setBrushStyle(BrushStyle::Solid);
+  canvas.setBrushColor(colour);
+  canvas.polyPolygon(rings, fill.winding ? FillRule::Winding : FillRule::OddEven);
+}
+
 bool TextInWindow(const TTextBlk& text, const WorldBox& window) {
   if (Inside(text.pt10, window)) return true;
   return BoxSidesCrossWindow(TextBox(text), window);
@@ -183,6 +205,15 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
     return !cull || inWindow(record, window);
   };
 
+  for (qsizetype i = 0; i < model.EntFillAry.size(); ++i) {
+    const TFillBlk& fill = model.EntFillAry[i];
+    // Every fill even in the preview: a missing half would flicker. A band
+    // no wider than a pixel is left to its centre lines.
+    if (!taken(fill, thin ? 0 : i, FillInWindow)) continue;
+    if (fill.minimumWidth > 0 && fill.minimumWidth / scale <= 1) continue;
+    ++count;
+    PaintFill(canvas, origin, fill, centre, scale, EntityDrawColor(fill.PenColor, background, colourMode), penWidth);
+  }
   for (qsizetype i = 0; i < model.EntLineAry.size(); ++i) {
     const TAcadLineBlk& line = model.EntLineAry[i];
     if (!taken(line, i, LineInWindow)) continue;
@@ -215,7 +246,7 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
   if (thin) return count;
   for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
     const TTextBlk& text = model.EntTextAry[i];
-    if (text.code70 & 1) continue;  // an invisible attribute
+    if (text.atflag && (text.code70 & 1)) continue;  // an invisible attribute
     if (!taken(text, i, TextInWindow)) continue;
     ++count;
     PaintText(canvas, origin, text, ReplaceSpecialCodes(text.str), centre,

@@ -97,6 +97,31 @@ void ExtentsBuilder::add(const TAcadLineBlk& line) {
   foundGeometry_ = true;
 }
 
+WorldBox FillBox(const TFillBlk& fill) {
+  WorldBox box;
+  bool first = true;
+  for (const QList<TAcadPoint>& ring : fill.rings) {
+    for (const TAcadPoint& p : ring) {
+      if (first) {
+        box = {p, p};
+        first = false;
+        continue;
+      }
+      box.min.x = std::min(box.min.x, p.x);
+      box.min.y = std::min(box.min.y, p.y);
+      box.max.x = std::max(box.max.x, p.x);
+      box.max.y = std::max(box.max.y, p.y);
+    }
+  }
+  return box;
+}
+
+void ExtentsBuilder::add(const TFillBlk& fill) {
+  if (!IsDrawn(layers_, fill) || fill.rings.isEmpty()) return;
+  take(FillBox(fill));
+  foundGeometry_ = true;
+}
+
 void ExtentsBuilder::add(const TCircleBlk& circle) {
   if (!IsDrawn(layers_, circle)) return;
   take(CircleBox(circle.center, circle.hankei));
@@ -128,6 +153,7 @@ WorldBox ComputeExtents(const DrawingModel& model) {
   for (const TAcadLineBlk& line : model.EntLineAry) extents.add(line);
   for (const TCircleBlk& circle : model.EntCircleAry) extents.add(circle);
   for (const TArcBlk& arc : model.EntArcAry) extents.add(arc);
+  for (const TFillBlk& fill : model.EntFillAry) extents.add(fill);
   for (const TTextBlk& text : model.EntTextAry) extents.add(text);
   return extents.result();
 }

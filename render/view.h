@@ -47,6 +47,9 @@ WorldBox ComputeExtents(const DrawingModel& model);
 
 class LayerLookup;
 
+// The box around a fill's rings.
+WorldBox FillBox(const TFillBlk& fill);
+
 // The extents built record by record, for passes that do more on the way.
 // Feed lines, circles and arcs first; texts count only when none of those did.
 class ExtentsBuilder {
@@ -56,6 +59,7 @@ public:
   void add(const TCircleBlk& circle);
   void add(const TArcBlk& arc);
   void add(const TTextBlk& text);
+  void add(const TFillBlk& fill);
   WorldBox result() const;
 
 private:

@@ -23,7 +23,9 @@ TEST(DxfEntities, ColourRulesAtCompletion) {
   const Case cases[] = {
       {"BYLAYER on a layer of colour 3", {{0, "CIRCLE"}, {8, "THREE"}}, 3, 3},
       {"explicit colour", {{0, "CIRCLE"}, {8, "THREE"}, {62, "1"}}, 1, 1},
-      {"layer 0 with colour 1: layer colour inside blocks", {{0, "CIRCLE"}, {8, "0"}, {62, "1"}}, 1, 2},
+      {"layer 0 with an explicit colour keeps it inside blocks", {{0, "CIRCLE"}, {8, "0"}, {62, "1"}}, 1, 1},
+      {"layer 0 BYLAYER inside blocks waits for its reference", {{0, "CIRCLE"}, {8, "0"}}, 2, 256},
+      {"layer 0 BYBLOCK inside blocks waits for its reference", {{0, "CIRCLE"}, {8, "0"}, {62, "0"}}, 0, 256},
       {"BYBLOCK: layer colour inside blocks", {{0, "CIRCLE"}, {8, "A"}, {62, "0"}}, 0, 5},
       {"layer that is off gives a negative colour", {{0, "CIRCLE"}, {8, "OFF"}}, -4, -4},
       {"missing layer gives 7", {{0, "CIRCLE"}, {8, "NEW"}}, 7, 7},
@@ -56,7 +58,7 @@ TEST(DxfEntities, LineCircleArcFields) {
   EXPECT_EQ(line.ed, (TAcadPoint{4, 5, 6}));
   EXPECT_EQ(line.ltype, QStringLiteral("DASHED"));
   EXPECT_EQ(line.code60, 1);
-  EXPECT_EQ(line.code67, 0);             // not read for LINE
+  EXPECT_EQ(line.code67, 1);             // paper space
   EXPECT_EQ(line.code210, kExtrusionUp);  // not read for LINE
   const TArcBlk& arc = read->model.EntArcAry.at(0);
   EXPECT_EQ(arc.hankei, 3.5);
@@ -156,7 +158,7 @@ TEST(DxfEntities, InsertsInBlocksAndEntities) {
   EXPECT_EQ(inner.scale, (TAcadPoint{2, 3, 4}));
   EXPECT_EQ(inner.rotate, 30.0);
   EXPECT_EQ(inner.dimBlkName, QStringLiteral("B"));
-  EXPECT_EQ(inner.color, 2);                       // layer 0 inside a block
+  EXPECT_EQ(inner.color, 256);                     // layer 0 inside a block: its reference decides
   EXPECT_EQ(inner.code210, kExtrusionUp);          // not read for INSERT
   ASSERT_EQ(read->model.EntInsertAry.size(), 1);
   const TInsertBlk& outer = read->model.EntInsertAry[0];
@@ -176,14 +178,16 @@ TEST(DxfEntities, FacesSolidsEllipses) {
                                     {0, "SOLID"}, {8, "A"}, {62, "1"}, {10, "1"}, {11, "2"}, {12, "3"}, {13, "4"}, {33, "7"},
                                     {0, "ELLIPSE"}, {10, "1"}, {11, "2"}, {40, "0.25"}, {41, "0.5"}, {42, "3"}, {230, "-1"}});
   const auto& faces = read->model.FaceAry;
-  ASSERT_EQ(faces.size(), 2);  // the one inside the block is not kept
+  ASSERT_EQ(faces.size(), 2);  // the one inside the block is kept with the block
+  ASSERT_EQ(read->model.BlkFaceAry.size(), 1);
+  EXPECT_EQ(read->model.BlkFaceAry[0].bname, QStringLiteral("B"));
   EXPECT_EQ(faces[0].count, 4);
   EXPECT_EQ(faces[0].pt[3], (TAcadPoint{4, 5, 6}));
   EXPECT_EQ(faces[0].pt[2].x, 3.0L);
   EXPECT_EQ(faces[0].code70, 3);
   EXPECT_EQ(faces[1].count, 3);
   const TSolidBlk& solid = read->model.EntSolidAry.at(0);
-  EXPECT_EQ(solid.color, 5);  // group 62 is not read for SOLID
+  EXPECT_EQ(solid.color, 1);  // its own colour
   EXPECT_EQ(solid.p4, (TAcadPoint{4, 0, 7}));
   const TEllipseBlk& ellipse = read->model.EntEllipseAry.at(0);
   EXPECT_EQ(ellipse.henpei, 0.25);
@@ -191,7 +195,7 @@ TEST(DxfEntities, FacesSolidsEllipses) {
   EXPECT_EQ(ellipse.owari, 3.0);
   EXPECT_EQ(ellipse.code210.z, -1.0L);
   ASSERT_EQ(read->model.BlkEllipseAry.size(), 1);
-  EXPECT_TRUE(read->model.BlkEllipseAry[0].bname.isEmpty());
+  EXPECT_EQ(read->model.BlkEllipseAry[0].bname, QStringLiteral("B"));
   EXPECT_EQ(read->model.BlkEllipseAry[0].color, 5);
 }
 

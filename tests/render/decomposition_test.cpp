@@ -101,7 +101,10 @@ TEST(BlockExpansion, NestedLevels) {
   ASSERT_EQ(lines.size(), 1);
   ExpectPoint(lines[0].st, 100, 5);
   ExpectPoint(lines[0].ed, 100, 6);  // turned by 90°
-  EXPECT_TRUE(p.model().EntCircleAry.isEmpty());  // the third level adds nothing
+  // The third level is drawn too.
+  ASSERT_EQ(p.model().EntCircleAry.size(), 1);
+  ExpectPoint(p.model().EntCircleAry[0].center, 100, 5);
+  EXPECT_EQ(p.model().EntCircleAry[0].hankei, 7);
 }
 
 TEST(BlockExpansion, DimensionPictureIsCopiedUnplaced) {
@@ -171,9 +174,12 @@ TEST(BlockExpansion, NestedReferencesStopAtTheBudget) {
     const WorldBox extents = PrepareModel(read->model, hooks);
     EXPECT_EQ(stopped, c.stops ? 1 : 0);
     const qsizetype made = read->model.EntLineAry.size();
-    if (!c.stops) EXPECT_EQ(made, kN * kN * kN);
-    if (c.stops) EXPECT_LE(made, c.budget);
-    if (made > 0) EXPECT_TRUE(std::isfinite(static_cast<double>(extents.max.x)));
+    if (c.stops) {
+      EXPECT_LE(made, c.budget);
+    } else {
+      EXPECT_EQ(made, kN * kN * kN);
+    }
+    EXPECT_TRUE(made == 0 || std::isfinite(static_cast<double>(extents.max.x)));
   }
   EXPECT_GE(ExpansionBudget::DefaultRecords(), 1'000'000);
   EXPECT_LE(ExpansionBudget::DefaultRecords(), 16'000'000);
@@ -258,10 +264,17 @@ TEST(Decomposition, FacesLeadersSolidsSplines) {
       {0, "SPLINE"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}};
   Prepared p = Prepare(kLayers, {}, entities);
   const auto& lines = p.model().EntLineAry;
-  ASSERT_EQ(lines.size(), 4 + 3 + 3 + 2);
+  ASSERT_EQ(lines.size(), 4 + 3 + 2);
   ExpectPoint(lines[6].st, 2, 1);  // the leader's annotation stroke, 5 to the right
   ExpectPoint(lines[6].ed, 7, 1);
-  ExpectPoint(lines[9].ed, 0, 0);  // the solid closes on its third corner
+  // The solid is filled, its corners taken 1-2-4-3.
+  ASSERT_EQ(p.model().EntFillAry.size(), 1);
+  const auto& ring = p.model().EntFillAry[0].rings.at(0);
+  ASSERT_EQ(ring.size(), 4);
+  ExpectPoint(ring[0], 0, 0);
+  ExpectPoint(ring[1], 4, 0);
+  ExpectPoint(ring[2], 4, 4);
+  ExpectPoint(ring[3], 0, 4);
 }
 
 TEST(Decomposition, DegenerateGeometryGivesResultsOrNothing) {

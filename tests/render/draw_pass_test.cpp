@@ -95,17 +95,22 @@ TEST(DrawPass, FiltersThinningAndLayers) {
   scene.model.EntLineAry.push_back(invisible);
   scene.model.EntTextAry.push_back(Text("T", {0, 0, 0}, 10));
   TTextBlk hiddenAttribute = Text("A", {0, 0, 0}, 10);
+  hiddenAttribute.atflag = true;
   hiddenAttribute.code70 = 1;
   scene.model.EntTextAry.push_back(hiddenAttribute);
+  TTextBlk flaggedMtext = Text("M", {0, 0, 0}, 10);  // group 70 means nothing for an MTEXT
+  flaggedMtext.mtflag = true;
+  flaggedMtext.code70 = 1;
+  scene.model.EntTextAry.push_back(flaggedMtext);
   const struct {
     QString layer;
     Thinning thinning;
     int drawn;
   } cases[] = {
-      {QString(), Thinning::Full, 6},               // five lines and a text
+      {QString(), Thinning::Full, 7},               // five lines, a text and an MTEXT
       {QString(), Thinning::EverySecond, 3},        // records 0, 2, 4; no text
       {QStringLiteral("OFF"), Thinning::Full, 1},   // a switched-off layer named is drawn
-      {QStringLiteral("NOWHERE"), Thinning::Full, 6},
+      {QStringLiteral("NOWHERE"), Thinning::Full, 7},
   };
   for (const auto& c : cases) {
     RecordingCanvas canvas;
