@@ -30,8 +30,9 @@ class QWidget;
 
 class DetailImage;
 
-// Korvale's main window. Widgets only show what the plain functions work out;
-// each menu's actions live with the Part they belong to.
+// Korvale's main window. Widgets only show what the plain functions work out.
+// The handlers live in one file per subsystem they serve (detail_view_events.cpp,
+// detail_panels.cpp, ...); main_menus.cpp builds the menus and wires them up.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
