@@ -15,7 +15,6 @@ int main(int argc, char** argv) {
   QApplication::setFont(font);
   TForm1::Options options;
   options.settingsPath = SettingsFilePath();
-  options.executableFolder = QCoreApplication::applicationDirPath();
   options.conversionFolder = ConversionFolder();
   TForm1 window(options);
   window.show();

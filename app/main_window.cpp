@@ -258,8 +258,8 @@ void TForm1::applySettings() {
 }
 
 void TForm1::lookUpTargetCad() {
-  const QString name = TargetCadNameFor(
-      ReadTargetCadList(options_.executableFolder + QStringLiteral("/TargetCAD_APIVersion.txt")), targetProgId_);
+  const QString name =
+      TargetCadNameFor(ReadTargetCadList(TargetCadListPath(options_.settingsPath)), targetProgId_);
   if (name.isEmpty()) return;
   targetCadName_ = name;
   setWindowTitle(kTitle + QStringLiteral(" [ ") + name + QStringLiteral(" ]"));

@@ -38,8 +38,7 @@ class TForm1 : public QMainWindow {
 
 public:
   struct Options {
-    QString settingsPath;      // Korvale2025.ini
-    QString executableFolder;  // where "TargetCAD_APIVersion.txt" is looked for
+    QString settingsPath;      // Korvale2025.ini; "TargetCAD_APIVersion.txt" is beside it
     QString conversionFolder;  // where converted drawings go
     MessageBoxes* messages = nullptr;  // the window's own boxes when null
   };

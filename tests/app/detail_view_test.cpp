@@ -28,7 +28,6 @@ struct DetailFixture {
   explicit DetailFixture(const QString& drawing = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf")) {
     TForm1::Options options;
     options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    options.executableFolder = dir.path();
     options.conversionFolder = dir.filePath(QStringLiteral("converted"));
     options.messages = &messages;
     window = std::make_unique<TForm1>(options);

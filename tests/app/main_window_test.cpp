@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -19,7 +20,6 @@ struct WindowFixture {
   TForm1::Options options() {
     TForm1::Options o;
     o.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    o.executableFolder = dir.path();
     o.conversionFolder = dir.filePath(QStringLiteral("converted"));
     o.messages = &messages;
     return o;
@@ -103,6 +103,19 @@ TEST(MainWindow, SettingsWrittenAtExitAndCaptionFromTheTargetList) {
   EXPECT_TRUE(text.contains(QStringLiteral("Panel1Width=0")));
   EXPECT_FALSE(text.contains(QStringLiteral("Panel4Height")));
   EXPECT_FALSE(text.contains(QStringLiteral("Panel3Width")));
+}
+
+// Wherever the settings file is (beside the executable or in the user's
+// config folder), the target CAD list is beside it.
+TEST(MainWindow, TargetListIsLookedForBesideTheSettingsFile) {
+  WindowFixture f;
+  ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("config")));
+  f.write(QStringLiteral("config/TargetCAD_APIVersion.txt"), "IJCAD 2024\tBricscadApp.AcadApplication\n");
+  TForm1::Options options = f.options();
+  options.settingsPath = f.dir.filePath(QStringLiteral("config/Korvale2025.ini"));
+  TForm1 window(options);
+  EXPECT_EQ(window.targetCadName(), QStringLiteral("IJCAD 2024"));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvale2025a [ IJCAD 2024 ]"));
 }
 
 TEST(MainWindow, ShowsADrawingAndRepaintsAtANewSize) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -16,6 +17,24 @@ void WriteText(const QString& path, const QString& text) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(text.toUtf8());
+}
+
+TEST(SettingsFile, FolderBesideTheExecutableWhenWritable) {
+  QTemporaryDir executable;
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QString fallback = config.path() + QStringLiteral("/korvale");
+  const struct {
+    QString executableFolder;
+    QString expected;
+  } cases[] = {
+      {executable.path(), executable.path()},
+      {executable.filePath(QStringLiteral("missing/bin")), fallback},
+      {QString(), fallback},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SettingsFolder(c.executableFolder), c.expected) << c.executableFolder.toStdString();
+  qunsetenv("XDG_CONFIG_HOME");
+  EXPECT_TRUE(QFileInfo(fallback).isDir());
 }
 
 TEST(SettingsFile, FirstStartGivesEveryDefault) {
