@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 namespace {
@@ -72,6 +73,33 @@ TEST(ShowDrawing, SampleDrawingFillsEveryPanel) {
   const ShownDrawing plan = o.open(kSamples + QStringLiteral("/r12_plan_cp932.dxf"));
   EXPECT_EQ(plan.views, QStringList{QStringLiteral("NoView")});
   EXPECT_EQ(plan.versionCell, QStringLiteral("GX-5/R12J DXF"));
+}
+
+// The layer, view and text lists sort as the session's locale collates.
+TEST(ShowDrawing, PanelsSortAsTheLocaleCollates) {
+  const QLocale session;
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("names.dxf"));
+  const char* const names[] = {"中心線", "キッチン", "ｶｲﾀﾞﾝ", "あい"};
+  QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVIEW\n";
+  for (const char* name : names) dxf += QByteArray("0\nVIEW\n2\n") + name + "\n70\n0\n40\n1\n10\n0\n20\n0\n41\n1\n";
+  dxf += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (const char* name : names) dxf += QByteArray("0\nTEXT\n8\n") + name + "\n10\n0\n20\n0\n40\n1\n1\n" + name + "\n";
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  WriteFile(path, dxf);
+  Opening o;
+  const ShownDrawing shown = o.open(path);
+  QLocale::setDefault(session);
+  const QStringList sorted = {QStringLiteral("あい"), QStringLiteral("ｶｲﾀﾞﾝ"), QStringLiteral("キッチン"),
+                              QStringLiteral("中心線")};
+  QStringList layers;
+  for (const auto& layer : shown.layers) layers << layer.name;
+  QStringList texts;
+  for (const auto& text : shown.texts) texts << text.text;
+  EXPECT_EQ(layers, sorted);
+  EXPECT_EQ(texts, sorted);
+  EXPECT_EQ(shown.views, QStringList{QStringLiteral("*AllView*")} + sorted);
 }
 
 TEST(ShowDrawing, DwgWithoutConverterGivesCellsAndThePlaceholder) {
