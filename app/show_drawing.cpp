@@ -10,6 +10,7 @@
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
@@ -57,16 +58,36 @@ void FillPanels(const DrawingModel& model, ShownDrawing& shown) {
   shown.summary = SummaryLabels(model);
 }
 
-// Converts into the conversion folder unless an earlier conversion is there.
+// Tells the window a conversion runs for as long as it lives.
+class ConversionRunning {
+public:
+  explicit ConversionRunning(const OpeningContext& context, const QString& busyText) : context_(context) {
+    if (context_.statusText) context_.statusText(busyText);
+    if (context_.converting) context_.converting(true);
+  }
+  ~ConversionRunning() {
+    if (context_.converting) context_.converting(false);
+    if (context_.statusText) context_.statusText(QString());
+  }
+  ConversionRunning(const ConversionRunning&) = delete;
+  ConversionRunning& operator=(const ConversionRunning&) = delete;
+
+private:
+  const OpeningContext& context_;
+};
+
+// Converts into the drawing's own conversion folder unless an earlier
+// conversion of the file in its present state is there.
 QString Converted(const QString& path, const OpeningContext& context, const QString& busyText,
                   MessageBoxes& messages) {
-  if (context.statusText) context.statusText(busyText);
-  const QString target = ConvertedDxfPath(context.conversionFolder, path);
-  if (!QFileInfo::exists(target)) {
-    DwgToDxf(context.converterPath, path, context.conversionFolder,
-             context.showConverter ? ConverterWindow::Shown : ConverterWindow::Hidden, messages);
+  const ConversionRunning running(context, busyText);
+  const QString folder = ConversionFolderFor(context.conversionFolder, path);
+  const QString target = ConvertedDxfPath(folder, path);
+  if (!QFileInfo::exists(target) && QDir().mkpath(folder)) {
+    DwgToDxf(context.converterPath, path, folder,
+             context.showConverter ? ConverterWindow::Shown : ConverterWindow::Hidden, messages,
+             context.converterWait);
   }
-  if (context.statusText) context.statusText(QString());
   return target;
 }
 
