@@ -303,6 +303,7 @@ void TForm1::formActivate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  closed_ = true;
   if (!settingsWritten_) {
     collectSettings();
     WriteSettings(options_.settingsPath, settings_);
@@ -322,8 +323,17 @@ void TForm1::ShowDrawingFile(const QString& path) {
   context.converterPath = settings_.ExePath;
   context.showConverter = action(QStringLiteral("TeighaFileConverter2"))->isChecked();
   context.conversionFolder = options_.conversionFolder;
+  context.converterWait.timeLimit = options_.converterTimeLimit;
+  context.converterWait.abandoned = [this] { return closed_; };
   context.progress = &progress;
   context.statusText = [this](const QString& text) { statusPanels_[0]->setText(text); };
+  context.converting = [](bool running) {
+    if (running) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QGuiApplication::restoreOverrideCursor();
+    }
+  };
   try {
     ShownDrawing shown;
     {

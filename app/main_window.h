@@ -4,12 +4,14 @@
 #include "detail/measure.h"
 #include "detail/navigation.h"
 #include "app/show_drawing.h"
+#include "model/converter.h"
 #include "model/drawing_model.h"
 #include "platform/message_boxes.h"
 #include "render/view.h"
 
 #include <QImage>
 #include <QMainWindow>
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -40,6 +42,7 @@ public:
   struct Options {
     QString settingsPath;      // Korvale2025.ini; "TargetCAD_APIVersion.txt" is beside it
     QString conversionFolder;  // where converted drawings go
+    std::chrono::milliseconds converterTimeLimit = kConverterTimeLimit;
     MessageBoxes* messages = nullptr;  // the window's own boxes when null
   };
   explicit TForm1(const Options& options, QWidget* parent = nullptr);
@@ -115,6 +118,7 @@ private:
   QString targetProgId_ = QStringLiteral("BricscadApp.AcadApplication");
   QString targetCadName_ = QStringLiteral("BricsCAD");
   bool settingsWritten_ = false;
+  bool closed_ = false;  // a conversion under way stops waiting
 
   QSplitter* mainSplitter_ = nullptr;
   QSplitter* middleSplitter_ = nullptr;

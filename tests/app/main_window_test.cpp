@@ -5,12 +5,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -116,6 +121,62 @@ TEST(MainWindow, TargetListIsLookedForBesideTheSettingsFile) {
   TForm1 window(options);
   EXPECT_EQ(window.targetCadName(), QStringLiteral("IJCAD 2024"));
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvale2025a [ IJCAD 2024 ]"));
+}
+
+// Whether a process still runs (a zombie no longer does).
+bool Running(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close >= 0 && line.mid(close + 2, 1) != "Z";
+}
+
+// A converter that never finishes: the window waits under the wait cursor
+// until the time limit, or until the window is closed, then stops it.
+TEST(MainWindow, AConversionEndsAtTheTimeLimitOrWhenTheWindowCloses) {
+  const struct {
+    const char* what;
+    std::chrono::milliseconds timeLimit;
+    bool closeWindow;
+  } cases[] = {
+      {"past the time limit", std::chrono::milliseconds(600), false},
+      {"the window closed", kConverterTimeLimit, true},
+  };
+  for (const auto& c : cases) {
+    WindowFixture f;
+    const QString script = f.dir.filePath(QStringLiteral("hung-converter"));
+    const QString pidFile = f.dir.filePath(QStringLiteral("pid"));
+    f.write(QStringLiteral("hung-converter"), QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 600\n").arg(pidFile).toUtf8());
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    f.write(QStringLiteral("Korvale2025.ini"), (QStringLiteral("[Teigha]\nExePath=") + script + QLatin1Char('\n')).toUtf8());
+    f.write(QStringLiteral("plan.dwg"), QByteArray("AC1032") + QByteArray(64, '\0'));
+    TForm1::Options options = f.options();
+    options.converterTimeLimit = c.timeLimit;
+    TForm1 window(options);
+    window.resize(900, 600);
+    window.show();
+    int cursorWhileConverting = -1;
+    QTimer::singleShot(300, &window, [&] {
+      if (const QCursor* cursor = QGuiApplication::overrideCursor()) cursorWhileConverting = cursor->shape();
+      if (c.closeWindow) window.close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    window.ShowDrawingFile(f.dir.filePath(QStringLiteral("plan.dwg")));
+    EXPECT_LT(clock.elapsed(), 30000) << c.what;
+    EXPECT_EQ(cursorWhileConverting, Qt::WaitCursor) << c.what;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.what;
+    EXPECT_TRUE(window.statusPanel(0)->text().isEmpty()) << c.what;
+    EXPECT_TRUE(f.messages.shown().empty()) << c.what;
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+    const qint64 pid = file.readAll().trimmed().toLongLong();
+    QElapsedTimer ending;
+    ending.start();
+    while (Running(pid) && ending.elapsed() < 5000) QThread::msleep(20);
+    EXPECT_FALSE(Running(pid)) << c.what;
+  }
 }
 
 TEST(MainWindow, ShowsADrawingAndRepaintsAtANewSize) {
