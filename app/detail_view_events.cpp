@@ -94,6 +94,7 @@ void TForm1::paintPickHighlight() {
 
 void TForm1::image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
   if (modifiers & Qt::ShiftModifier) {
+    if (!drawingShown_) return;
     const int w = image1_->image.width();
     const int h = image1_->image.height();
     pick_ = PickNearest(model_, DetailPixelToWorld(view_, at, w, h));
@@ -132,7 +133,7 @@ void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
       drawRubberBand(dragLast_);
       drawRubberBand(at);
       dragLast_ = at;
-    } else if (panDragging_ && bothMoved && !panPreviewBusy_) {
+    } else if (panDragging_ && bothMoved && !panPreviewBusy_ && drawingShown_) {
       panPreviewBusy_ = true;
       const TAcadPoint centre = PanPreviewCentre(view_, DetailPixelToWorld(view_, dragLast_, w, h),
                                                  DetailPixelToWorld(view_, at, w, h));

@@ -313,6 +313,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::ShowDrawingFile(const QString& path) {
+  // The label names the drawing being opened from the start; the model is
+  // not drawn again until it has been read and prepared in full.
+  label3_->setText(QFileInfo(path).fileName());
+  drawingShown_ = false;
+  pick_ = {};
   pageControl1_->setCurrentIndex(1);
   if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
   const int w = std::max(1, image1_->width());
@@ -340,7 +345,6 @@ void TForm1::ShowDrawingFile(const QString& path) {
       QtPainterCanvas canvas(image);
       shown = ShowDrawing(path, model_, view_, canvas, w, h, context, *messages_);
     }
-    label3_->setText(shown.fileName);
     const int row = stringGrid1_->currentRow() >= 0 ? stringGrid1_->currentRow() : 0;
     const auto setCell = [&](int column, const QString& text) {
       if (text.isEmpty() && column != 5) return;

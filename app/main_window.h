@@ -66,6 +66,7 @@ public:
   QComboBox* viewBox() const { return comboBox1_; }
   QTabWidget* pages() const { return pageControl1_; }
   QCheckBox* blinkSwitch() const { return checkBox1_; }
+  QLabel* shownDrawingLabel() const { return label3_; }
   const TAcadLineBlk& lastMeasuredLine() const { return lastMeasuredLine_; }
 
 protected:

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <stdexcept>
 
 namespace {
 
@@ -134,6 +135,74 @@ TEST(DetailView, ShiftClicksMeasureLines) {
   QTest::mouseRelease(f.image, Qt::LeftButton, Qt::ShiftModifier, nearCircle);
   EXPECT_EQ(f.window->detailImage(), before);  // and gone after
   EXPECT_EQ(f.window->lastMeasuredLine().st.y, 5.0L);
+}
+
+// Message boxes that fail when the reader reports a bad value, so that
+// opening stops part-way with the model holding a partial read.
+class FailingReaderMessages final : public MessageBoxes {
+public:
+  MessageAnswer show(const QString& text, const QString& caption, MessageIcon icon, MessageButtons buttons) override {
+    if (caption == QStringLiteral("Pelthorne")) throw std::runtime_error("message box failed");
+    return shown.show(text, caption, icon, buttons);
+  }
+  RecordingMessageBoxes shown;
+};
+
+// Pixels with red in them: the white of a drawn line, where the black
+// background, the aqua cross and the green crosshair have none.
+int DrawnPixels(const QImage& image) {
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) drawn += qRed(image.pixel(x, y)) != 0;
+  }
+  return drawn;
+}
+
+// An opening that fails after its message leaves the name of the file it
+// tried on the label and nothing that redraws the half-read model.
+TEST(DetailView, AFailedOpeningRedrawsNothingOfIt) {
+  QTemporaryDir dir;
+  FailingReaderMessages messages;
+  TForm1::Options options;
+  options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  options.conversionFolder = dir.filePath(QStringLiteral("converted"));
+  options.messages = &messages;
+  TForm1 window(options);
+  window.resize(900, 600);
+  window.show();
+  window.ShowDrawingFile(QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf"));
+  QApplication::processEvents();
+  QWidget* image = window.detailImageWidget();
+  const auto world = [&](QPoint pixel) {
+    const TAcadPoint p = DetailPixelToWorld(window.view(), pixel, image->width(), image->height());
+    return QByteArray::number(static_cast<double>(p.x), 'f', 6) + "\n" +
+           QByteArray::number(static_cast<double>(p.y), 'f', 6) + "\n";
+  };
+  // A line across the picture as it stands, then a value that stops the read.
+  const QString broken = dir.filePath(QStringLiteral("broken.dxf"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n" + world({50, 50}) + "11\n" + world({400, 300}) +
+             "0\nLINE\n10\nx,y\n0\nENDSEC\n0\nEOF\n");
+  file.close();
+  window.ShowDrawingFile(broken);
+  ASSERT_EQ(messages.shown.shown().size(), 1u);
+  EXPECT_EQ(messages.shown.shown()[0].caption, QStringLiteral("情報"));
+  EXPECT_EQ(window.shownDrawingLabel()->text(), QStringLiteral("broken.dxf"));
+  const QImage placeholder = window.detailImage();
+  EXPECT_EQ(placeholder.pixel(image->width() / 3, image->height() / 3) & 0xFFFFFF, 0x00FFFFu);  // the aqua cross
+  // A pan preview, a measuring click, a wheel turn: none draws the partial line.
+  QTest::mousePress(image, Qt::MiddleButton, {}, {200, 200});
+  QTest::mouseMove(image, {260, 240});
+  EXPECT_EQ(DrawnPixels(window.detailImage()), 0);
+  QTest::mouseRelease(image, Qt::MiddleButton, {}, {260, 240});
+  QTest::mousePress(image, Qt::LeftButton, Qt::ShiftModifier, {225, 175});
+  EXPECT_EQ(DrawnPixels(window.detailImage()), 0);
+  QTest::mouseRelease(image, Qt::LeftButton, Qt::ShiftModifier, {225, 175});
+  QWheelEvent wheel(QPointF(225, 175), QPointF(image->mapToGlobal(QPoint(225, 175))), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(image, &wheel);
+  EXPECT_EQ(DrawnPixels(window.detailImage()), 0);
 }
 
 TEST(DetailPanels, TextFilterAndJump) {
