@@ -389,7 +389,15 @@ void TForm1::repaintDetail() {
 void TForm1::registerConverter() {
   const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("TeighaFileConverter.exe を登録"));
   if (chosen.isEmpty()) return;
-  if (!QFileInfo(chosen).isExecutable()) return;
+  RegisterConverterFile(chosen);
+}
+
+void TForm1::RegisterConverterFile(const QString& chosen) {
+  if (!QFileInfo(chosen).isExecutable()) {
+    messages_->show(chosen + QStringLiteral("\nこのファイルには実行の許可がないため、登録できません．"),
+                    QStringLiteral("エラー"), MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
   settings_.ExePath = chosen;
   action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + chosen);
 }

@@ -50,6 +50,8 @@ public:
 
   // Opens a drawing on the detail page (the file list comes later).
   void ShowDrawingFile(const QString& path);
+  // Makes the chosen file the converter, or says why it cannot be.
+  void RegisterConverterFile(const QString& chosen);
 
   // For the tests and the status bar.
   QAction* action(const QString& controlName) const;

@@ -179,6 +179,39 @@ TEST(MainWindow, AConversionEndsAtTheTimeLimitOrWhenTheWindowCloses) {
   }
 }
 
+// A converter file the system will not run is refused with the reason.
+TEST(MainWindow, RegisteringAConverterNeedsAnExecutableFile) {
+  const struct {
+    const char* what;
+    QFileDevice::Permissions permissions;
+    bool registered;
+  } cases[] = {
+      {"executable", QFileDevice::ReadOwner | QFileDevice::ExeOwner, true},
+      {"not executable", QFileDevice::ReadOwner | QFileDevice::WriteOwner, false},
+  };
+  for (const auto& c : cases) {
+    WindowFixture f;
+    const QString converter = f.dir.filePath(QStringLiteral("ODAFileConverter"));
+    f.write(QStringLiteral("ODAFileConverter"), "#!/bin/sh\n");
+    QFile::setPermissions(converter, c.permissions);
+    TForm1 window(f.options());
+    window.RegisterConverterFile(converter);
+    EXPECT_EQ(window.settings().ExePath, c.registered ? converter : QString()) << c.what;
+    EXPECT_EQ(window.action(QStringLiteral("TeighaExePath1"))->text(),
+              QStringLiteral("ExePath=") + (c.registered ? converter : QString()))
+        << c.what;
+    if (c.registered) {
+      EXPECT_TRUE(f.messages.shown().empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(f.messages.shown().size(), 1u) << c.what;
+    const ShownMessage& message = f.messages.shown()[0];
+    EXPECT_EQ(message.text, converter + QStringLiteral("\nこのファイルには実行の許可がないため、登録できません．"));
+    EXPECT_EQ(message.caption, QStringLiteral("エラー"));
+    EXPECT_EQ(message.icon, MessageIcon::Error);
+  }
+}
+
 TEST(MainWindow, ShowsADrawingAndRepaintsAtANewSize) {
   WindowFixture f;
   TForm1 window(f.options());
