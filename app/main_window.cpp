@@ -157,7 +157,7 @@ void TForm1::buildLayout() {
   image1_->moved = [this](QMouseEvent* e) { image1MouseMove(e->modifiers(), e->position().toPoint()); };
   image1_->released = [this](QMouseEvent* e) { image1MouseUp(e->button(), e->modifiers(), e->position().toPoint()); };
   image1_->wheeled = [this](QWheelEvent* e) {
-    const int steps = e->angleDelta().y() / 120;
+    const int steps = wheelNotches_.take(e->angleDelta().y());
     if (steps != 0) image1Wheel(steps, e->position().toPoint());
     e->accept();
   };

@@ -154,6 +154,7 @@ private:
   bool panDragging_ = false;
   bool panPreviewBusy_ = false;
   bool wheelBusy_ = false;
+  WheelNotches wheelNotches_;
   bool crosshairShown_ = false;
   QPoint crosshairPos_;
   Pick pick_;

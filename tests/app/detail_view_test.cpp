@@ -107,6 +107,30 @@ TEST(DetailView, WheelZoomsAboutTheCursorOnlyOverTheImage) {
   EXPECT_NEAR(f.window->view().FitWidth, width, 1e-9);
 }
 
+// Touchpads turn the wheel in parts of a notch (120): the parts add up, and
+// each whole notch of their sum zooms once in its direction.
+TEST(DetailView, PartialWheelTurnsAddUpToNotches) {
+  const struct {
+    const char* what;
+    QList<int> deltas;
+    double widthFactor;
+  } cases[] = {
+      {"one notch", {120}, 0.5},
+      {"eight eighths", {15, 15, 15, 15, 15, 15, 15, 15}, 0.5},
+      {"two halves", {60, 60}, 0.5},
+      {"not yet a notch", {60, 45}, 1},
+      {"back and forth", {60, -30, 90}, 0.5},
+      {"four halves down", {-60, -60, -60, -60}, 4},
+      {"two notches at once", {240}, 0.25},
+  };
+  for (const auto& c : cases) {
+    DetailFixture f;
+    const double width = f.window->view().FitWidth;
+    for (const int delta : c.deltas) f.wheel({123, 77}, delta);
+    EXPECT_NEAR(f.window->view().FitWidth, width * c.widthFactor, 1e-9 * width) << c.what;
+  }
+}
+
 TEST(DetailView, ShiftClicksMeasureLines) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("parallel.dxf"));
