@@ -362,12 +362,9 @@ void TForm1::ShowDrawingFile(const QString& path) {
       edit1_->blockSignals(true);
       edit1_->clear();
       edit1_->blockSignals(false);
-      listBox1_->clear();
-      for (const auto& text : shown.texts) {
-        auto* item = new QListWidgetItem(text.text, listBox1_);
-        item->setData(Qt::UserRole, text.index);
-      }
-      if (listBox1_->count() > 0) listBox1_->setCurrentRow(0);
+      QList<ListedText> texts;
+      for (const auto& text : shown.texts) texts.append({text.text, text.index});
+      fillTextList(texts);
       for (int i = 0; i < summaryLabels_.size() && i < shown.summary.size(); ++i) {
         summaryLabels_[i]->setText(shown.summary[i]);
       }

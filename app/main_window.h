@@ -3,6 +3,7 @@
 #include "app/settings_file.h"
 #include "detail/measure.h"
 #include "detail/navigation.h"
+#include "detail/panels.h"
 #include "app/show_drawing.h"
 #include "model/converter.h"
 #include "model/drawing_model.h"
@@ -101,7 +102,9 @@ private:
 
   // Side panels and page switching (detail_panels.cpp).
   void connectPanels();
+  // Both fill quietly: filling is no click.
   void fillLayerList(const QList<ShownDrawing::LayerItem>& layers);
+  void fillTextList(const QList<ListedText>& texts);
   void checkListBox1ClickCheck();
   void checkListBox1Click();
   void edit1Change();

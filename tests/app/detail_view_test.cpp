@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <stdexcept>
 
@@ -239,13 +240,53 @@ TEST(DetailPanels, TextFilterAndJump) {
   ASSERT_EQ(texts->count(), 2);
   EXPECT_EQ(texts->item(0)->text(), QStringLiteral("会議室 あい"));
   // Left-aligned single-line text: centred on its insertion point.
-  texts->setCurrentRow(0);
-  emit texts->itemClicked(texts->item(0));
+  QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, texts->visualItemRect(texts->item(0)).center());
   EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
   // The MTEXT: on its insertion point too.
-  texts->setCurrentRow(1);
-  emit texts->itemClicked(texts->item(1));
+  QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, texts->visualItemRect(texts->item(1)).center());
   EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{5500, 3500, 0}));
+}
+
+// The arrow keys move through the lists as clicks do; filling a list
+// moves nothing; a click on the row already chosen acts again.
+TEST(DetailPanels, ArrowKeysActLikeClicks) {
+  DetailFixture f(QStringLiteral(KORVALE_SAMPLES_DIR "/r2018_office_utf8.dxf"));
+  const ViewState opened = f.window->view();
+  QListWidget* texts = f.window->textList();
+  ASSERT_EQ(texts->count(), 2);
+  EXPECT_EQ(f.window->view().ViewCenter, opened.ViewCenter);  // filling the list jumped nowhere
+  QTest::keyClick(texts, Qt::Key_Down);
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{5500, 3500, 0}));
+  QTest::keyClick(texts, Qt::Key_Up);
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
+  f.wheel({10, 10}, 120);  // away from the text
+  ASSERT_NE(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
+  QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, texts->visualItemRect(texts->item(0)).center());
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
+  QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, texts->visualItemRect(texts->item(1)).center());
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{5500, 3500, 0}));
+  f.wheel({10, 10}, 120);
+  const TAcadPoint before = f.window->view().ViewCenter;
+  f.window->textFilter()->setText(QStringLiteral("会"));  // refills the list quietly
+  f.window->textFilter()->clear();
+  EXPECT_EQ(f.window->view().ViewCenter, before);
+
+  // A layer chosen with the keys blinks as a clicked one does.
+  DetailFixture flange;
+  QListWidget* layers = flange.window->layerList();
+  flange.window->blinkSwitch()->setChecked(true);
+  QTest::keyClick(layers, Qt::Key_Down);  // layer "0": nothing of its own to blink
+  ASSERT_EQ(layers->currentRow(), 0);
+  const QImage shown = flange.window->detailImage();
+  bool flashed = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] { flashed = flashed || flange.window->detailImage() != shown; });
+  watch.start(0);
+  QTest::keyClick(layers, Qt::Key_Down);  // the centre lines
+  watch.stop();
+  EXPECT_EQ(layers->currentItem()->text(), QStringLiteral("中心線"));
+  EXPECT_TRUE(flashed);
+  EXPECT_EQ(flange.window->detailImage(), shown);
 }
 
 TEST(DetailPanels, ViewBox) {
