@@ -31,8 +31,9 @@ void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
   {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, w, h, 0);
+    detailEntitiesDrawn_ = 0;
     if (drawingShown_) {
-      DrawDxf(model_, QString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2), w,
+      detailEntitiesDrawn_ = DrawDxf(model_, QString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2), w,
               h, view_.ZoomFactor, colourMode, redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
               Thinning::Full);
     }

@@ -380,7 +380,7 @@ void TForm1::ShowDrawingFile(const QString& path) {
 
 void TForm1::repaintDetail() {
   // The same world rectangle fills the new size.
-  redrawDetailView(view_.MonochromeMode, Redraw::DrawAll);
+  redrawDetailView(view_.MonochromeMode, Redraw::Culled);
 }
 
 void TForm1::registerConverter() {

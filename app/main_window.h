@@ -70,6 +70,8 @@ public:
   QTabWidget* pages() const { return pageControl1_; }
   QCheckBox* blinkSwitch() const { return checkBox1_; }
   QLabel* shownDrawingLabel() const { return label3_; }
+  // How many entities the last redraw of the detail view drew.
+  int detailEntitiesDrawn() const { return detailEntitiesDrawn_; }
   const TAcadLineBlk& lastMeasuredLine() const { return lastMeasuredLine_; }
 
 protected:
@@ -157,6 +159,7 @@ private:
   bool panDragging_ = false;
   bool panPreviewBusy_ = false;
   bool wheelBusy_ = false;
+  int detailEntitiesDrawn_ = 0;
   WheelNotches wheelNotches_;
   bool crosshairShown_ = false;
   QPoint crosshairPos_;

@@ -132,6 +132,23 @@ TEST(DetailView, PartialWheelTurnsAddUpToNotches) {
   }
 }
 
+// A new size repaints the same region with the culled redraw: what lies
+// wholly outside the picture is not drawn.
+TEST(DetailView, ResizeRepaintsCulled) {
+  DetailFixture f;
+  f.drag(Qt::LeftButton, {10, 150}, {200, 10});  // the whole drawing, drawn in full
+  const int whole = f.window->detailEntitiesDrawn();
+  ASSERT_GT(whole, 0);
+  for (int notch = 0; notch < 3; ++notch) f.wheel({5, 5}, 120);  // into a corner
+  const ViewState zoomed = f.window->view();
+  f.window->resize(700, 500);
+  QApplication::processEvents();
+  ASSERT_EQ(f.window->detailImage().size(), f.image->size());
+  EXPECT_LT(f.window->detailEntitiesDrawn(), whole);
+  EXPECT_EQ(f.window->view().ViewCenter, zoomed.ViewCenter);
+  EXPECT_EQ(f.window->view().FitWidth, zoomed.FitWidth);
+}
+
 TEST(DetailView, ShiftClicksMeasureLines) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("parallel.dxf"));
