@@ -13,21 +13,56 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
+#include <functional>
+
+namespace {
+
+// Calls `activate` whenever a list box's click would: when the current row
+// changes, by the arrow keys or the mouse, and when a click lands on the row
+// that already was current. Quiet while the list's signals are blocked, as
+// they are while it is filled.
+class RowActivation final : public QObject {
+public:
+  RowActivation(QListWidget* list, std::function<void()> activate)
+      : QObject(list), list_(list), activate_(std::move(activate)) {
+    list->viewport()->installEventFilter(this);
+    connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (row >= 0) activate_();
+    });
+    connect(list, &QListWidget::itemClicked, this, [this] {
+      if (list_->currentRow() == rowAtPress_) activate_();  // otherwise the row change acted already
+    });
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) rowAtPress_ = list_->currentRow();
+    return false;
+  }
+
+private:
+  QListWidget* list_;
+  std::function<void()> activate_;
+  int rowAtPress_ = -1;
+};
+
+}  // namespace
 
 void TForm1::connectPanels() {
   QFont listFont(QStringLiteral("ＭＳ ゴシック"));
   listFont.setPixelSize(12);
   checkListBox1_->setFont(listFont);
   connect(checkListBox1_, &QListWidget::itemChanged, this, [this] { checkListBox1ClickCheck(); });
-  connect(checkListBox1_, &QListWidget::itemClicked, this, [this] { checkListBox1Click(); });
+  new RowActivation(checkListBox1_, [this] { checkListBox1Click(); });
   connect(edit1_, &QLineEdit::textChanged, this, [this] { edit1Change(); });
-  connect(listBox1_, &QListWidget::itemClicked, this, [this] { listBox1Click(); });
+  new RowActivation(listBox1_, [this] { listBox1Click(); });
   connect(comboBox1_, &QComboBox::activated, this, [this](int index) { comboBox1Change(index); });
   connect(pageControl1_, &QTabWidget::currentChanged, this, [this](int index) { pageControl1Change(index); });
 }
@@ -95,15 +130,17 @@ void TForm1::checkListBox1Click() {
 }
 
 void TForm1::edit1Change() {
+  fillTextList(FilterTexts(model_, edit1_->text()));
+}
+
+void TForm1::fillTextList(const QList<ListedText>& texts) {
+  const QSignalBlocker quiet(listBox1_);
   listBox1_->clear();
-  for (const ListedText& listed : FilterTexts(model_, edit1_->text())) {
+  for (const ListedText& listed : texts) {
     auto* item = new QListWidgetItem(listed.text, listBox1_);
     item->setData(Qt::UserRole, listed.index);
   }
-  if (listBox1_->count() > 0) {
-    const QSignalBlocker quiet(listBox1_);
-    listBox1_->setCurrentRow(0);
-  }
+  if (listBox1_->count() > 0) listBox1_->setCurrentRow(0);
 }
 
 void TForm1::listBox1Click() {

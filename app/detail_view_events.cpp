@@ -31,8 +31,9 @@ void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
   {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, w, h, 0);
+    detailEntitiesDrawn_ = 0;
     if (drawingShown_) {
-      DrawDxf(model_, QString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2), w,
+      detailEntitiesDrawn_ = DrawDxf(model_, QString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2), w,
               h, view_.ZoomFactor, colourMode, redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
               Thinning::Full);
     }
@@ -94,6 +95,7 @@ void TForm1::paintPickHighlight() {
 
 void TForm1::image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
   if (modifiers & Qt::ShiftModifier) {
+    if (!drawingShown_) return;
     const int w = image1_->image.width();
     const int h = image1_->image.height();
     pick_ = PickNearest(model_, DetailPixelToWorld(view_, at, w, h));
@@ -132,7 +134,7 @@ void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
       drawRubberBand(dragLast_);
       drawRubberBand(at);
       dragLast_ = at;
-    } else if (panDragging_ && bothMoved && !panPreviewBusy_) {
+    } else if (panDragging_ && bothMoved && !panPreviewBusy_ && drawingShown_) {
       panPreviewBusy_ = true;
       const TAcadPoint centre = PanPreviewCentre(view_, DetailPixelToWorld(view_, dragLast_, w, h),
                                                  DetailPixelToWorld(view_, at, w, h));

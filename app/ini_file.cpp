@@ -3,55 +3,84 @@
 #include <QFile>
 #include <QSaveFile>
 
+namespace {
+
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool IsQuoted(const QString& text) {
+  return text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'));
+}
+
+// The value of a key line: trimmed, less one pair of surrounding double quotes.
+QString ValueOf(const QString& line) {
+  const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+  return IsQuoted(value) ? value.mid(1, value.size() - 2) : value;
+}
+
+// Quotes a value that reading would otherwise change (surrounding spaces or
+// quotes of its own), so that it reads back as it was written.
+QString Stored(const QString& value) {
+  if (value.trimmed() != value || IsQuoted(value)) return QLatin1Char('"') + value + QLatin1Char('"');
+  return value;
+}
+
+}  // namespace
+
 IniFile::IniFile(QString path) : path_(std::move(path)) {
   QFile file(path_);
   if (!file.open(QIODevice::ReadOnly)) return;
-  // Keys before any section are ignored, as INI readers do.
-  Section* current = nullptr;
-  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-  for (QString line : lines) {
-    line = line.trimmed();
-    if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
-    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-      const QString name = line.mid(1, line.size() - 2).trimmed();
-      current = nullptr;
-      for (Section& section : sections_) {
-        if (section.name.compare(name, Qt::CaseInsensitive) == 0) current = &section;
-      }
-      if (!current) {
-        sections_.push_back({name, {}});
-        current = &sections_.back();
-      }
-      continue;
+  QByteArray bytes = file.readAll();
+  if (bytes.startsWith(kByteOrderMark)) {
+    byteOrderMark_ = true;
+    bytes.remove(0, kByteOrderMark.size());
+  }
+  if (bytes.contains("\r\n")) lineEnd_ = QStringLiteral("\r\n");
+  QList<QByteArray> rawLines = bytes.split('\n');
+  if (bytes.endsWith('\n')) rawLines.removeLast();
+  // Keys before any section are kept but never read, as INI readers do.
+  QString current;
+  bool inSection = false;
+  for (QByteArray raw : rawLines) {
+    if (raw.endsWith('\r')) raw.chop(1);
+    Line line;
+    line.text = QString::fromUtf8(raw);
+    const QString trimmed = line.text.trimmed();
+    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+      current = trimmed.mid(1, trimmed.size() - 2).trimmed();
+      inSection = true;
+      line.isHeader = true;
+      line.section = current;
+    } else if (inSection && !trimmed.startsWith(QLatin1Char(';')) && trimmed.indexOf(QLatin1Char('=')) > 0) {
+      line.section = current;
+      line.key = trimmed.left(trimmed.indexOf(QLatin1Char('='))).trimmed();
     }
-    const qsizetype equals = line.indexOf(QLatin1Char('='));
-    if (!current || equals <= 0) continue;
-    current->entries.push_back({line.left(equals).trimmed(), line.mid(equals + 1).trimmed()});
+    line.raw = raw;
+    lines_.push_back(std::move(line));
   }
 }
 
-const IniFile::Entry* IniFile::find(const QString& section, const QString& key) const {
-  for (const Section& s : sections_) {
-    if (s.name.compare(section, Qt::CaseInsensitive) != 0) continue;
-    for (const Entry& entry : s.entries) {
-      if (entry.key.compare(key, Qt::CaseInsensitive) == 0) return &entry;
-    }
+qsizetype IniFile::find(const QString& section, const QString& key) const {
+  for (qsizetype i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (!line.isHeader && !line.key.isEmpty() && SameName(line.section, section) && SameName(line.key, key)) return i;
   }
-  return nullptr;
+  return -1;
 }
 
-bool IniFile::hasKey(const QString& section, const QString& key) const { return find(section, key) != nullptr; }
+bool IniFile::hasKey(const QString& section, const QString& key) const { return find(section, key) >= 0; }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const {
-  const Entry* entry = find(section, key);
-  return entry ? entry->value : fallback;
+  const qsizetype at = find(section, key);
+  return at >= 0 ? ValueOf(lines_[at].text) : fallback;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int fallback) const {
-  const Entry* entry = find(section, key);
-  if (!entry) return fallback;
+  const qsizetype at = find(section, key);
+  if (at < 0) return fallback;
   bool ok = false;
-  const int value = entry->value.toInt(&ok, 10);
+  const int value = ValueOf(lines_[at].text).toInt(&ok, 10);
   return ok ? value : fallback;
 }
 
@@ -64,21 +93,41 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
   QString flat = value;
   flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
   flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  Section* target = nullptr;
-  for (Section& s : sections_) {
-    if (s.name.compare(section, Qt::CaseInsensitive) == 0) target = &s;
+  const qsizetype at = find(section, key);
+  if (at >= 0) {
+    Line& line = lines_[at];
+    line.text = line.key + QLatin1Char('=') + Stored(flat);
+    line.raw = line.text.toUtf8();
+    return;
   }
-  if (!target) {
-    sections_.push_back({section, {}});
-    target = &sections_.back();
-  }
-  for (Entry& entry : target->entries) {
-    if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
-      entry.value = flat;
-      return;
+  Line added;
+  added.section = section;
+  added.key = key;
+  added.text = key + QLatin1Char('=') + Stored(flat);
+  added.raw = added.text.toUtf8();
+  // After the last key of the section's first appearance, or its header.
+  qsizetype insertAt = -1;
+  for (qsizetype i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.isHeader) {
+      if (insertAt >= 0) break;
+      if (SameName(line.section, section)) insertAt = i + 1;
+    } else if (insertAt >= 0 && !line.key.isEmpty()) {
+      insertAt = i + 1;
     }
   }
-  target->entries.push_back({key, flat});
+  if (insertAt >= 0) {
+    lines_.insert(insertAt, std::move(added));
+    return;
+  }
+  if (!lines_.isEmpty() && !lines_.last().text.trimmed().isEmpty()) lines_.push_back({});
+  Line header;
+  header.isHeader = true;
+  header.section = section;
+  header.text = QLatin1Char('[') + section + QLatin1Char(']');
+  header.raw = header.text.toUtf8();
+  lines_.push_back(std::move(header));
+  lines_.push_back(std::move(added));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -90,14 +139,12 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 }
 
 bool IniFile::save() const {
-  QString text;
-  for (const Section& section : sections_) {
-    text += QLatin1Char('[') + section.name + QStringLiteral("]\n");
-    for (const Entry& entry : section.entries) text += entry.key + QLatin1Char('=') + entry.value + QLatin1Char('\n');
-    text += QLatin1Char('\n');
-  }
+  const QByteArray lineEnd = lineEnd_.toLatin1();
+  QByteArray bytes;
+  if (byteOrderMark_) bytes += kByteOrderMark;
+  for (const Line& line : lines_) bytes += line.raw + lineEnd;
   QSaveFile file(path_);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(text.toUtf8());
+  file.write(bytes);
   return file.commit();
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 // A Windows-style INI file as the settings file uses it: sections in square
 // brackets, key=value lines, UTF-8 text. Reading never fails (a missing file
-// is empty); values are taken as written. Writing keeps every other line of
-// the file: a new key goes at the end of its section, a new section at the end.
+// is empty); a value loses one pair of surrounding double quotes, as Windows
+// reads it. Writing changes only the lines of the keys written: comments,
+// blank lines, keys before the first section and lines without "=" stay as
+// they were; a new key goes after the last key of its section, a new section
+// at the end.
 class IniFile {
 public:
   explicit IniFile(QString path);
@@ -25,16 +29,19 @@ public:
   bool save() const;
 
 private:
-  struct Entry {
-    QString key;
-    QString value;
+  // One line of the file as it was read (or written), with what it means.
+  struct Line {
+    QByteArray raw;   // the bytes as they stand in the file, without the line end
+    QString text;
+    QString section;  // the section a key line belongs to, or a header's name
+    QString key;      // empty unless this is a key line inside a section
+    bool isHeader = false;
   };
-  struct Section {
-    QString name;
-    QList<Entry> entries;
-  };
-  const Entry* find(const QString& section, const QString& key) const;
+  // The index of the key's line, or -1.
+  qsizetype find(const QString& section, const QString& key) const;
 
   QString path_;
-  QList<Section> sections_;
+  QList<Line> lines_;
+  bool byteOrderMark_ = false;
+  QString lineEnd_ = QStringLiteral("\n");
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -15,11 +16,14 @@ int main(int argc, char** argv) {
   QApplication::setFont(font);
   TForm1::Options options;
   options.settingsPath = SettingsFilePath();
-  options.executableFolder = QCoreApplication::applicationDirPath();
   options.conversionFolder = ConversionFolder();
   TForm1 window(options);
   window.show();
+  // Opened from the event loop, so that closing the window while it opens
+  // (a conversion can take long) ends the program.
   const QStringList arguments = app.arguments();
-  if (arguments.size() > 1) window.ShowDrawingFile(arguments[1]);
+  if (arguments.size() > 1) {
+    QTimer::singleShot(0, &window, [&window, path = arguments[1]] { window.ShowDrawingFile(path); });
+  }
   return app.exec();
 }

@@ -1,5 +1,5 @@
-// The menus of the main window, with the captions users know. Commands of
-// parts built later are present and do nothing yet.
+// The menus of the main window, with the captions users know. Commands not
+// built yet are present and do nothing.
 #include "app/main_window.h"
 
 #include <QAction>

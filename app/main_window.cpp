@@ -157,7 +157,7 @@ void TForm1::buildLayout() {
   image1_->moved = [this](QMouseEvent* e) { image1MouseMove(e->modifiers(), e->position().toPoint()); };
   image1_->released = [this](QMouseEvent* e) { image1MouseUp(e->button(), e->modifiers(), e->position().toPoint()); };
   image1_->wheeled = [this](QWheelEvent* e) {
-    const int steps = e->angleDelta().y() / 120;
+    const int steps = wheelNotches_.take(e->angleDelta().y());
     if (steps != 0) image1Wheel(steps, e->position().toPoint());
     e->accept();
   };
@@ -258,8 +258,8 @@ void TForm1::applySettings() {
 }
 
 void TForm1::lookUpTargetCad() {
-  const QString name = TargetCadNameFor(
-      ReadTargetCadList(options_.executableFolder + QStringLiteral("/TargetCAD_APIVersion.txt")), targetProgId_);
+  const QString name =
+      TargetCadNameFor(ReadTargetCadList(TargetCadListPath(options_.settingsPath)), targetProgId_);
   if (name.isEmpty()) return;
   targetCadName_ = name;
   setWindowTitle(kTitle + QStringLiteral(" [ ") + name + QStringLiteral(" ]"));
@@ -303,6 +303,7 @@ void TForm1::formActivate() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  closed_ = true;
   if (!settingsWritten_) {
     collectSettings();
     WriteSettings(options_.settingsPath, settings_);
@@ -312,6 +313,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::ShowDrawingFile(const QString& path) {
+  // The label names the drawing being opened from the start; the model is
+  // not drawn again until it has been read and prepared in full.
+  label3_->setText(QFileInfo(path).fileName());
+  drawingShown_ = false;
+  pick_ = {};
   pageControl1_->setCurrentIndex(1);
   if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
   const int w = std::max(1, image1_->width());
@@ -322,15 +328,23 @@ void TForm1::ShowDrawingFile(const QString& path) {
   context.converterPath = settings_.ExePath;
   context.showConverter = action(QStringLiteral("TeighaFileConverter2"))->isChecked();
   context.conversionFolder = options_.conversionFolder;
+  context.converterWait.timeLimit = options_.converterTimeLimit;
+  context.converterWait.abandoned = [this] { return closed_; };
   context.progress = &progress;
   context.statusText = [this](const QString& text) { statusPanels_[0]->setText(text); };
+  context.converting = [](bool running) {
+    if (running) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QGuiApplication::restoreOverrideCursor();
+    }
+  };
   try {
     ShownDrawing shown;
     {
       QtPainterCanvas canvas(image);
       shown = ShowDrawing(path, model_, view_, canvas, w, h, context, *messages_);
     }
-    label3_->setText(shown.fileName);
     const int row = stringGrid1_->currentRow() >= 0 ? stringGrid1_->currentRow() : 0;
     const auto setCell = [&](int column, const QString& text) {
       if (text.isEmpty() && column != 5) return;
@@ -348,12 +362,9 @@ void TForm1::ShowDrawingFile(const QString& path) {
       edit1_->blockSignals(true);
       edit1_->clear();
       edit1_->blockSignals(false);
-      listBox1_->clear();
-      for (const auto& text : shown.texts) {
-        auto* item = new QListWidgetItem(text.text, listBox1_);
-        item->setData(Qt::UserRole, text.index);
-      }
-      if (listBox1_->count() > 0) listBox1_->setCurrentRow(0);
+      QList<ListedText> texts;
+      for (const auto& text : shown.texts) texts.append({text.text, text.index});
+      fillTextList(texts);
       for (int i = 0; i < summaryLabels_.size() && i < shown.summary.size(); ++i) {
         summaryLabels_[i]->setText(shown.summary[i]);
       }
@@ -369,13 +380,21 @@ void TForm1::ShowDrawingFile(const QString& path) {
 
 void TForm1::repaintDetail() {
   // The same world rectangle fills the new size.
-  redrawDetailView(view_.MonochromeMode, Redraw::DrawAll);
+  redrawDetailView(view_.MonochromeMode, Redraw::Culled);
 }
 
 void TForm1::registerConverter() {
   const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("TeighaFileConverter.exe を登録"));
   if (chosen.isEmpty()) return;
-  if (!QFileInfo(chosen).isExecutable()) return;
+  RegisterConverterFile(chosen);
+}
+
+void TForm1::RegisterConverterFile(const QString& chosen) {
+  if (!QFileInfo(chosen).isExecutable()) {
+    messages_->show(chosen + QStringLiteral("\nこのファイルには実行の許可がないため、登録できません．"),
+                    QStringLiteral("エラー"), MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
   settings_.ExePath = chosen;
   action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + chosen);
 }

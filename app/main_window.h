@@ -3,13 +3,16 @@
 #include "app/settings_file.h"
 #include "detail/measure.h"
 #include "detail/navigation.h"
+#include "detail/panels.h"
 #include "app/show_drawing.h"
+#include "model/converter.h"
 #include "model/drawing_model.h"
 #include "platform/message_boxes.h"
 #include "render/view.h"
 
 #include <QImage>
 #include <QMainWindow>
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -30,16 +33,17 @@ class QWidget;
 
 class DetailImage;
 
-// Korvale's main window. Widgets only show what the plain functions work out;
-// each menu's actions live with the Part they belong to.
+// Korvale's main window. Widgets only show what the plain functions work out.
+// The handlers live in one file per subsystem they serve (detail_view_events.cpp,
+// detail_panels.cpp, ...); main_menus.cpp builds the menus and wires them up.
 class TForm1 : public QMainWindow {
   Q_OBJECT
 
 public:
   struct Options {
-    QString settingsPath;      // Korvale2025.ini
-    QString executableFolder;  // where "TargetCAD_APIVersion.txt" is looked for
+    QString settingsPath;      // Korvale2025.ini; "TargetCAD_APIVersion.txt" is beside it
     QString conversionFolder;  // where converted drawings go
+    std::chrono::milliseconds converterTimeLimit = kConverterTimeLimit;
     MessageBoxes* messages = nullptr;  // the window's own boxes when null
   };
   explicit TForm1(const Options& options, QWidget* parent = nullptr);
@@ -47,6 +51,8 @@ public:
 
   // Opens a drawing on the detail page (the file list comes later).
   void ShowDrawingFile(const QString& path);
+  // Makes the chosen file the converter, or says why it cannot be.
+  void RegisterConverterFile(const QString& chosen);
 
   // For the tests and the status bar.
   QAction* action(const QString& controlName) const;
@@ -63,6 +69,9 @@ public:
   QComboBox* viewBox() const { return comboBox1_; }
   QTabWidget* pages() const { return pageControl1_; }
   QCheckBox* blinkSwitch() const { return checkBox1_; }
+  QLabel* shownDrawingLabel() const { return label3_; }
+  // How many entities the last redraw of the detail view drew.
+  int detailEntitiesDrawn() const { return detailEntitiesDrawn_; }
   const TAcadLineBlk& lastMeasuredLine() const { return lastMeasuredLine_; }
 
 protected:
@@ -95,7 +104,9 @@ private:
 
   // Side panels and page switching (detail_panels.cpp).
   void connectPanels();
+  // Both fill quietly: filling is no click.
   void fillLayerList(const QList<ShownDrawing::LayerItem>& layers);
+  void fillTextList(const QList<ListedText>& texts);
   void checkListBox1ClickCheck();
   void checkListBox1Click();
   void edit1Change();
@@ -115,6 +126,7 @@ private:
   QString targetProgId_ = QStringLiteral("BricscadApp.AcadApplication");
   QString targetCadName_ = QStringLiteral("BricsCAD");
   bool settingsWritten_ = false;
+  bool closed_ = false;  // a conversion under way stops waiting
 
   QSplitter* mainSplitter_ = nullptr;
   QSplitter* middleSplitter_ = nullptr;
@@ -147,6 +159,8 @@ private:
   bool panDragging_ = false;
   bool panPreviewBusy_ = false;
   bool wheelBusy_ = false;
+  int detailEntitiesDrawn_ = 0;
+  WheelNotches wheelNotches_;
   bool crosshairShown_ = false;
   QPoint crosshairPos_;
   Pick pick_;

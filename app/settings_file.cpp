@@ -16,15 +16,17 @@ QString HistoryKey(int slot) { return QStringLiteral("Path") + QString::number(s
 
 }  // namespace
 
-QString SettingsFilePath() {
-  const QString executableFolder = QCoreApplication::applicationDirPath();
-  if (!executableFolder.isEmpty() && QFileInfo(executableFolder).isWritable()) {
-    return executableFolder + QLatin1Char('/') + kFileName;
-  }
+QString SettingsFolder(const QString& executableFolder) {
+  const QFileInfo folder(executableFolder);
+  if (!executableFolder.isEmpty() && folder.isDir() && folder.isWritable()) return executableFolder;
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/korvale");
   QDir().mkpath(config);
-  return config + QLatin1Char('/') + kFileName;
+  return config;
+}
+
+QString SettingsFilePath() {
+  return SettingsFolder(QCoreApplication::applicationDirPath()) + QLatin1Char('/') + kFileName;
 }
 
 KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath) {

@@ -27,8 +27,12 @@ struct KorvaleSettings {
   int PageTab = 0;    // the active page; written, not read
 };
 
-// Beside the executable when that folder is writable (portable use),
-// otherwise $XDG_CONFIG_HOME/korvale (~/.config/korvale).
+// Where the settings file and "TargetCAD_APIVersion.txt" live: the
+// executable's folder when it is writable (portable use), otherwise
+// $XDG_CONFIG_HOME/korvale (~/.config/korvale), created on demand.
+QString SettingsFolder(const QString& executableFolder);
+
+// Korvale2025.ini in the settings folder of the running program.
 QString SettingsFilePath();
 
 // A missing file, key or number gives the default; Left and Top default to

@@ -1,5 +1,6 @@
 #include "app/show_drawing.h"
 
+#include "detail/panels.h"
 #include "model/converter.h"
 #include "model/dxf_reader.h"
 #include "model/header_probes.h"
@@ -9,6 +10,7 @@
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
@@ -18,8 +20,6 @@
 namespace {
 
 constexpr TColor kAqua = 0xFFFF00;  // 0x00BBGGRR
-
-bool SortsBefore(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; }
 
 QStringList SummaryLabels(const DrawingModel& m) {
   const auto label = [](const char* prefix, qsizetype count) {
@@ -35,38 +35,59 @@ QStringList SummaryLabels(const DrawingModel& m) {
 }
 
 void FillPanels(const DrawingModel& model, ShownDrawing& shown) {
+  const ListOrder order;
   for (const TLayer& layer : model.LayerAry) {
     shown.layers.append({layer.Name, AciToColor(std::abs(layer.color)), true});
   }
   std::stable_sort(shown.layers.begin(), shown.layers.end(),
-                   [](const auto& a, const auto& b) { return SortsBefore(a.name, b.name); });
+                   [&order](const auto& a, const auto& b) { return order(a.name, b.name); });
   for (auto& item : shown.layers) item.checked = LayerVisibleByName(model, item.name);
 
   shown.views = {QStringLiteral("*AllView*")};
   for (const TViewTbl& view : model.ViewAry) {
     if (view.code70 == 0) shown.views << view.name;
   }
-  std::stable_sort(shown.views.begin(), shown.views.end(), SortsBefore);
+  std::stable_sort(shown.views.begin(), shown.views.end(), order);
   if (shown.views.size() == 1) shown.views = {QStringLiteral("NoView")};
 
   for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
     if (model.EntTextAry[i].code70 == 0) shown.texts.append({model.EntTextAry[i].str, static_cast<int>(i)});
   }
   std::stable_sort(shown.texts.begin(), shown.texts.end(),
-                   [](const auto& a, const auto& b) { return SortsBefore(a.text, b.text); });
+                   [&order](const auto& a, const auto& b) { return order(a.text, b.text); });
   shown.summary = SummaryLabels(model);
 }
 
-// Converts into the conversion folder unless an earlier conversion is there.
+// Tells the window a conversion runs for as long as it lives.
+class ConversionRunning {
+public:
+  explicit ConversionRunning(const OpeningContext& context, const QString& busyText) : context_(context) {
+    if (context_.statusText) context_.statusText(busyText);
+    if (context_.converting) context_.converting(true);
+  }
+  ~ConversionRunning() {
+    if (context_.converting) context_.converting(false);
+    if (context_.statusText) context_.statusText(QString());
+  }
+  ConversionRunning(const ConversionRunning&) = delete;
+  ConversionRunning& operator=(const ConversionRunning&) = delete;
+
+private:
+  const OpeningContext& context_;
+};
+
+// Converts into the drawing's own conversion folder unless an earlier
+// conversion of the file in its present state is there.
 QString Converted(const QString& path, const OpeningContext& context, const QString& busyText,
                   MessageBoxes& messages) {
-  if (context.statusText) context.statusText(busyText);
-  const QString target = ConvertedDxfPath(context.conversionFolder, path);
-  if (!QFileInfo::exists(target)) {
-    DwgToDxf(context.converterPath, path, context.conversionFolder,
-             context.showConverter ? ConverterWindow::Shown : ConverterWindow::Hidden, messages);
+  const ConversionRunning running(context, busyText);
+  const QString folder = ConversionFolderFor(context.conversionFolder, path);
+  const QString target = ConvertedDxfPath(folder, path);
+  if (!QFileInfo::exists(target) && QDir().mkpath(folder)) {
+    DwgToDxf(context.converterPath, path, folder,
+             context.showConverter ? ConverterWindow::Shown : ConverterWindow::Hidden, messages,
+             context.converterWait);
   }
-  if (context.statusText) context.statusText(QString());
   return target;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/converter.h"
 #include "model/drawing_model.h"
 #include "platform/canvas.h"
 #include "platform/message_boxes.h"
@@ -41,13 +42,18 @@ struct OpeningContext {
   QString converterPath;     // empty when none is registered
   bool showConverter = false;
   QString conversionFolder;  // where converted drawings go
+  ConverterWait converterWait;  // its time limit, and whether anybody still waits
   ProgressIndicator* progress = nullptr;
   // Status panel 0 while a conversion runs, cleared afterwards.
   std::function<void(const QString&)> statusText;
+  // Called with true before a conversion runs and with false after it: the
+  // window shows the wait cursor meanwhile.
+  std::function<void(bool)> converting;
 };
 
 // Opens `path` for the detail view: converts a DWG or binary DXF when a
-// converter is registered (reusing an earlier conversion), reads, fills what
+// converter is registered (reusing an earlier conversion of the same file in
+// the same state), reads, fills what
 // the panels show, prepares the model, fits `view` to its extents and paints
 // it on `canvas` (width × height), or the aqua cross when nothing could be
 // shown. A failure outside the reader shows "情報" and throws SilentAbort.

@@ -3,7 +3,12 @@
 #include "platform/code_page.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+
+QString TargetCadListPath(const QString& settingsPath) {
+  return QFileInfo(settingsPath).absolutePath() + QStringLiteral("/TargetCAD_APIVersion.txt");
+}
 
 QStringList ReadTargetCadList(const QString& path) {
   QFile file(path);

@@ -67,6 +67,14 @@ void WheelZoom(ViewState& view, const TAcadPoint& m, double k) {
   view.ViewCenter = {m.x - (m.x - view.ViewCenter.x) * k, m.y - (m.y - view.ViewCenter.y) * k, view.ViewCenter.z};
 }
 
+int WheelNotches::take(int angleDelta) {
+  constexpr int kNotch = 120;
+  pending_ += angleDelta;
+  const int notches = pending_ / kNotch;  // toward zero: what is left keeps its sign
+  pending_ -= notches * kNotch;
+  return notches;
+}
+
 TAcadPoint PanPreviewCentre(const ViewState& view, const TAcadPoint& pressWorld, const TAcadPoint& nowWorld) {
   return {view.ViewCenter.x + pressWorld.x - nowWorld.x, view.ViewCenter.y + pressWorld.y - nowWorld.y,
           view.ViewCenter.z};

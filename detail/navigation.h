@@ -22,6 +22,17 @@ Redraw ApplyGesture(ViewState& view, ReleaseGesture gesture, const TAcadPoint& a
 // cursor; the view before is saved.
 void WheelZoom(ViewState& view, const TAcadPoint& m, double k);
 
+// Wheel turns come in notches of 120; touchpads send parts of one. The parts
+// add up, and each whole notch of their sum is one zoom step in its direction.
+class WheelNotches {
+public:
+  // The whole notches this turn completes: positive away from the user.
+  int take(int angleDelta);
+
+private:
+  int pending_ = 0;
+};
+
 // The centre a pan preview draws with: the view moved by the drag so far.
 TAcadPoint PanPreviewCentre(const ViewState& view, const TAcadPoint& pressWorld, const TAcadPoint& nowWorld);
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+ListOrder::ListOrder(const QLocale& locale) : collator_(locale) {
+  collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
 QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) {
   QList<ListedText> listed;
   for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
@@ -10,9 +14,9 @@ QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) 
     if (!filter.isEmpty() && !text.str.contains(filter, Qt::CaseSensitive)) continue;
     listed.append({text.str, static_cast<int>(i)});
   }
-  std::stable_sort(listed.begin(), listed.end(), [](const ListedText& a, const ListedText& b) {
-    return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
-  });
+  const ListOrder order;
+  std::stable_sort(listed.begin(), listed.end(),
+                   [&order](const ListedText& a, const ListedText& b) { return order(a.text, b.text); });
   return listed;
 }
 

@@ -3,11 +3,26 @@
 #include "detail/navigation.h"
 #include "model/drawing_model.h"
 
+#include <QCollator>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
+// The order of the layer, text and view lists: the locale's collation with
+// case ignored, so that names read in the user's language sort as that reader
+// expects (kana by sound in any of their forms, full-width letters with the
+// plain ones), not by UTF-16 code. A comparator: true when a sorts before b.
+class ListOrder {
+public:
+  explicit ListOrder(const QLocale& locale = QLocale());
+  bool operator()(const QString& a, const QString& b) const { return collator_.compare(a, b) < 0; }
+
+private:
+  QCollator collator_;
+};
+
 // The text list: strings of texts whose flags are 0, containing the filter
-// (case-sensitive; empty lists all), with their model indexes, sorted.
+// (case-sensitive; empty lists all), with their model indexes, in list order.
 struct ListedText {
   QString text;
   int index = 0;

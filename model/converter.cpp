@@ -1,13 +1,23 @@
 #include "model/converter.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <algorithm>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+constexpr qsizetype kKeyLength = 40;  // hex digits of a SHA-1
 
 // A folder without its trailing separator, except the root itself.
 QString WithoutTrailingSeparator(const QString& folder) {
@@ -16,7 +26,48 @@ QString WithoutTrailingSeparator(const QString& folder) {
   return cleaned;
 }
 
+bool IsConversionKey(const QString& name) {
+  if (name.size() != kKeyLength) return false;
+  return std::all_of(name.begin(), name.end(), [](QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+  });
+}
+
+void DeleteDxfFiles(const QDir& folder) {
+  const QStringList names =
+      folder.entryList({QStringLiteral("*.dxf")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+  for (const QString& name : names) {
+    QFile file(folder.filePath(name));
+    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
+    file.remove();
+  }
+}
+
+// Ends the converter and everything it started (it leads a process group of
+// its own): politely first, then for good.
+void StopConverter(QProcess& converter) {
+  const auto group = static_cast<pid_t>(converter.processId());
+  if (group <= 0) return;
+  ::kill(-group, SIGTERM);
+  converter.waitForFinished(2000);
+  ::kill(-group, SIGKILL);
+  converter.waitForFinished(2000);
+}
+
 }  // namespace
+
+QString ConversionFolderFor(const QString& conversionFolder, const QString& drawingPath) {
+  const QString fullPath = QFileInfo(drawingPath).absoluteFilePath();
+  struct stat info {};
+  if (::stat(QFile::encodeName(fullPath).constData(), &info) != 0) info = {};
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  hash.addData(fullPath.toUtf8());
+  for (const long long number : {static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+                                 static_cast<long long>(info.st_mtim.tv_nsec)}) {
+    hash.addData(QByteArray(1, '\0') + QByteArray::number(number));
+  }
+  return WithoutTrailingSeparator(conversionFolder) + QLatin1Char('/') + QString::fromLatin1(hash.result().toHex());
+}
 
 QString ConversionFolder() {
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -32,7 +83,7 @@ QString ConvertedDxfPath(const QString& outFolder, const QString& drawingPath) {
 }
 
 bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& outFolder, ConverterWindow window,
-              MessageBoxes& messages) {
+              MessageBoxes& messages, const ConverterWait& wait) {
   const QFileInfo drawing(dwgPath);
   const QString in = WithoutTrailingSeparator(drawing.absolutePath());
   const QString out = WithoutTrailingSeparator(outFolder);
@@ -47,6 +98,12 @@ bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& out
   converter.setProgram(exePath);
   converter.setArguments({in, out, QStringLiteral("ACAD2000"), QStringLiteral("DXF"), QStringLiteral("0"),
                           QStringLiteral("0"), drawing.fileName()});
+  // A group of its own lets a stop reach whatever the converter starts (a
+  // wrapper script's program); and it ends with Korvale.
+  converter.setChildProcessModifier([] {
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  });
   converter.start();
   if (!converter.waitForStarted(10000)) {
     messages.show(QStringLiteral("起動に失敗しました．"), QStringLiteral("エラー"), MessageIcon::Error,
@@ -54,10 +111,17 @@ bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& out
     return false;
   }
   // Keep the window answering while the converter works.
+  QElapsedTimer clock;
+  clock.start();
   while (!converter.waitForFinished(10)) {
     if (converter.state() == QProcess::NotRunning) break;
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
-    if (QCoreApplication::closingDown()) break;
+    const bool giveUp = clock.elapsed() >= wait.timeLimit.count() || (wait.abandoned && wait.abandoned()) ||
+                        QCoreApplication::closingDown();
+    if (!giveUp) continue;
+    StopConverter(converter);
+    QFile::remove(ConvertedDxfPath(out, dwgPath));
+    return false;
   }
   return true;
 }
@@ -65,11 +129,14 @@ bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& out
 void DeleteTempDxf(const QString& conversionFolder) {
   if (conversionFolder.isEmpty()) return;
   QDir folder(conversionFolder);
-  const QStringList names =
-      folder.entryList({QStringLiteral("*.dxf")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& name : names) {
-    QFile file(folder.filePath(name));
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
-    file.remove();
+  if (!folder.exists()) return;
+  DeleteDxfFiles(folder);
+  // Only the per-drawing folders Korvale made, never a folder it did not.
+  for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    if (!IsConversionKey(name)) continue;
+    const QFileInfo sub(folder.filePath(name));
+    if (sub.isSymLink()) continue;
+    DeleteDxfFiles(QDir(sub.filePath()));
+    folder.rmdir(name);
   }
 }

@@ -3,6 +3,8 @@
 #include "platform/message_boxes.h"
 
 #include <QString>
+#include <chrono>
+#include <functional>
 
 // The bridge to the outside program that turns DWG and binary DXF files into
 // text DXF files. Its output goes into a folder that belongs to Korvale alone.
@@ -11,18 +13,38 @@
 // demand; empty when it cannot be created.
 QString ConversionFolder();
 
+// The subfolder of the conversion folder that holds the conversion of one
+// drawing in its present state: named by a hash of the drawing's full path,
+// size and modification time, so an earlier conversion is only ever reused
+// for the same file unchanged. Not created here.
+QString ConversionFolderFor(const QString& conversionFolder, const QString& drawingPath);
+
 enum class ConverterWindow { Hidden, Shown };
+
+// How long a conversion may take before it is given up: generous, as a large
+// drawing takes the converter minutes.
+inline constexpr std::chrono::milliseconds kConverterTimeLimit = std::chrono::minutes(10);
+
+struct ConverterWait {
+  std::chrono::milliseconds timeLimit = kConverterTimeLimit;
+  // Asked while waiting; true once nobody waits any more (the window closed).
+  std::function<bool()> abandoned;
+};
 
 // Runs the converter on dwgPath with the seven arguments "in" "out" "ACAD2000"
 // "DXF" "0" "0" "name", passed as an argument list (no shell), writing into
 // outFolder, and waits for it while pending events are processed. Returns false
-// only when it cannot be started, after the message "起動に失敗しました．".
-// Whether the converter wrote its DXF is for the caller to check.
+// when it cannot be started, after the message "起動に失敗しました．", and when
+// it was stopped, past the time limit or abandoned: then the converter and
+// whatever it started are ended and its unfinished output is deleted, so the
+// caller finds no file, as after a converter that wrote nothing. Whether a
+// converter that ended by itself wrote its DXF is for the caller to check.
 bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& outFolder, ConverterWindow window,
-              MessageBoxes& messages);
+              MessageBoxes& messages, const ConverterWait& wait = {});
 
 // Where DwgToDxf puts the text DXF of `drawingPath`: its name with ".dxf".
 QString ConvertedDxfPath(const QString& outFolder, const QString& drawingPath);
 
-// Deletes every "*.dxf" file of the conversion folder, and nothing elsewhere.
+// Deletes every "*.dxf" file of the conversion folder and of its per-drawing
+// subfolders (removing those that are then empty), and nothing elsewhere.
 void DeleteTempDxf(const QString& conversionFolder);

@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+#include <stdexcept>
 
 namespace {
 
@@ -28,7 +30,6 @@ struct DetailFixture {
   explicit DetailFixture(const QString& drawing = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf")) {
     TForm1::Options options;
     options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    options.executableFolder = dir.path();
     options.conversionFolder = dir.filePath(QStringLiteral("converted"));
     options.messages = &messages;
     window = std::make_unique<TForm1>(options);
@@ -107,6 +108,47 @@ TEST(DetailView, WheelZoomsAboutTheCursorOnlyOverTheImage) {
   EXPECT_NEAR(f.window->view().FitWidth, width, 1e-9);
 }
 
+// Touchpads turn the wheel in parts of a notch (120): the parts add up, and
+// each whole notch of their sum zooms once in its direction.
+TEST(DetailView, PartialWheelTurnsAddUpToNotches) {
+  const struct {
+    const char* what;
+    QList<int> deltas;
+    double widthFactor;
+  } cases[] = {
+      {"one notch", {120}, 0.5},
+      {"eight eighths", {15, 15, 15, 15, 15, 15, 15, 15}, 0.5},
+      {"two halves", {60, 60}, 0.5},
+      {"not yet a notch", {60, 45}, 1},
+      {"back and forth", {60, -30, 90}, 0.5},
+      {"four halves down", {-60, -60, -60, -60}, 4},
+      {"two notches at once", {240}, 0.25},
+  };
+  for (const auto& c : cases) {
+    DetailFixture f;
+    const double width = f.window->view().FitWidth;
+    for (const int delta : c.deltas) f.wheel({123, 77}, delta);
+    EXPECT_NEAR(f.window->view().FitWidth, width * c.widthFactor, 1e-9 * width) << c.what;
+  }
+}
+
+// A new size repaints the same region with the culled redraw: what lies
+// wholly outside the picture is not drawn.
+TEST(DetailView, ResizeRepaintsCulled) {
+  DetailFixture f;
+  f.drag(Qt::LeftButton, {10, 150}, {200, 10});  // the whole drawing, drawn in full
+  const int whole = f.window->detailEntitiesDrawn();
+  ASSERT_GT(whole, 0);
+  for (int notch = 0; notch < 3; ++notch) f.wheel({5, 5}, 120);  // into a corner
+  const ViewState zoomed = f.window->view();
+  f.window->resize(700, 500);
+  QApplication::processEvents();
+  ASSERT_EQ(f.window->detailImage().size(), f.image->size());
+  EXPECT_LT(f.window->detailEntitiesDrawn(), whole);
+  EXPECT_EQ(f.window->view().ViewCenter, zoomed.ViewCenter);
+  EXPECT_EQ(f.window->view().FitWidth, zoomed.FitWidth);
+}
+
 TEST(DetailView, ShiftClicksMeasureLines) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("parallel.dxf"));
@@ -137,6 +179,74 @@ TEST(DetailView, ShiftClicksMeasureLines) {
   EXPECT_EQ(f.window->lastMeasuredLine().st.y, 5.0L);
 }
 
+// Message boxes that fail when the reader reports a bad value, so that
+// opening stops part-way with the model holding a partial read.
+class FailingReaderMessages final : public MessageBoxes {
+public:
+  MessageAnswer show(const QString& text, const QString& caption, MessageIcon icon, MessageButtons buttons) override {
+    if (caption == QStringLiteral("Pelthorne")) throw std::runtime_error("message box failed");
+    return shown.show(text, caption, icon, buttons);
+  }
+  RecordingMessageBoxes shown;
+};
+
+// Pixels with red in them: the white of a drawn line, where the black
+// background, the aqua cross and the green crosshair have none.
+int DrawnPixels(const QImage& image) {
+  int drawn = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) drawn += qRed(image.pixel(x, y)) != 0;
+  }
+  return drawn;
+}
+
+// An opening that fails after its message leaves the name of the file it
+// tried on the label and nothing that redraws the half-read model.
+TEST(DetailView, AFailedOpeningRedrawsNothingOfIt) {
+  QTemporaryDir dir;
+  FailingReaderMessages messages;
+  TForm1::Options options;
+  options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  options.conversionFolder = dir.filePath(QStringLiteral("converted"));
+  options.messages = &messages;
+  TForm1 window(options);
+  window.resize(900, 600);
+  window.show();
+  window.ShowDrawingFile(QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf"));
+  QApplication::processEvents();
+  QWidget* image = window.detailImageWidget();
+  const auto world = [&](QPoint pixel) {
+    const TAcadPoint p = DetailPixelToWorld(window.view(), pixel, image->width(), image->height());
+    return QByteArray::number(static_cast<double>(p.x), 'f', 6) + "\n" +
+           QByteArray::number(static_cast<double>(p.y), 'f', 6) + "\n";
+  };
+  // A line across the picture as it stands, then a value that stops the read.
+  const QString broken = dir.filePath(QStringLiteral("broken.dxf"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n" + world({50, 50}) + "11\n" + world({400, 300}) +
+             "0\nLINE\n10\nx,y\n0\nENDSEC\n0\nEOF\n");
+  file.close();
+  window.ShowDrawingFile(broken);
+  ASSERT_EQ(messages.shown.shown().size(), 1u);
+  EXPECT_EQ(messages.shown.shown()[0].caption, QStringLiteral("情報"));
+  EXPECT_EQ(window.shownDrawingLabel()->text(), QStringLiteral("broken.dxf"));
+  const QImage placeholder = window.detailImage();
+  EXPECT_EQ(placeholder.pixel(image->width() / 3, image->height() / 3) & 0xFFFFFF, 0x00FFFFu);  // the aqua cross
+  // A pan preview, a measuring click, a wheel turn: none draws the partial line.
+  QTest::mousePress(image, Qt::MiddleButton, {}, {200, 200});
+  QTest::mouseMove(image, {260, 240});
+  EXPECT_EQ(DrawnPixels(window.detailImage()), 0);
+  QTest::mouseRelease(image, Qt::MiddleButton, {}, {260, 240});
+  QTest::mousePress(image, Qt::LeftButton, Qt::ShiftModifier, {225, 175});
+  EXPECT_EQ(DrawnPixels(window.detailImage()), 0);
+  QTest::mouseRelease(image, Qt::LeftButton, Qt::ShiftModifier, {225, 175});
+  QWheelEvent wheel(QPointF(225, 175), QPointF(image->mapToGlobal(QPoint(225, 175))), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(image, &wheel);
+  EXPECT_EQ(DrawnPixels(window.detailImage()), 0);
+}
+
 TEST(DetailPanels, TextFilterAndJump) {
   DetailFixture f(QStringLiteral(KORVALE_SAMPLES_DIR "/r2018_office_utf8.dxf"));
   QListWidget* texts = f.window->textList();
@@ -147,13 +257,53 @@ TEST(DetailPanels, TextFilterAndJump) {
   ASSERT_EQ(texts->count(), 2);
   EXPECT_EQ(texts->item(0)->text(), QStringLiteral("会議室 あい"));
   // Left-aligned single-line text: centred on its insertion point.
-  texts->setCurrentRow(0);
-  emit texts->itemClicked(texts->item(0));
+  QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, texts->visualItemRect(texts->item(0)).center());
   EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
   // The MTEXT: on its insertion point too.
-  texts->setCurrentRow(1);
-  emit texts->itemClicked(texts->item(1));
+  QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, texts->visualItemRect(texts->item(1)).center());
   EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{5500, 3500, 0}));
+}
+
+// The arrow keys move through the lists as clicks do; filling a list
+// moves nothing; a click on the row already chosen acts again.
+TEST(DetailPanels, ArrowKeysActLikeClicks) {
+  DetailFixture f(QStringLiteral(KORVALE_SAMPLES_DIR "/r2018_office_utf8.dxf"));
+  const ViewState opened = f.window->view();
+  QListWidget* texts = f.window->textList();
+  ASSERT_EQ(texts->count(), 2);
+  EXPECT_EQ(f.window->view().ViewCenter, opened.ViewCenter);  // filling the list jumped nowhere
+  QTest::keyClick(texts, Qt::Key_Down);
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{5500, 3500, 0}));
+  QTest::keyClick(texts, Qt::Key_Up);
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
+  f.wheel({10, 10}, 120);  // away from the text
+  ASSERT_NE(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
+  QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, texts->visualItemRect(texts->item(0)).center());
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{1000, 3000, 0}));
+  QTest::mouseClick(texts->viewport(), Qt::LeftButton, {}, texts->visualItemRect(texts->item(1)).center());
+  EXPECT_EQ(f.window->view().ViewCenter, (TAcadPoint{5500, 3500, 0}));
+  f.wheel({10, 10}, 120);
+  const TAcadPoint before = f.window->view().ViewCenter;
+  f.window->textFilter()->setText(QStringLiteral("会"));  // refills the list quietly
+  f.window->textFilter()->clear();
+  EXPECT_EQ(f.window->view().ViewCenter, before);
+
+  // A layer chosen with the keys blinks as a clicked one does.
+  DetailFixture flange;
+  QListWidget* layers = flange.window->layerList();
+  flange.window->blinkSwitch()->setChecked(true);
+  QTest::keyClick(layers, Qt::Key_Down);  // layer "0": nothing of its own to blink
+  ASSERT_EQ(layers->currentRow(), 0);
+  const QImage shown = flange.window->detailImage();
+  bool flashed = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] { flashed = flashed || flange.window->detailImage() != shown; });
+  watch.start(0);
+  QTest::keyClick(layers, Qt::Key_Down);  // the centre lines
+  watch.stop();
+  EXPECT_EQ(layers->currentItem()->text(), QStringLiteral("中心線"));
+  EXPECT_TRUE(flashed);
+  EXPECT_EQ(flange.window->detailImage(), shown);
 }
 
 TEST(DetailPanels, ViewBox) {

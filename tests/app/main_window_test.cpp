@@ -5,11 +5,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -19,7 +25,6 @@ struct WindowFixture {
   TForm1::Options options() {
     TForm1::Options o;
     o.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    o.executableFolder = dir.path();
     o.conversionFolder = dir.filePath(QStringLiteral("converted"));
     o.messages = &messages;
     return o;
@@ -103,6 +108,108 @@ TEST(MainWindow, SettingsWrittenAtExitAndCaptionFromTheTargetList) {
   EXPECT_TRUE(text.contains(QStringLiteral("Panel1Width=0")));
   EXPECT_FALSE(text.contains(QStringLiteral("Panel4Height")));
   EXPECT_FALSE(text.contains(QStringLiteral("Panel3Width")));
+}
+
+// Wherever the settings file is (beside the executable or in the user's
+// config folder), the target CAD list is beside it.
+TEST(MainWindow, TargetListIsLookedForBesideTheSettingsFile) {
+  WindowFixture f;
+  ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("config")));
+  f.write(QStringLiteral("config/TargetCAD_APIVersion.txt"), "IJCAD 2024\tBricscadApp.AcadApplication\n");
+  TForm1::Options options = f.options();
+  options.settingsPath = f.dir.filePath(QStringLiteral("config/Korvale2025.ini"));
+  TForm1 window(options);
+  EXPECT_EQ(window.targetCadName(), QStringLiteral("IJCAD 2024"));
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvale2025a [ IJCAD 2024 ]"));
+}
+
+// Whether a process still runs (a zombie no longer does).
+bool Running(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close >= 0 && line.mid(close + 2, 1) != "Z";
+}
+
+// A converter that never finishes: the window waits under the wait cursor
+// until the time limit, or until the window is closed, then stops it.
+TEST(MainWindow, AConversionEndsAtTheTimeLimitOrWhenTheWindowCloses) {
+  const struct {
+    const char* what;
+    std::chrono::milliseconds timeLimit;
+    bool closeWindow;
+  } cases[] = {
+      {"past the time limit", std::chrono::milliseconds(600), false},
+      {"the window closed", kConverterTimeLimit, true},
+  };
+  for (const auto& c : cases) {
+    WindowFixture f;
+    const QString script = f.dir.filePath(QStringLiteral("hung-converter"));
+    const QString pidFile = f.dir.filePath(QStringLiteral("pid"));
+    f.write(QStringLiteral("hung-converter"), QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 600\n").arg(pidFile).toUtf8());
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    f.write(QStringLiteral("Korvale2025.ini"), (QStringLiteral("[Teigha]\nExePath=") + script + QLatin1Char('\n')).toUtf8());
+    f.write(QStringLiteral("plan.dwg"), QByteArray("AC1032") + QByteArray(64, '\0'));
+    TForm1::Options options = f.options();
+    options.converterTimeLimit = c.timeLimit;
+    TForm1 window(options);
+    window.resize(900, 600);
+    window.show();
+    int cursorWhileConverting = -1;
+    QTimer::singleShot(300, &window, [&] {
+      if (const QCursor* cursor = QGuiApplication::overrideCursor()) cursorWhileConverting = cursor->shape();
+      if (c.closeWindow) window.close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    window.ShowDrawingFile(f.dir.filePath(QStringLiteral("plan.dwg")));
+    EXPECT_LT(clock.elapsed(), 30000) << c.what;
+    EXPECT_EQ(cursorWhileConverting, Qt::WaitCursor) << c.what;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.what;
+    EXPECT_TRUE(window.statusPanel(0)->text().isEmpty()) << c.what;
+    EXPECT_TRUE(f.messages.shown().empty()) << c.what;
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
+    const qint64 pid = file.readAll().trimmed().toLongLong();
+    QElapsedTimer ending;
+    ending.start();
+    while (Running(pid) && ending.elapsed() < 5000) QThread::msleep(20);
+    EXPECT_FALSE(Running(pid)) << c.what;
+  }
+}
+
+// A converter file the system will not run is refused with the reason.
+TEST(MainWindow, RegisteringAConverterNeedsAnExecutableFile) {
+  const struct {
+    const char* what;
+    QFileDevice::Permissions permissions;
+    bool registered;
+  } cases[] = {
+      {"executable", QFileDevice::ReadOwner | QFileDevice::ExeOwner, true},
+      {"not executable", QFileDevice::ReadOwner | QFileDevice::WriteOwner, false},
+  };
+  for (const auto& c : cases) {
+    WindowFixture f;
+    const QString converter = f.dir.filePath(QStringLiteral("ODAFileConverter"));
+    f.write(QStringLiteral("ODAFileConverter"), "#!/bin/sh\n");
+    QFile::setPermissions(converter, c.permissions);
+    TForm1 window(f.options());
+    window.RegisterConverterFile(converter);
+    EXPECT_EQ(window.settings().ExePath, c.registered ? converter : QString()) << c.what;
+    EXPECT_EQ(window.action(QStringLiteral("TeighaExePath1"))->text(),
+              QStringLiteral("ExePath=") + (c.registered ? converter : QString()))
+        << c.what;
+    if (c.registered) {
+      EXPECT_TRUE(f.messages.shown().empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(f.messages.shown().size(), 1u) << c.what;
+    const ShownMessage& message = f.messages.shown()[0];
+    EXPECT_EQ(message.text, converter + QStringLiteral("\nこのファイルには実行の許可がないため、登録できません．"));
+    EXPECT_EQ(message.caption, QStringLiteral("エラー"));
+    EXPECT_EQ(message.icon, MessageIcon::Error);
+  }
 }
 
 TEST(MainWindow, ShowsADrawingAndRepaintsAtANewSize) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -16,6 +17,24 @@ void WriteText(const QString& path, const QString& text) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(text.toUtf8());
+}
+
+TEST(SettingsFile, FolderBesideTheExecutableWhenWritable) {
+  QTemporaryDir executable;
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QString fallback = config.path() + QStringLiteral("/korvale");
+  const struct {
+    QString executableFolder;
+    QString expected;
+  } cases[] = {
+      {executable.path(), executable.path()},
+      {executable.filePath(QStringLiteral("missing/bin")), fallback},
+      {QString(), fallback},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SettingsFolder(c.executableFolder), c.expected) << c.executableFolder.toStdString();
+  qunsetenv("XDG_CONFIG_HOME");
+  EXPECT_TRUE(QFileInfo(fallback).isDir());
 }
 
 TEST(SettingsFile, FirstStartGivesEveryDefault) {
@@ -112,6 +131,84 @@ TEST(SettingsFile, KeysTheWindowDoesNotWriteStay) {
   EXPECT_TRUE(text.contains(QStringLiteral("Panel3Width=90\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("Left=9\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("mine=kept\n")));
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// Rewriting the file changes the lines of the keys written and nothing else.
+TEST(SettingsFile, LinesItDoesNotOwnStayAsTheyWere) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  const struct {
+    const char* what;
+    QByteArray before;
+    QList<QByteArray> kept;  // byte runs that must still stand in the file, in this order
+  } cases[] = {
+      {"comments", "; Korvale settings\n[Form]\n; window\nLeft=3\n# mine\n",
+       {"; Korvale settings\n", "; window\n", "# mine\n"}},
+      {"keys before any section", "owner=me\n[Form]\nLeft=3\n", {"owner=me\n[Form]\n"}},
+      {"lines without =", "[Form]\njust words\nLeft=3\n[Other]\n\n  spaced  \n", {"just words\n", "[Other]\n\n  spaced  \n"}},
+      {"Windows line ends", "[Form]\r\n; note\r\nLeft=3\r\n", {"[Form]\r\n; note\r\nLeft=9\r\n"}},
+      {"byte-order mark", "\xEF\xBB\xBF[Form]\nLeft=3\n", {"\xEF\xBB\xBF[Form]\nLeft=9\n"}},
+      {"bytes that are not UTF-8", "; \x90\xdd\x92\xe8\n[Form]\nLeft=3\n", {"; \x90\xdd\x92\xe8\n"}},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path, c.before);
+    KorvaleSettings s = ReadSettings(path, 0, 0, QString());
+    EXPECT_EQ(s.Left, 3) << c.what;
+    s.Left = 9;
+    ASSERT_TRUE(WriteSettings(path, s));
+    const QByteArray after = ReadBytes(path);
+    qsizetype from = 0;
+    for (const QByteArray& run : c.kept) {
+      const qsizetype at = after.indexOf(run, from);
+      EXPECT_GE(at, from) << c.what << ": [" << run.toStdString() << "] missing from\n" << after.toStdString();
+      if (at >= 0) from = at + run.size();
+    }
+    EXPECT_EQ(after.count("[Form]"), 1) << c.what;
+    EXPECT_EQ(ReadSettings(path, 0, 0, QString()).Left, 9) << c.what;
+  }
+}
+
+TEST(SettingsFile, OnePairOfDoubleQuotesIsStripped) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  const struct {
+    const char* line;
+    const char* exePath;
+  } cases[] = {
+      {R"(ExePath="C:\Program Files\ODA\Converter.exe")", R"(C:\Program Files\ODA\Converter.exe)"},
+      {R"(ExePath = "/opt/conv/x" )", "/opt/conv/x"},
+      {R"(ExePath=""/opt/conv/x"")", R"("/opt/conv/x")"},  // one pair only
+      {R"(ExePath="")", ""},
+      {R"(ExePath=")", R"(")"},
+      {R"(ExePath="/opt/a" "b)", R"("/opt/a" "b)"},
+      {R"(ExePath='/opt/x')", "'/opt/x'"},
+      {R"(ExePath=/opt/"x")", R"(/opt/"x")"},
+  };
+  for (const auto& c : cases) {
+    WriteText(path, QStringLiteral("[Teigha]\n") + QString::fromUtf8(c.line) + QLatin1Char('\n'));
+    EXPECT_EQ(ReadSettings(path, 0, 0, QString()).ExePath, QString::fromUtf8(c.exePath)) << c.line;
+  }
+  // Values that reading would change are written so that they read back as they were.
+  KorvaleSettings s;
+  s.History[0] = QStringLiteral("\"/data/quoted\"");
+  s.History[1] = QStringLiteral(" /data/spaced ");
+  s.ExePath = QStringLiteral("/opt/a \"b\" c");
+  ASSERT_TRUE(WriteSettings(path, s));
+  const KorvaleSettings back = ReadSettings(path, 0, 0, QString());
+  EXPECT_EQ(back.History[0], s.History[0]);
+  EXPECT_EQ(back.History[1], s.History[1]);
+  EXPECT_EQ(back.ExePath, s.ExePath);
 }
 
 TEST(SettingsFile, GarbageReadsAsDefaults) {

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 
 namespace {
@@ -74,6 +79,33 @@ TEST(ShowDrawing, SampleDrawingFillsEveryPanel) {
   EXPECT_EQ(plan.versionCell, QStringLiteral("GX-5/R12J DXF"));
 }
 
+// The layer, view and text lists sort as the session's locale collates.
+TEST(ShowDrawing, PanelsSortAsTheLocaleCollates) {
+  const QLocale session;
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("names.dxf"));
+  const char* const names[] = {"中心線", "キッチン", "ｶｲﾀﾞﾝ", "あい"};
+  QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVIEW\n";
+  for (const char* name : names) dxf += QByteArray("0\nVIEW\n2\n") + name + "\n70\n0\n40\n1\n10\n0\n20\n0\n41\n1\n";
+  dxf += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (const char* name : names) dxf += QByteArray("0\nTEXT\n8\n") + name + "\n10\n0\n20\n0\n40\n1\n1\n" + name + "\n";
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  WriteFile(path, dxf);
+  Opening o;
+  const ShownDrawing shown = o.open(path);
+  QLocale::setDefault(session);
+  const QStringList sorted = {QStringLiteral("あい"), QStringLiteral("ｶｲﾀﾞﾝ"), QStringLiteral("キッチン"),
+                              QStringLiteral("中心線")};
+  QStringList layers;
+  for (const auto& layer : shown.layers) layers << layer.name;
+  QStringList texts;
+  for (const auto& text : shown.texts) texts << text.text;
+  EXPECT_EQ(layers, sorted);
+  EXPECT_EQ(texts, sorted);
+  EXPECT_EQ(shown.views, QStringList{QStringLiteral("*AllView*")} + sorted);
+}
+
 TEST(ShowDrawing, DwgWithoutConverterGivesCellsAndThePlaceholder) {
   Opening o;
   QTemporaryDir dir;
@@ -87,23 +119,63 @@ TEST(ShowDrawing, DwgWithoutConverterGivesCellsAndThePlaceholder) {
   EXPECT_TRUE(o.messages.shown().empty());
 }
 
-TEST(ShowDrawing, DwgIsConvertedOnceAndTheConversionReused) {
-  Opening o;
-  o.context.converterPath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
-  QTemporaryDir dir;
-  const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
-  WriteFile(dwg, QByteArray("AC1032") + QByteArray(64, '\0'));
-  const ShownDrawing first = o.open(dwg);
-  EXPECT_TRUE(first.shown);
-  EXPECT_EQ(first.versionCell, QStringLiteral("2018 DWG"));
-  EXPECT_EQ(first.summary[1], QStringLiteral("Line : 4"));
-  EXPECT_EQ(o.statusTexts.first(), QStringLiteral("DWG->DXF変換中 ... "));
-  EXPECT_TRUE(o.statusTexts.last().isEmpty());
-  // Change the converted file: a second opening must read it, not convert again.
-  const QString converted = o.conversions.filePath(QStringLiteral("plan.dxf"));
-  WriteFile(converted, "0\nSECTION\n2\nENTITIES\n0\nLINE\n11\n1\n0\nENDSEC\n0\nEOF\n");
-  const ShownDrawing second = o.open(dwg);
-  EXPECT_EQ(second.summary[1], QStringLiteral("Line : 1"));
+QString FirstText(const ShownDrawing& shown) { return shown.texts.isEmpty() ? QString() : shown.texts[0].text; }
+
+// A conversion is reused only for the same file unchanged: a file of the same
+// name elsewhere, or the file edited since, is converted again.
+TEST(ShowDrawing, AConversionIsReusedOnlyForTheSameFileUnchanged) {
+  const auto writeDwg = [](const QString& path, const char* stamp, int padding) {
+    WriteFile(path, QByteArray(stamp) + QByteArray(padding, '\0'));
+  };
+  const struct {
+    const char* what;
+    std::function<QString(const QTemporaryDir& dir, const QString& first)> second;
+    bool reused;
+  } cases[] = {
+      {"the same file again", [](const QTemporaryDir&, const QString& first) { return first; }, true},
+      {"the same name in another folder",
+       [&](const QTemporaryDir& dir, const QString&) {
+         QDir(dir.path()).mkdir(QStringLiteral("other"));
+         const QString other = dir.filePath(QStringLiteral("other/plan.dwg"));
+         writeDwg(other, "AC1032", 64);
+         return other;
+       },
+       false},
+      {"edited to another size",
+       [&](const QTemporaryDir&, const QString& first) {
+         writeDwg(first, "AC1032", 80);
+         return first;
+       },
+       false},
+      {"edited to the same size, later",
+       [&](const QTemporaryDir&, const QString& first) {
+         const QDateTime before = QFileInfo(first).lastModified();
+         writeDwg(first, "AC1032", 64);
+         QFile file(first);
+         file.open(QIODevice::ReadWrite);
+         file.setFileTime(before.addSecs(10), QFileDevice::FileModificationTime);
+         return first;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    Opening o;
+    o.context.converterPath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("plan.dwg"));
+    writeDwg(first, "AC1015", 64);
+    const ShownDrawing shown = o.open(first);
+    ASSERT_TRUE(shown.shown) << c.what;
+    EXPECT_EQ(FirstText(shown), QStringLiteral("converted AC1015")) << c.what;
+    EXPECT_EQ(o.statusTexts.first(), QStringLiteral("DWG->DXF変換中 ... "));
+    EXPECT_TRUE(o.statusTexts.last().isEmpty());
+    // Mark the conversion: a reuse reads the mark, a new conversion does not.
+    const QString converted = ConvertedDxfPath(ConversionFolderFor(o.conversions.path(), first), first);
+    ASSERT_TRUE(QFile::exists(converted)) << c.what;
+    WriteFile(converted, "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nreused\n0\nENDSEC\n0\nEOF\n");
+    const ShownDrawing again = o.open(c.second(dir, first));
+    EXPECT_EQ(FirstText(again), c.reused ? QStringLiteral("reused") : QStringLiteral("converted AC1032")) << c.what;
+  }
 }
 
 TEST(ShowDrawing, ADxfWhoseBytesAreADwgIsBinary) {

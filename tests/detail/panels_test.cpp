@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <algorithm>
+
 namespace {
 
 TTextBlk Text(const char* str, int h, int v, int attachment = 0, int flags = 0) {
@@ -28,6 +31,38 @@ TEST(Panels, TextFilter) {
   EXPECT_EQ(FilterTexts(model, QStringLiteral("配管")).size(), 2);
   EXPECT_EQ(FilterTexts(model, QStringLiteral("valve")).size(), 1);  // case-sensitive
   EXPECT_TRUE(FilterTexts(model, QStringLiteral("nothing")).isEmpty());
+}
+
+// Names sort as a Japanese reader looks them up: kana by their sounds
+// whatever their form (hiragana, katakana, half-width), full-width letters
+// with their plain ones, case ignored, kanji after kana.
+TEST(Panels, ListsSortAsTheLocaleCollates) {
+  const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+  const struct {
+    const char* what;
+    QStringList names;
+    QStringList sorted;
+  } cases[] = {
+      {"case ignored", {"b", "A", "a"}, {"A", "a", "b"}},
+      {"katakana among hiragana", {"か", "ア", "い"}, {"ア", "い", "か"}},
+      {"half-width katakana", {"キッチン", "ｶｲﾀﾞﾝ", "ｱｲ", "あう"}, {"ｱｲ", "あう", "ｶｲﾀﾞﾝ", "キッチン"}},
+      {"full-width letters", {"c", "Ｂ", "a"}, {"a", "Ｂ", "c"}},
+      {"kana before kanji", {"中心線", "ちゅうしん", "会議室"}, {"ちゅうしん", "会議室", "中心線"}},
+  };
+  for (const auto& c : cases) {
+    QStringList names = c.names;
+    std::stable_sort(names.begin(), names.end(), ListOrder(japanese));
+    EXPECT_EQ(names, c.sorted) << c.what;
+  }
+  // The text list follows the locale of the session.
+  const QLocale session;
+  QLocale::setDefault(japanese);
+  DrawingModel model;
+  for (const char* s : {"中心線", "キッチン", "ｶｲﾀﾞﾝ", "あい"}) model.EntTextAry.push_back(Text(s, 0, 0));
+  QStringList listed;
+  for (const ListedText& text : FilterTexts(model, QString())) listed << text.text;
+  QLocale::setDefault(session);
+  EXPECT_EQ(listed, (QStringList{"あい", "ｶｲﾀﾞﾝ", "キッチン", "中心線"}));
 }
 
 TEST(Panels, JumpPoints) {

@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -67,21 +70,92 @@ TEST(Converter, AProgramThatCannotStartIsReported) {
   EXPECT_EQ(messages.shown()[0].icon, MessageIcon::Error);
 }
 
-TEST(Converter, DeleteTempDxfTouchesOnlyDxfFilesOfItsFolder) {
+TEST(Converter, DeleteTempDxfTouchesOnlyDxfFilesOfItsFolders) {
   QTemporaryDir dir;
   QDir folder(dir.path());
-  folder.mkdir(QStringLiteral("sub"));
-  for (const char* name : {"a.dxf", "B.DXF", "keep.dwg", "keep.txt", "sub/inner.dxf"}) {
-    WriteFile(folder.filePath(QString::fromLatin1(name)), "x");
+  const QString drawing = dir.filePath(QStringLiteral("plan.dwg"));
+  WriteFile(drawing, "AC1015");
+  const QString key = QFileInfo(ConversionFolderFor(dir.path(), drawing)).fileName();
+  const QString otherKey = QString(40, QLatin1Char('0'));
+  for (const QString& name : {key, otherKey, QStringLiteral("sub")}) folder.mkdir(name);
+  for (const QString& name : {QStringLiteral("a.dxf"), QStringLiteral("B.DXF"), QStringLiteral("keep.dwg"),
+                              QStringLiteral("keep.txt"), QStringLiteral("sub/inner.dxf"), key + QStringLiteral("/plan.dxf"),
+                              otherKey + QStringLiteral("/x.dxf"), otherKey + QStringLiteral("/converter.log")}) {
+    WriteFile(folder.filePath(name), "x");
   }
   QFile::setPermissions(folder.filePath(QStringLiteral("a.dxf")), QFileDevice::ReadOwner);
   DeleteTempDxf(dir.path());
   EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("a.dxf"))));
   EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("B.DXF"))));
+  EXPECT_FALSE(folder.exists(key));  // emptied and removed
+  EXPECT_FALSE(QFile::exists(folder.filePath(otherKey + QStringLiteral("/x.dxf"))));
+  EXPECT_TRUE(QFile::exists(folder.filePath(otherKey + QStringLiteral("/converter.log"))));
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("keep.dwg"))));
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("keep.txt"))));
-  EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("sub/inner.dxf"))));
+  EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("sub/inner.dxf"))));  // not a folder Korvale made
   DeleteTempDxf(QString());  // no folder: nothing happens anywhere
+}
+
+// Whether a process still runs (a zombie no longer does).
+bool Running(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close >= 0 && line.mid(close + 2, 1) != "Z";
+}
+
+bool EndsWithin(qint64 pid, int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (Running(pid)) {
+    if (clock.elapsed() > milliseconds) return false;
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+QList<QByteArray> ReadPids(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>{};
+}
+
+// A converter that never finishes, started through a wrapper script that
+// begins its output and then waits for the program it started.
+TEST(Converter, AConverterThatRunsOnIsStoppedWithWhatItStarted) {
+  const struct {
+    const char* what;
+    std::chrono::milliseconds timeLimit;
+    int abandonAfterMs;  // -1: the caller keeps waiting
+  } cases[] = {
+      {"past the time limit", std::chrono::milliseconds(300), -1},
+      {"the waiting window closed", kConverterTimeLimit, 300},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("hung-converter"));
+    const QString pids = dir.filePath(QStringLiteral("pids"));
+    WriteFile(script, QStringLiteral("#!/bin/sh\nprintf '0\\nSECTION\\n' > \"$2/plan.dxf\"\nsleep 600 &\n"
+                                     "echo $$ $! > '%1'\nwait\n")
+                          .arg(pids)
+                          .toUtf8());
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
+    WriteFile(dwg, "AC1015");
+    ConverterWait wait;
+    wait.timeLimit = c.timeLimit;
+    QElapsedTimer clock;
+    clock.start();
+    if (c.abandonAfterMs >= 0) wait.abandoned = [&] { return clock.elapsed() >= c.abandonAfterMs; };
+    RecordingMessageBoxes messages;
+    EXPECT_FALSE(DwgToDxf(script, dwg, dir.path(), ConverterWindow::Hidden, messages, wait)) << c.what;
+    EXPECT_LT(clock.elapsed(), 10000) << c.what;
+    EXPECT_TRUE(messages.shown().empty()) << c.what;
+    EXPECT_FALSE(QFile::exists(ConvertedDxfPath(dir.path(), dwg))) << c.what;  // no half-written drawing to reuse
+    const QList<QByteArray> started = ReadPids(pids);  // the script's and its program's
+    ASSERT_EQ(started.size(), 2) << c.what;
+    for (const QByteArray& pid : started) EXPECT_TRUE(EndsWithin(pid.toLongLong(), 5000)) << c.what << " " << pid.data();
+  }
 }
 
 TEST(Converter, ConversionFolderBelongsToKorvale) {
