@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +81,35 @@ void BM_ReadDxf(benchmark::State& state) {
   SetBytesProcessed(state, file);
 }
 BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A small drawing should cost what its bytes cost: no fixed price per read
+// for buffers or arrays it does not need. Beside it, the floor: opening the
+// file and reading its bytes.
+void BM_ReadSmallDxf(benchmark::State& state) {
+  const QString file = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf");
+  StderrMessageBoxes messages;
+  for (auto _ : state) {
+    DrawingModel model;
+    QString error;
+    QString version;
+    ReadDxf(model, file, nullptr, messages, WindowParent::None, error, TextEncoding::AnsiCodePage, version);
+    benchmark::DoNotOptimize(model.EntLineAry.size());
+  }
+  SetBytesProcessed(state, file);
+}
+BENCHMARK(BM_ReadSmallDxf)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSmallFileBytesFloor(benchmark::State& state) {
+  const QString file = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf");
+  char bytes[16384];
+  for (auto _ : state) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    benchmark::DoNotOptimize(::read(fd, bytes, sizeof bytes));
+    ::close(fd);
+  }
+  SetBytesProcessed(state, file);
+}
+BENCHMARK(BM_ReadSmallFileBytesFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
