@@ -12,6 +12,8 @@ QString Bracketed(const QString& layer) { return QLatin1Char('[') + layer + QStr
 }  // namespace
 
 TAcadPoint TextReferencePoint(const TTextBlk& text) {
+  // An MTEXT's pt11 is its direction and its 72 and 73 mean other things.
+  if (text.mtflag) return text.pt10;
   return (text.code72 != 0 || text.code73 != 0) ? text.pt11 : text.pt10;
 }
 

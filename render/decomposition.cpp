@@ -330,11 +330,16 @@ void ApplyLineExtrusion(DrawingModel& m, qsizetype first) {
 
 void ApplyTextExtrusion(DrawingModel& m) {
   for (TTextBlk& text : m.EntTextAry) {
-    if (!IsExtruded(text.code210)) continue;
+    // An MTEXT's insertion point and direction are world values already.
+    if (text.mtflag || !IsExtruded(text.code210)) continue;
     text.pt10 = OcsToWcs(text.pt10, text.code210);
     text.pt11 = OcsToWcs(text.pt11, text.code210);
-    const real80 turn = SegmentAngle(OcsToWcs({0, 0, 0}, text.code210), OcsToWcs({100, 0, 0}, text.code210));
-    text.code50 += static_cast<double>(turn * 180 / kPi);
+    // The rotation is measured in the text's own plane: its direction, turned
+    // into the world, gives the angle seen from above (180° − r under (0, 0, −1),
+    // where the plane is seen from behind).
+    const TAcadPoint direction = PolarPoint({0, 0, 0}, text.code50 * kDegreesToRadians, 100);
+    const real80 angle = SegmentAngle(OcsToWcs({0, 0, 0}, text.code210), OcsToWcs(direction, text.code210));
+    text.code50 = static_cast<double>(angle * kRadiansToDegrees);
   }
 }
 

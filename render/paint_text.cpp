@@ -20,16 +20,25 @@ void OutputAt(Canvas& canvas, QPoint origin, const TAcadPoint& anchor, real80 dx
   canvas.textOut(WorldToPixel(at, origin, scale), text);
 }
 
+// An aligned or fit text meets both its points: the width the chosen face
+// gives the string is measured once and the average character width scaled
+// so that the string spans `span` pixels.
+void StretchToSpan(Canvas& canvas, CanvasFont& font, const QString& text, real80 span) {
+  const int measured = canvas.textWidth(text);
+  if (measured <= 0 || font.averageWidth <= 0) return;  // nothing to scale from
+  const int stretched = std::max(1, RoundSizeToPixels(font.averageWidth * span / measured));
+  if (stretched == font.averageWidth) return;
+  font.averageWidth = stretched;
+  canvas.selectFont(font);
+}
+
 }  // namespace
 
 void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& text, const TAcadPoint& viewCentre,
                TColor colour, double scale) {
   const bool fromInsertion = t.mtflag || ((t.code72 == 0 || t.code72 == 3 || t.code72 == 5) && t.code73 == 0);
   TAcadPoint anchor = RelativePoint(fromInsertion ? t.pt10 : t.pt11, viewCentre);
-  real80 degrees = t.code50;
-  if (t.mtflag) {
-    degrees = (t.pt11.x != 0 || t.pt11.y != 0) ? SegmentAngle({0, 0, 0}, t.pt11) * 180 / kPi : 0;
-  }
+  const real80 degrees = TextRotationDegrees(t);
   const real80 rotation = degrees * kDegreesToRadians;
   const real80 h = t.code40;
   const int cell = RoundSizeToPixels(1.3L * h / scale);
@@ -50,6 +59,7 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
   font.escapement = RoundSizeToPixels(degrees * 10);
   font.face = canvas.fontFace();
   const CanvasFont previous = canvas.selectFont(font);
+  if (SpansAlignmentPoints(t)) StretchToSpan(canvas, font, text, PointDistance(t.pt10, t.pt11) / scale);
   canvas.setFontColor(colour);
   canvas.setBrushStyle(BrushStyle::Clear);
   const real80 u = static_cast<real80>(cell) * 100;

@@ -3,6 +3,7 @@
 #include "render/geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -14,6 +15,46 @@ void Widen(WorldBox& box, const TAcadPoint& p) {
 }
 
 TAcadPoint Add(const TAcadPoint& a, const TAcadPoint& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// A stacked fraction's content (between "\S" and ";") as plain text: "A/B"
+// for a fraction written A/B or A#B, "A B" for a tolerance A^B, just the one
+// side for a tolerance whose other side is empty.
+QString PlainStack(const QString& stack) {
+  qsizetype at = 0;
+  while (at < stack.size() && stack[at] != u'/' && stack[at] != u'#' && stack[at] != u'^') ++at;
+  if (at == stack.size()) return stack;
+  const QString upper = stack.left(at);
+  const QString lower = stack.mid(at + 1);
+  if (stack[at] != u'^') return upper + u'/' + lower;
+  const QString top = upper.trimmed();
+  const QString bottom = lower.trimmed();
+  if (top.isEmpty() || bottom.isEmpty()) return top + bottom;
+  return top + u' ' + bottom;
+}
+
+// Replaces each stacked fraction "\S...;" by its plain text, passing over
+// escaped backslashes.
+QString UnstackFractions(const QString& text) {
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\\' || i + 1 >= text.size()) {
+      result += text[i];
+      continue;
+    }
+    const QChar next = text[i + 1];
+    const qsizetype end = next == u'S' ? text.indexOf(u';', i + 2) : -1;
+    if (end < 0) {  // not a stack, or one without its ";": left to the later steps
+      result += text[i];
+      result += next;
+      ++i;
+      continue;
+    }
+    result += PlainStack(text.mid(i + 2, end - i - 2));
+    i = end;
+  }
+  return result;
+}
 
 WorldBox TextLineBox(const TTextBlk& t, real80 rotation) {
   const bool aligned = t.code72 != 0 || t.code73 != 0;
@@ -103,6 +144,7 @@ QString DecodeMtextFormat(const QString& line) {
   }
   text.replace(QLatin1String("\\{"), QStringLiteral("{"));
   text.replace(QLatin1String("\\}"), QStringLiteral("}"));
+  text = UnstackFractions(text);
   for (const char* code : {"\\O", "\\o", "\\L", "\\l", "\\~", "\\S", "\\s", "^ ", "^I"}) {
     text.remove(QLatin1String(code));
   }
@@ -133,7 +175,22 @@ real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell) {
   }
 }
 
+bool SpansAlignmentPoints(const TTextBlk& text) {
+  if (text.mtflag || (text.code72 != 3 && text.code72 != 5)) return false;
+  // Seen from above: points apart only in z give no direction.
+  return std::fabs(text.pt11.x - text.pt10.x) >= kCoordinateTolerance ||
+         std::fabs(text.pt11.y - text.pt10.y) >= kCoordinateTolerance;
+}
+
+real80 TextRotationDegrees(const TTextBlk& text) {
+  if (text.mtflag && (text.pt11.x != 0 || text.pt11.y != 0)) {
+    return SegmentAngle({0, 0, 0}, text.pt11) * kRadiansToDegrees;
+  }
+  if (SpansAlignmentPoints(text)) return SegmentAngle(text.pt10, text.pt11) * kRadiansToDegrees;
+  return text.code50;
+}
+
 WorldBox TextBox(const TTextBlk& text) {
-  const real80 rotation = static_cast<real80>(text.code50) * kDegreesToRadians;
+  const real80 rotation = TextRotationDegrees(text) * kDegreesToRadians;
   return text.mtflag ? MtextBox(text, rotation) : TextLineBox(text, rotation);
 }

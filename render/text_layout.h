@@ -19,6 +19,15 @@ QString DecodeMtextFormat(const QString& line);
 // (group 73, with group 72 for "middle"), in units of `cell`.
 real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell);
 
+// Whether a TEXT is laid between its two alignment points (aligned, group 72
+// = 3, or fit, 5) and those points lie apart.
+bool SpansAlignmentPoints(const TTextBlk& text);
+
+// The angle a text runs at, in degrees: an MTEXT's direction vector when it
+// has one, else its group 50; an aligned or fit TEXT runs from its first
+// alignment point to its second; any other text by its group 50.
+real80 TextRotationDegrees(const TTextBlk& text);
+
 // The approximate world footprint of a text record, for extents and culling.
 struct WorldBox {
   TAcadPoint min;

@@ -1,5 +1,9 @@
 #include "detail/measure.h"
 
+#include "render/decomposition.h"
+
+#include "dxf_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +61,28 @@ TEST(Measure, ArcsByTheirWholeCircleTextsByTheirReferencePoint) {
   EXPECT_EQ(PickNearest(model, {51, 50, 0}).text, 0);
   EXPECT_EQ(TextHeightText(text), QStringLiteral("[] 文字高さ = 2.500 \"配管\""));
   EXPECT_EQ(ArcRadiusText(arc), QStringLiteral("[0] 円弧半径 = 10.000"));
+}
+
+TEST(Measure, MtextIsPickedAtItsInsertionPoint) {
+  // An MTEXT's group 11 is its direction and its 72 its drawing direction:
+  // neither moves where it is picked. The TEXT is centred, so picked at pt11.
+  auto read = ReadText(DxfFile({Section("TABLES", LayerTable({{"0", 7, 0}})),
+                                Section("ENTITIES", {{0, "MTEXT"}, {8, "0"}, {1, "注記"}, {10, "50"}, {20, "50"}, {40, "2.5"},
+                                                     {11, "1"}, {21, "0"}, {72, "1"}, {73, "1"},
+                                                     {0, "TEXT"}, {8, "0"}, {1, "配管"}, {10, "0"}, {20, "0"}, {40, "2.5"},
+                                                     {72, "1"}, {11, "10"}, {21, "10"}})}));
+  DrawingModel& model = read->model;
+  PrepareModel(model);
+  ASSERT_EQ(model.EntTextAry.size(), 2);
+  const struct {
+    TAcadPoint click;
+    int text;
+  } cases[] = {{{51, 50, 0}, 0}, {{1, 0, 0}, 1}, {{11, 10, 0}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(PickNearest(model, c.click).text, c.text);
+  }
+  EXPECT_EQ(TextReferencePoint(model.EntTextAry[0]).x, 50);
 }
 
 TEST(Measure, SwitchedOffLayersAreNeverPickedPaperSpaceIs) {

@@ -255,6 +255,35 @@ TEST(Decomposition, EllipsesArcsAndCirclesOffThePlane) {
   EXPECT_LT(p.extents.max.x, 2.5L);
 }
 
+TEST(Decomposition, TextsUnderAFlippedExtrusion) {
+  // Seen from above, a TEXT written on the plane's back runs at 180° − r from
+  // its mirrored insertion point; an MTEXT already holds world values.
+  const struct {
+    const char* what;
+    DxfPairs entity;
+    TAcadPoint at;
+    double degrees;
+    TAcadPoint direction;
+  } cases[] = {
+      {"TEXT at 30°", {{0, "TEXT"}, {1, "A"}, {10, "10"}, {20, "5"}, {40, "1"}, {50, "30"}, {230, "-1"}}, {-10, 5, 0}, 150, {}},
+      {"TEXT at 0°", {{0, "TEXT"}, {1, "A"}, {10, "10"}, {20, "5"}, {40, "1"}, {230, "-1"}}, {-10, 5, 0}, 180, {}},
+      {"TEXT at 90°", {{0, "TEXT"}, {1, "A"}, {10, "10"}, {20, "5"}, {40, "1"}, {50, "90"}, {230, "-1"}}, {-10, 5, 0}, 90, {}},
+      {"TEXT at 200°", {{0, "TEXT"}, {1, "A"}, {10, "10"}, {20, "5"}, {40, "1"}, {50, "200"}, {230, "-1"}}, {-10, 5, 0}, 340, {}},
+      {"MTEXT with a direction",
+       {{0, "MTEXT"}, {1, "A"}, {10, "10"}, {20, "5"}, {40, "1"}, {11, "1"}, {21, "0"}, {230, "-1"}}, {10, 5, 0}, 0, {1, 0, 0}},
+      {"MTEXT with a rotation", {{0, "MTEXT"}, {1, "A"}, {10, "10"}, {20, "5"}, {40, "1"}, {50, "30"}, {230, "-1"}}, {10, 5, 0}, 30, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepared p = Prepare(kLayers, {}, c.entity);
+    ASSERT_EQ(p.model().EntTextAry.size(), 1);
+    const TTextBlk& text = p.model().EntTextAry[0];
+    ExpectPoint(text.pt10, c.at.x, c.at.y);
+    EXPECT_NEAR(text.code50, c.degrees, 1e-9);
+    if (text.mtflag) ExpectPoint(text.pt11, c.direction.x, c.direction.y);
+  }
+}
+
 TEST(Decomposition, FacesLeadersSolidsSplines) {
   const DxfPairs entities = {
       {0, "3DFACE"}, {10, "0"}, {11, "1"}, {12, "1"}, {22, "1"}, {13, "0"}, {23, "1"},

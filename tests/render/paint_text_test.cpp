@@ -1,7 +1,11 @@
 #include "render/paint_text.h"
 
 #include "platform/recording_canvas.h"
+#include "render/decomposition.h"
 #include "render/draw_pass.h"
+#include "render/text_layout.h"
+
+#include "dxf_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +75,17 @@ TEST(PaintText, CellsOfOnePixelOrLessAreNotDrawn) {
 }
 
 TEST(PaintText, FitTextsShareTheirLengthByCp932Bytes) {
-  const auto out = Paint(Text("日本", 10, 5, 0, {0, 0, 0}, {40, 0, 0}));
+  // First Round(80 px × 0.8 / 4 bytes) = 16; the recorder draws "日本" 16
+  // pixels wide at any width, so the width is stretched by 80 / 16.
+  RecordingCanvas canvas;
+  const TTextBlk fit = Text("日本", 10, 5, 0, {0, 0, 0}, {40, 0, 0});
+  PaintText(canvas, kOrigin, fit, fit.str, {0, 0, 0}, 0, kScale);
+  const auto fonts = canvas.callsOf(Kind::SelectFont);
+  ASSERT_GE(fonts.size(), 2u);
+  EXPECT_EQ(fonts[0].font.averageWidth, 16);
+  const auto out = canvas.callsOf(Kind::TextOut);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].font.averageWidth, 16);  // Round(80 px × 0.8 / 4 bytes)
+  EXPECT_EQ(out[0].font.averageWidth, 80);
   EXPECT_TRUE(Paint(Text("", 10, 5, 0, {0, 0, 0}, {40, 0, 0})).empty());
 }
 
@@ -108,6 +120,77 @@ TEST(PaintText, MtextLinesAndAttachments) {
   const auto formatted = Paint(t);
   ASSERT_EQ(formatted.size(), 1u);
   EXPECT_EQ(formatted[0].text, QStringLiteral("Bold"));
+}
+
+// Reads one text entity as a drawing, prepares it and paints its text as the
+// pass does.
+std::vector<CanvasCall> PaintEntity(const DxfPairs& entity) {
+  auto read = ReadText(DxfFile({Section("ENTITIES", entity)}));
+  PrepareModel(read->model);
+  if (read->model.EntTextAry.size() != 1) return {};
+  const TTextBlk& t = read->model.EntTextAry[0];
+  RecordingCanvas canvas;
+  PaintText(canvas, kOrigin, t, ReplaceSpecialCodes(t.str), {0, 0, 0}, 0, kScale);
+  return canvas.callsOf(Kind::TextOut);
+}
+
+TEST(PaintText, MtextRotationFromItsDirectionElseGroup50) {
+  // Height 10 at 0.5 units a pixel: a 26-pixel cell, lifted 0.086 of it for
+  // attachment 1, the lift turned with the text.
+  const struct {
+    const char* what;
+    DxfPairs rotation;
+    int escapement;
+    QPoint at;
+  } cases[] = {
+      {"group 50 only", {{50, "90"}}, 900, {98, 100}},
+      {"direction wins over 50", {{50, "45"}, {11, "1"}, {21, "0"}}, 0, {100, 98}},
+      {"direction only", {{11, "0"}, {21, "1"}}, 900, {98, 100}},
+      {"neither", {}, 0, {100, 98}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto out = PaintEntity(Concat({{{0, "MTEXT"}, {1, "AB"}, {10, "0"}, {20, "0"}, {40, "10"}, {71, "1"}}, c.rotation}));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].font.escapement, c.escapement);
+    EXPECT_EQ(out[0].point, c.at);
+  }
+}
+
+TEST(PaintText, AlignedAndFitTextsRunFromTheirFirstPointToTheirSecond) {
+  // Points (0, 0) and (30, 40): 53.13°, 100 pixels apart. The recorder's
+  // string is 8 pixels a character whatever the font, so stretching "ABCD"
+  // to span 100 pixels scales the average width by 100 / 32.
+  const struct {
+    const char* what;
+    DxfPairs placement;
+    int escapement;
+    int averageWidth;
+  } cases[] = {
+      {"fit", {{72, "5"}, {11, "30"}, {21, "40"}}, 531, 62},           // Round(20 × 100 / 32)
+      {"aligned", {{72, "3"}, {11, "30"}, {21, "40"}}, 531, 31},       // Round(10 × 100 / 32)
+      {"fit, the points decide over 50", {{72, "5"}, {50, "10"}, {11, "30"}, {21, "40"}}, 531, 62},
+      {"fit, coincident points", {{72, "5"}, {50, "30"}, {11, "0"}, {21, "0"}}, 300, 0},
+      {"left keeps its 50", {{50, "30"}, {11, "30"}, {21, "40"}}, 300, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto out = PaintEntity(Concat({{{0, "TEXT"}, {1, "ABCD"}, {10, "0"}, {20, "0"}, {40, "10"}}, c.placement}));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].font.escapement, c.escapement);
+    EXPECT_EQ(out[0].font.averageWidth, c.averageWidth);
+  }
+  // The baseline lies on the first point: the cell's top-left corner is
+  // 0.855 × 26 pixels across the text direction from it.
+  const auto fit = PaintEntity({{0, "TEXT"}, {1, "ABCD"}, {10, "0"}, {20, "0"}, {40, "10"}, {72, "5"}, {11, "30"}, {21, "40"}});
+  ASSERT_EQ(fit.size(), 1u);
+  EXPECT_EQ(fit[0].point, QPoint(82, 87));
+}
+
+TEST(PaintText, StackedFractionsFromAFile) {
+  const auto out = PaintEntity({{0, "MTEXT"}, {1, "B\\S^ 1;+\\S1#2;"}, {10, "0"}, {20, "0"}, {40, "10"}});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].text, QStringLiteral("B1+1/2"));
 }
 
 TEST(PaintText, SpecialCodesAreReplacedByThePass) {

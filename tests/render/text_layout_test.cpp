@@ -38,7 +38,6 @@ TEST(TextLayout, MtextLines) {
 TEST(TextLayout, MtextFormatCodes) {
   const std::pair<QString, QString> cases[] = {
       {QStringLiteral("{\\fArial|b0;Hello}"), QStringLiteral("Hello")},
-      {QStringLiteral("\\S1/2;"), QStringLiteral("1/2;")},
       {QStringLiteral("\\H2.5x;Big"), QStringLiteral("Big")},
       {QStringLiteral("a\\\\b"), QStringLiteral("a\\b")},
       {QStringLiteral("x\\{y\\}z"), QStringLiteral("xy}z")},
@@ -47,6 +46,21 @@ TEST(TextLayout, MtextFormatCodes) {
       {QStringLiteral("\\C1;red {\\H0.5x;small} end"), QStringLiteral("red small end")},
       {QStringLiteral("tail \\fArial"), QStringLiteral("tail ")},  // a code without its ";"
       {QStringLiteral("設計{\\fＭＳ ゴシック;二重床}"), QStringLiteral("設計二重床")},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(DecodeMtextFormat(input), expected) << input.toStdString();
+}
+
+TEST(TextLayout, StackedFractionsShowWithoutTheirFormatting) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("\\S1/2;"), QStringLiteral("1/2")},
+      {QStringLiteral("\\SA#B;"), QStringLiteral("A/B")},
+      {QStringLiteral("\\S+0.1^-0.2;"), QStringLiteral("+0.1 -0.2")},
+      {QStringLiteral("\\S +0.1 ^ -0.2 ;"), QStringLiteral("+0.1 -0.2")},  // a tolerance is trimmed
+      {QStringLiteral("B\\S^ 1;"), QStringLiteral("B1")},                   // one side empty: just the other
+      {QStringLiteral("\\S2^;mm"), QStringLiteral("2mm")},
+      {QStringLiteral("\\S12;"), QStringLiteral("12")},                     // no separator
+      {QStringLiteral("φ{\\H0.7x;\\S+0.1^0;}"), QStringLiteral("φ+0.1 0")},
+      {QStringLiteral("1\\S1/2"), QStringLiteral("11/2")},                   // no ";": only the marker goes
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(DecodeMtextFormat(input), expected) << input.toStdString();
 }
@@ -86,6 +100,41 @@ TEST(TextLayout, TextFootprints) {
   const WorldBox bottomRight = TextBox(mtext);
   EXPECT_NEAR(static_cast<double>(bottomRight.min.x), -10, 1e-9);
   EXPECT_NEAR(static_cast<double>(bottomRight.max.y), 1.86 * 2, 1e-9);
+}
+
+TEST(TextLayout, FootprintsTurnAsTheTextIsPainted) {
+  // A one-line MTEXT 10 wide and 1.86 high from its top-left corner, turned by
+  // its direction when it has one, else by its group 50.
+  TTextBlk mtext = Text(QStringLiteral("a"), 1, 0, 0, {0, 0, 0});
+  mtext.mtflag = true;
+  mtext.code41 = 10;
+  mtext.code71 = 1;
+  // A fit "ABCD" of height 1 ending at (0, 40): 3.42 long and lifted 0.855
+  // (both doubled), laid towards its first point.
+  TTextBlk fit = Text(QStringLiteral("ABCD"), 1, 5, 0, {0, 0, 0}, {0, 40, 0});
+  const struct {
+    const char* what;
+    TTextBlk text;
+    double code50;
+    TAcadPoint direction;
+    WorldBox box;
+  } cases[] = {
+      {"MTEXT by 50", mtext, 90, {0, 0, 0}, {{0, 0, 0}, {1.86, 10, 0}}},
+      {"MTEXT by its direction", mtext, 0, {0, 1, 0}, {{0, 0, 0}, {1.86, 10, 0}}},
+      {"MTEXT direction over 50", mtext, 90, {1, 0, 0}, {{0, -1.86, 0}, {10, 0, 0}}},
+      {"fit by its points", fit, 0, {0, 40, 0}, {{-1.71, 33.16, 0}, {0, 40, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextBlk t = c.text;
+    t.code50 = c.code50;
+    t.pt11 = c.direction;
+    const WorldBox box = TextBox(t);
+    EXPECT_NEAR(static_cast<double>(box.min.x), static_cast<double>(c.box.min.x), 1e-9);
+    EXPECT_NEAR(static_cast<double>(box.min.y), static_cast<double>(c.box.min.y), 1e-9);
+    EXPECT_NEAR(static_cast<double>(box.max.x), static_cast<double>(c.box.max.x), 1e-9);
+    EXPECT_NEAR(static_cast<double>(box.max.y), static_cast<double>(c.box.max.y), 1e-9);
+  }
 }
 
 }  // namespace
