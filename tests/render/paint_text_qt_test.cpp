@@ -47,6 +47,7 @@ public:
   void arc(QRect box, QPoint start, QPoint end) override { canvas_.arc(box, start, end); }
   void rectangle(QRect box) override { canvas_.rectangle(box); }
   void polyline(const QList<QPoint>& points) override { canvas_.polyline(points); }
+  void polyPolygon(const QList<QList<QPoint>>& rings, FillRule rule) override { canvas_.polyPolygon(rings, rule); }
   void setPixel(QPoint point, TColor colour) override { canvas_.setPixel(point, colour); }
   QString fontFace() const override { return canvas_.fontFace(); }
   CanvasFont selectFont(const CanvasFont& font) override {
