@@ -157,7 +157,11 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         shown.codePageCell = model.DwgCodePage;
         shown.codePageCellSet = true;
         FillPanels(model, shown);
-        const WorldBox extents = PrepareModel(model);
+        bool expansionStopped = false;
+        PrepareHooks hooks;
+        hooks.expansionBudget = context.expansionBudget;
+        hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
+        const WorldBox extents = PrepareModel(model, hooks);
         view.ExtMin = extents.min;
         view.ExtMax = extents.max;
         ZoomToExtents(view);
@@ -167,6 +171,10 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
                 Culling::DrawAll, Thinning::Full);
         shown.elapsedSeconds = QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000);
         shown.shown = true;
+        if (expansionStopped) {
+          messages.show(ExpansionStoppedMessage(), QStringLiteral("情報"), MessageIcon::Information,
+                        MessageButtons::Ok);
+        }
       }
     }
     if (!shown.shown) PaintPlaceholder(canvas, width, height);

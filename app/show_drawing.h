@@ -49,6 +49,8 @@ struct OpeningContext {
   // Called with true before a conversion runs and with false after it: the
   // window shows the wait cursor meanwhile.
   std::function<void(bool)> converting;
+  // Records block expansion may make; 0 for the default, which follows memory.
+  qsizetype expansionBudget = 0;
 };
 
 // Opens `path` for the detail view: converts a DWG or binary DXF when a

@@ -1,6 +1,7 @@
 #include "app/show_drawing.h"
 
 #include "platform/recording_canvas.h"
+#include "render/decomposition.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,35 @@ TEST(ShowDrawing, ABadValueShowsWhatWasReadAndTheReport) {
   EXPECT_EQ(shown.summary[1], QStringLiteral("Line : 2"));
   ASSERT_EQ(o.messages.shown().size(), 1u);
   EXPECT_EQ(o.messages.shown()[0].caption, QStringLiteral("Pelthorne"));
+}
+
+// References that multiply past the budget: the part made is shown and the
+// user is told why the rest is missing.
+TEST(ShowDrawing, ExpansionPastItsBudgetShowsWhatWasMadeAndSaysSo) {
+  QTemporaryDir dir;
+  QByteArray text = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nL\n10\n0\n20\n0\n";
+  for (int i = 0; i < 30; ++i) text += "0\nLINE\n10\n0\n20\n" + QByteArray::number(i) + "\n11\n1\n21\n" + QByteArray::number(i) + "\n";
+  text += "0\nENDBLK\n0\nBLOCK\n2\nR\n10\n0\n20\n0\n";
+  for (int i = 0; i < 30; ++i) text += "0\nINSERT\n2\nL\n10\n0\n20\n" + QByteArray::number(40 * i) + "\n";
+  text += "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 30; ++i) text += "0\nINSERT\n2\nR\n10\n" + QByteArray::number(10 * i) + "\n20\n0\n";
+  text += "0\nENDSEC\n0\nEOF\n";
+  const QString path = dir.filePath(QStringLiteral("cubed.dxf"));
+  WriteFile(path, text);
+  for (const qsizetype budget : {qsizetype{0}, qsizetype{5000}}) {
+    Opening o;
+    o.context.expansionBudget = budget;
+    const ShownDrawing shown = o.open(path);
+    EXPECT_TRUE(shown.shown);
+    const bool stopped = budget != 0;
+    EXPECT_EQ(o.messages.shown().size(), stopped ? 1u : 0u);
+    if (stopped && !o.messages.shown().empty()) {
+      EXPECT_EQ(o.messages.shown()[0].text, ExpansionStoppedMessage());
+      EXPECT_EQ(o.messages.shown()[0].caption, QStringLiteral("情報"));
+    }
+    EXPECT_EQ(o.model.EntLineAry.size() == 27'000, !stopped);
+    EXPECT_GT(o.model.EntLineAry.size(), 0);
+  }
 }
 
 TEST(ShowDrawing, MissingOrUnknownFilesGiveThePlaceholderQuietly) {
