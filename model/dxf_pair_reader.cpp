@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -47,8 +48,20 @@ std::string_view TrimControlAndSpace(std::string_view text) {
   return text.substr(first, last - first);
 }
 
+namespace {
+
+// A small file gets a buffer of its own size: zero-filling (and first
+// touching) a megabyte it never uses was most of what reading it cost.
+std::size_t FirstBufferSize(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return kBlockSize + kTail;
+  return std::min(static_cast<std::size_t>(info.st_size) + 1, kBlockSize) + kTail;
+}
+
+}  // namespace
+
 DxfLineSource::DxfLineSource(int fd, bool skipUtf8Bom)
-    : fd_(fd), buffer_(kBlockSize + kTail), bomPending_(skipUtf8Bom) {
+    : fd_(fd), buffer_(FirstBufferSize(fd)), bomPending_(skipUtf8Bom) {
   buffer_[0] = '\n';
 }
 
@@ -66,7 +79,10 @@ bool DxfLineSource::fill() {
   }
   // One byte past the data always holds a line feed, so that scans need no
   // bounds check.
-  if (buffer_.size() - kTail - end_ < kBlockSize / 2) buffer_.resize(buffer_.size() * 2);
+  const std::size_t room = buffer_.size() - kTail - end_;
+  if (room < kBlockSize / 2 && (room == 0 || buffer_.size() - kTail >= kBlockSize)) {
+    buffer_.resize(std::max(buffer_.size() * 2, kBlockSize + kTail));
+  }
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - kTail - end_);
     if (got > 0) {
