@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   options.conversionFolder = ConversionFolder();
   TForm1 window(options);
   window.show();
-  const QStringList arguments = app.arguments();
-  if (arguments.size() > 1) window.ShowDrawingFile(arguments[1]);
+  // The path's bytes as given: a name that is not UTF-8 would not survive
+  // QString (QApplication has taken its own options out of argv).
+  if (argc > 1) window.OpenPathArgument(QByteArray(argv[1]));
   return app.exec();
 }
