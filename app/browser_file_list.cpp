@@ -139,8 +139,14 @@ void TForm1::Label1Click() {
     // one's listing is out of date and must not reach the grid.
     return generation == browser_.scanGeneration;
   };
-  hooks.kept = [this](int kept) {
+  // The running count is shown once per screen frame at most: setting it
+  // for every file had the pumped events lay out and paint the status bar
+  // 2 000 times, which took 85 % of a 2 000-drawing scan.
+  QElapsedTimer sinceShown;
+  hooks.kept = [this, &sinceShown](int kept) {
+    if (sinceShown.isValid() && sinceShown.elapsed() < 16) return;
     statusPanels_[0]->setText(QStringLiteral("DXFファイル検索中 ... ") + QString::number(kept));
+    sinceShown.start();
   };
   const FolderScan scan = ScanFolder(currentFolderBytes(), hooks);
   if (scan.abandoned) return;
