@@ -10,6 +10,7 @@
 #include "platform/qt_canvas.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,20 +26,34 @@ namespace {
 
 const QString kTitle = QStringLiteral("Korvale2025a");
 
-// DWG names stand out on aqua: after the usual painting, the cell is filled
-// and the name written in black at its top-left corner.
-class FileNameDelegate final : public QStyledItemDelegate {
+// Cells are painted as a string grid paints them: the text two pixels in
+// from the left, cut at the cell's edge rather than shortened with "…", so
+// that "yyyy/MM/dd hh:mm" fits its 100-pixel column whole. DWG names stand
+// out on aqua: the cell is filled and the name written in black at its
+// top-left corner.
+class FileListDelegate final : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
-    const QString name = index.data(Qt::DisplayRole).toString();
-    if (!name.toUpper().contains(QLatin1String(".DWG"))) return;
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    cell.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     painter->save();
-    painter->fillRect(option.rect, QColor(0, 255, 255));
-    painter->setPen(Qt::black);
-    painter->setFont(option.font);
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, name);
+    painter->setClipRect(option.rect);
+    painter->setFont(cell.font);
+    if (index.column() == 0 && text.toUpper().contains(QLatin1String(".DWG"))) {
+      painter->fillRect(option.rect, QColor(0, 255, 255));
+      painter->setPen(Qt::black);
+      painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, text);
+    } else {
+      const bool selected = cell.state & QStyle::State_Selected;
+      painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+      painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
     painter->restore();
   }
 };
@@ -89,7 +104,7 @@ void TForm1::connectFileList() {
   stringGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
   stringGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
   stringGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  stringGrid1_->setItemDelegateForColumn(0, new FileNameDelegate(stringGrid1_));
+  stringGrid1_->setItemDelegate(new FileListDelegate(stringGrid1_));
   connect(stringGrid1_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
     if (row != previousRow) stringGrid1Click();
   });
