@@ -69,9 +69,11 @@ private:
   QIcon link_;
 };
 
+// Made once and kept to the end: icons must not outlive the application
+// object, as a static one destroyed after main() returns would.
 FolderIcons& Icons() {
-  static FolderIcons icons;
-  return icons;
+  static auto* icons = new FolderIcons;
+  return *icons;
 }
 
 QTreeWidgetItem* MakeNode(const FolderEntry& entry, bool isTop) {

@@ -154,6 +154,11 @@ TEST(FolderTree, ALinkBackUpTheTreeOffersNoEndlessExpansion) {
   // Selecting it still lists the folder it leads to.
   w.clickNode(loop);
   EXPECT_EQ(w.pathLabel()->text(), QFile::decodeName(w.files.path("top/a/loop")));
+  // "*" would expand everything below; through "/" that is the whole disk.
+  w.clickNode(w.tree()->topLevelItem(0));
+  a->setExpanded(false);
+  QTest::keyClick(w.tree(), Qt::Key_Asterisk);
+  EXPECT_FALSE(a->isExpanded());
 }
 
 TEST(FolderTree, PaneCommands) {
