@@ -19,11 +19,12 @@ int main(int argc, char** argv) {
   options.conversionFolder = ConversionFolder();
   TForm1 window(options);
   window.show();
-  // Opened from the event loop, so that closing the window while it opens
-  // (a conversion can take long) ends the program.
-  const QStringList arguments = app.arguments();
-  if (arguments.size() > 1) {
-    QTimer::singleShot(0, &window, [&window, path = arguments[1]] { window.ShowDrawingFile(path); });
+  // The path's bytes as given: a name that is not UTF-8 would not survive
+  // QString (QApplication has taken its own options out of argv). Opened from
+  // the event loop, so that closing the window while it opens (a conversion
+  // can take long) ends the program.
+  if (argc > 1) {
+    QTimer::singleShot(0, &window, [&window, path = QByteArray(argv[1])] { window.OpenPathArgument(path); });
   }
   return app.exec();
 }

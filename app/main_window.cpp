@@ -106,6 +106,7 @@ TForm1::TForm1(const Options& options, QWidget* parent) : QMainWindow(parent), o
   buildLayout();
   applySettings();
   lookUpTargetCad();
+  connectBrowser();
 }
 
 TForm1::~TForm1() = default;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/browser_state.h"
 #include "app/settings_file.h"
+#include "browser/batch_scan.h"
 #include "detail/measure.h"
 #include "detail/navigation.h"
 #include "detail/panels.h"
@@ -29,6 +31,8 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QUrl;
 class QWidget;
 
 class DetailImage;
@@ -74,6 +78,16 @@ public:
   int detailEntitiesDrawn() const { return detailEntitiesDrawn_; }
   const TAcadLineBlk& lastMeasuredLine() const { return lastMeasuredLine_; }
 
+  // The drawing browser (browser_*.cpp).
+  // `korvale PATH`: a folder is listed on the list page; a drawing's folder
+  // is listed and the drawing opened on the detail page, as a drop does.
+  void OpenPathArgument(const QByteArray& path);
+  // The folder scan of the folder the path label shows.
+  void Label1Click();
+  void ClearImages();
+  void MakeThumbnails();
+  QString GetFullPathFromTreeNodeEx(const QTreeWidgetItem* node) const;
+
 protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -114,6 +128,43 @@ private:
   void comboBox1Change(int index);
   void pageControl1Change(int index);
   void showAboutBox();
+
+  // Folder tree and the pane commands (browser_tree.cpp).
+  void connectBrowser();
+  void connectFolderTree();
+  void SetTreeRoot(const QByteArray& folder, bool desktop);
+  bool ExpandFolderNode(QTreeWidgetItem* node);
+  void treeView1Changing(QTreeWidgetItem* node);
+  void treeView1Click();
+  void treeView1Expanding(QTreeWidgetItem* node);
+  void treeView1Collapsed(QTreeWidgetItem* node);
+  QString treeView1Edited(QTreeWidgetItem* node, const QString& newCaption);
+  void makeCurrentFolderTop(bool rememberForNextStart);
+  void n28Click();
+  void n32Click();
+  void n33Click();
+  // Empties the drawing model and everything on the detail side that shows it.
+  void clearDetailLists();
+  // File list and folder scan (browser_file_list.cpp).
+  void connectFileList();
+  void stringGrid1Click();
+  void setCurrentFolder(const QByteArray& folder);
+  QByteArray currentFolderBytes() const;
+  QString openingPathOfRow(int row);
+  void showCurrentFolderInCaption(const QString& folder);
+  // Folder history and dropped files (browser_history.cpp).
+  void connectHistory();
+  void n11Click();
+  void n12Click();
+  void n10Click(int slot);
+  void showHistory(bool afterDrop);
+  void dropFiles(const QList<QUrl>& urls);
+  void listDroppedPath(const QByteArray& path);
+  // Batch scans (browser_batch.cpp).
+  void connectBatchScans();
+  void dxf1Click();
+  void dxfDwgCodePage1Click();
+  void runBatchScan(const QString& activity, BatchCells (*work)(const QString& path, const QString& extension));
   void registerConverter();
 
   Options options_;
@@ -166,4 +217,5 @@ private:
   Pick pick_;
   TAcadLineBlk lastMeasuredLine_;
   QAction* historySeparator_ = nullptr;
+  BrowserState browser_;
 };

@@ -188,3 +188,5 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
     throw SilentAbort{};
   }
 }
+
+QStringList SummaryLabelTexts(const DrawingModel& model) { return SummaryLabels(model); }

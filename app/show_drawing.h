@@ -64,3 +64,6 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
 
 // The cross shown where no drawing could be.
 void PaintPlaceholder(Canvas& canvas, int width, int height);
+
+// The thirteen summary labels, "Layer : n" to "Leader : n", of a model.
+QStringList SummaryLabelTexts(const DrawingModel& model);

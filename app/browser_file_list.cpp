@@ -1,0 +1,280 @@
+// The file list and the folder scan that fills it: the hub of the browser.
+#include "app/main_window.h"
+
+#include "app/detail_image.h"
+#include "app/file_list_cells.h"
+#include "browser/file_names.h"
+#include "browser/folder_scan.h"
+#include "browser/opening_path.h"
+#include "model/converter.h"
+#include "platform/qt_canvas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Korvale2025a");
+
+// Cells are painted as a string grid paints them: the text two pixels in
+// from the left, cut at the cell's edge rather than shortened with "…", so
+// that "yyyy/MM/dd hh:mm" fits its 100-pixel column whole. DWG names stand
+// out on aqua: the cell is filled and the name written in black at its
+// top-left corner.
+class FileListDelegate final : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    cell.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setFont(cell.font);
+    if (index.column() == 0 && text.toUpper().contains(QLatin1String(".DWG"))) {
+      painter->fillRect(option.rect, QColor(0, 255, 255));
+      painter->setPen(Qt::black);
+      painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, text);
+    } else {
+      const bool selected = cell.state & QStyle::State_Selected;
+      painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+      painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    painter->restore();
+  }
+};
+
+// Clicking the path label lists its folder again.
+class ClickFilter final : public QObject {
+public:
+  ClickFilter(std::function<void()> clicked, QObject* parent) : QObject(parent), clicked_(std::move(clicked)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      clicked_();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> clicked_;
+};
+
+QByteArray RawNameOf(const QTableWidgetItem* cell) {
+  if (!cell) return QByteArray();
+  const QVariant raw = cell->data(kRawNameRole);
+  return raw.isValid() ? raw.toByteArray() : QFile::encodeName(cell->text());
+}
+
+}  // namespace
+
+void TForm1::connectBrowser() {
+  connectFileList();
+  connectFolderTree();
+  connectHistory();
+  connectBatchScans();
+}
+
+void TForm1::connectFileList() {
+  panel4_->setObjectName(QStringLiteral("Panel4"));
+  label1_->setObjectName(QStringLiteral("Label1"));
+  stringGrid1_->setObjectName(QStringLiteral("StringGrid1"));
+  label3_->setObjectName(QStringLiteral("Label3"));
+  QFont gridFont(QStringLiteral("ＭＳ ゴシック"));
+  gridFont.setPixelSize(12);
+  stringGrid1_->setFont(gridFont);
+  QHeaderView* rows = stringGrid1_->verticalHeader();
+  rows->setMinimumSectionSize(1);
+  rows->setDefaultSectionSize(16);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  stringGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  stringGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  stringGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  stringGrid1_->setItemDelegate(new FileListDelegate(stringGrid1_));
+  connect(stringGrid1_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+    if (row != previousRow) stringGrid1Click();
+  });
+  label1_->installEventFilter(new ClickFilter([this] { Label1Click(); }, label1_));
+}
+
+void TForm1::setCurrentFolder(const QByteArray& folder) {
+  browser_.currentFolder = folder;
+  label1_->setText(DisplayPath(folder));
+}
+
+QByteArray TForm1::currentFolderBytes() const {
+  const QString caption = label1_->text();
+  QByteArray folder;
+  if (!browser_.currentFolder.isEmpty() && DisplayPath(browser_.currentFolder) == caption) {
+    folder = browser_.currentFolder;
+  } else if (const std::optional<QByteArray> resolved = ResolveDisplayPath(caption)) {
+    folder = *resolved;
+  } else {
+    folder = QFile::encodeName(caption);
+  }
+  if (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+  return folder;
+}
+
+QString TForm1::openingPathOfRow(int row) {
+  const QByteArray name = RawNameOf(stringGrid1_->item(row, 0));
+  if (name.isEmpty()) return QString();
+  return OpeningPath(JoinPath(currentFolderBytes(), name), AliasFolderBeside(options_.conversionFolder));
+}
+
+void TForm1::showCurrentFolderInCaption(const QString& folder) {
+  setWindowTitle(kTitle + QStringLiteral(" [") + folder + QStringLiteral("]"));
+}
+
+void TForm1::Label1Click() {
+  const quint64 generation = ++browser_.scanGeneration;
+  ClearImages();
+  if (drawGrid1_->rowCount() > 0 && drawGrid1_->columnCount() > 0) drawGrid1_->setCurrentCell(0, 0);
+  DeleteTempDxf(options_.conversionFolder);
+  DeleteAliases(AliasFolderBeside(options_.conversionFolder));
+
+  ScanHooks hooks;
+  hooks.pump = [this, generation] {
+    QCoreApplication::processEvents();
+    // A scan started meanwhile lists the folder the label shows now; this
+    // one's listing is out of date and must not reach the grid.
+    return generation == browser_.scanGeneration;
+  };
+  // The running count is shown once per screen frame at most: setting it
+  // for every file had the pumped events lay out and paint the status bar
+  // 2 000 times, which took 85 % of a 2 000-drawing scan.
+  QElapsedTimer sinceShown;
+  hooks.kept = [this, &sinceShown](int kept) {
+    if (sinceShown.isValid() && sinceShown.elapsed() < 16) return;
+    statusPanels_[0]->setText(QStringLiteral("DXFファイル検索中 ... ") + QString::number(kept));
+    sinceShown.start();
+  };
+  const FolderScan scan = ScanFolder(currentFolderBytes(), hooks);
+  if (scan.abandoned) return;
+  const int count = static_cast<int>(scan.files.size());
+  if (scan.anyMatched) statusPanels_[0]->setText(QStringLiteral("DXFファイル取得数 = ") + QString::number(count));
+
+  const int rowBefore = stringGrid1_->currentRow();
+  {
+    const QSignalBlocker quiet(stringGrid1_);
+    stringGrid1_->setUpdatesEnabled(false);
+    stringGrid1_->clearContents();
+    stringGrid1_->setRowCount(std::max(1, count));
+    for (int row = 0; row < count; ++row) {
+      const ScannedFile& file = scan.files[static_cast<size_t>(row)];
+      QTableWidgetItem* name = FileListItem(file.name);
+      if (!IsPlainName(file.rawName)) name->setData(kRawNameRole, file.rawName);
+      stringGrid1_->setItem(row, 0, name);
+      stringGrid1_->setItem(row, 2, FileListItem(SizeText(file.size)));
+      stringGrid1_->setItem(row, 3, FileListItem(TimeText(file.modified)));
+    }
+    if (count > 0) stringGrid1_->setCurrentCell(0, std::max(0, stringGrid1_->currentColumn()));
+    stringGrid1_->setUpdatesEnabled(true);
+  }
+  if (count == 0) {
+    drawGrid1_->viewport()->update();
+    return;
+  }
+  const bool detailPage = pageControl1_->currentIndex() == 1;
+  // On the detail page the drawing to open is chosen below; opening the
+  // first row on the way would cost a read and, for a DWG, leave the page.
+  if (rowBefore != 0 && !detailPage) stringGrid1Click();
+  stringGrid1_->viewport()->update();
+  if (detailPage) {
+    if (browser_.PendingSelect) {
+      for (int row = 0; row < count; ++row) {
+        const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
+        const bool same = browser_.pendingRawName.isEmpty() ? cell->text() == browser_.PendingFileName
+                                                            : RawNameOf(cell) == browser_.pendingRawName;
+        if (!same) continue;
+        const QSignalBlocker quiet(stringGrid1_);
+        stringGrid1_->setCurrentCell(row, std::max(0, stringGrid1_->currentColumn()));
+        break;
+      }
+      browser_.PendingSelect = false;
+      browser_.PendingFileName.clear();
+      browser_.pendingRawName.clear();
+    }
+    stringGrid1Click();
+  } else if (pageControl1_->currentIndex() == 0) {
+    browser_.ThumbFolder = label1_->text();
+    QElapsedTimer timer;
+    timer.start();
+    MakeThumbnails();
+    statusPanels_[3]->setText(QString::asprintf("%.3f", static_cast<double>(timer.elapsed()) / 1000));
+  }
+  drawGrid1_->viewport()->update();
+}
+
+void TForm1::stringGrid1Click() {
+  const int row = stringGrid1_->currentRow();
+  const QTableWidgetItem* cell = row >= 0 ? stringGrid1_->item(row, 0) : nullptr;
+  const QString name = cell ? cell->text() : QString();
+  if (name.toUpper().contains(QLatin1String(".DWG"))) {
+    // A DWG chosen in the list is shown by its thumbnail, not opened.
+    const QSignalBlocker quiet(pageControl1_);
+    pageControl1_->setCurrentIndex(0);
+  }
+  const bool otherDrawing = name != label3_->text();
+  if (otherDrawing) clearDetailLists();
+  crosshairShown_ = false;
+  if (pageControl1_->currentIndex() != 1) return;
+  pageControl1_->setFocus();
+  if (name.isEmpty() || !otherDrawing) return;
+  label3_->setText(name);
+  const QString path = openingPathOfRow(row);
+  if (path.isEmpty()) {
+    SetFileListCell(*stringGrid1_, row, 4, UnopenableNameText());
+    QImage& image = image1_->image;
+    if (!image.isNull()) {
+      QtPainterCanvas canvas(image);
+      PaintPlaceholder(canvas, image.width(), image.height());
+    }
+    image1_->update();
+    return;
+  }
+  ShowDrawingFile(path);
+  label3_->setText(name);
+}
+
+void TForm1::OpenPathArgument(const QByteArray& path) {
+  const QByteArray absolute = CleanPath(path);
+  if (!IsFolder(absolute)) {
+    listDroppedPath(absolute);
+    return;
+  }
+  {
+    const QSignalBlocker quiet(pageControl1_);
+    pageControl1_->setCurrentIndex(0);
+  }
+  setCurrentFolder(absolute);
+  showCurrentFolderInCaption(label1_->text());
+  Label1Click();
+}
+
+void TForm1::listDroppedPath(const QByteArray& path) {
+  {
+    const QSignalBlocker quiet(pageControl1_);
+    pageControl1_->setCurrentIndex(1);
+  }
+  browser_.pendingRawName = NamePart(path);
+  browser_.PendingFileName = DisplayName(browser_.pendingRawName);
+  browser_.PendingSelect = true;
+  setCurrentFolder(FolderPart(path));
+  showCurrentFolderInCaption(label1_->text());
+  Label1Click();
+}

@@ -1,0 +1,124 @@
+// The folder history of the "ファイル" menu and files dropped on the window.
+#include "app/main_window.h"
+
+#include "browser/dropped_files.h"
+#include "browser/file_names.h"
+#include "browser/folder_history.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QTimer>
+
+namespace {
+
+// Takes local files dropped anywhere on the window.
+class DropFilter final : public QObject {
+public:
+  DropFilter(std::function<void(const QList<QUrl>&)> dropped, QObject* parent)
+      : QObject(parent), dropped_(std::move(dropped)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!HasLocalFile(drag->mimeData())) return false;
+        drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!HasLocalFile(drop->mimeData())) return false;
+        drop->acceptProposedAction();
+        // Listed once the drop is over: the scan and the opening take a
+        // while, and the program the files came from waits for the drop.
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        QTimer::singleShot(0, this, [this, urls] { dropped_(urls); });
+        return true;
+      }
+      default: return QObject::eventFilter(watched, event);
+    }
+  }
+
+private:
+  static bool HasLocalFile(const QMimeData* data) { return data && !DroppedLocalPaths(data->urls()).empty(); }
+  std::function<void(const QList<QUrl>&)> dropped_;
+};
+
+}  // namespace
+
+void TForm1::connectHistory() {
+  connect(action(QStringLiteral("N11")), &QAction::triggered, this, [this] { n11Click(); });
+  connect(action(QStringLiteral("N12")), &QAction::triggered, this, [this] { n12Click(); });
+  for (int slot = 0; slot < historyItems_.size(); ++slot) {
+    connect(historyItems_[slot], &QAction::triggered, this, [this, slot] { n10Click(slot); });
+  }
+  setAcceptDrops(true);
+  installEventFilter(new DropFilter([this](const QList<QUrl>& urls) { dropFiles(urls); }, this));
+}
+
+namespace {
+
+QStringList Captions(const QList<QAction*>& items) {
+  QStringList captions;
+  for (const QAction* slot : items) captions << slot->text();
+  return captions;
+}
+
+void SetCaptions(const QList<QAction*>& items, const QStringList& captions) {
+  for (int slot = 0; slot < items.size() && slot < captions.size(); ++slot) items[slot]->setText(captions[slot]);
+}
+
+}  // namespace
+
+void TForm1::showHistory(bool afterDrop) {
+  for (QAction* slot : historyItems_) {
+    slot->setVisible(afterDrop ? ShowsSlotAfterDrop(slot->text()) : ShowsSlot(slot->text()));
+  }
+  if (!afterDrop) historySeparator_->setVisible(ShowsHistorySeparator(Captions(historyItems_)));
+}
+
+void TForm1::n11Click() {
+  const QString current = label1_->text();
+  if (current.isEmpty()) return;
+  QStringList history = Captions(historyItems_);
+  AddToHistory(history, current);
+  SetCaptions(historyItems_, history);
+  showHistory(false);
+}
+
+void TForm1::n12Click() {
+  const QString current = label1_->text();
+  if (current.isEmpty()) return;
+  QStringList history = Captions(historyItems_);
+  RemoveFromHistory(history, current);
+  SetCaptions(historyItems_, history);
+  showHistory(false);
+}
+
+void TForm1::n10Click(int slot) {
+  const QString folder = historyItems_[slot]->text();
+  const std::optional<QByteArray> path = ResolveDisplayPath(folder);
+  if (path && IsFolder(*path)) {
+    browser_.currentFolder = *path;
+    label1_->setText(folder);
+    showCurrentFolderInCaption(folder);
+    Label1Click();
+    return;
+  }
+  QStringList history = Captions(historyItems_);
+  DropHistorySlot(history, slot);
+  SetCaptions(historyItems_, history);
+  showHistory(true);
+}
+
+void TForm1::dropFiles(const QList<QUrl>& urls) {
+  const std::vector<QByteArray> paths = DroppedLocalPaths(urls);
+  if (paths.empty()) return;
+  if (paths.size() != 1) {
+    messages_->show(QStringLiteral("ファイルは1つずつドラッグしてください。"), QStringLiteral("警告"),
+                    MessageIcon::Warning, MessageButtons::Ok);
+  }
+  listDroppedPath(CleanPath(paths.front()));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// The folder scan's reading of a folder: its drawings with their sizes and
+// modification times, in listing order. Only the folder's entries are read,
+// never the drawings.
+
+struct ScannedFile {
+  QByteArray rawName;  // the name's bytes, for opening
+  QString name;        // the caption shown (see file_names.h)
+  qint64 size = 0;     // bytes
+  qint64 modified = 0; // seconds since the epoch
+};
+
+struct FolderScan {
+  // Some entry looked like a drawing by its name ("*.d??"), drawing or not.
+  bool anyMatched = false;
+  // A later scan took over while this one let events through; the files are
+  // incomplete and must not be shown.
+  bool abandoned = false;
+  std::vector<ScannedFile> files;  // sorted by name (name_order.h)
+};
+
+struct ScanHooks {
+  // Called once for every entry that matches "*.d??", before it is looked at;
+  // returning false abandons the scan.
+  std::function<bool()> pump;
+  // Called with the number of drawings kept so far, each time one is kept.
+  std::function<void(int kept)> kept;
+};
+
+// Lists the regular files of `folder` (links followed) whose extension,
+// upper-cased, is ".DXF" or ".DWG". Folders, devices, pipes and broken links
+// are never drawings, whatever their names: opening a pipe would wait for a
+// writer forever. An unreadable folder, or a path that is not absolute,
+// lists nothing.
+FolderScan ScanFolder(const QByteArray& folder, const ScanHooks& hooks = {});
+
+// Whether a name matches "*.d??": its last extension is "d" and at most two
+// more characters, in any case.
+bool MatchesDrawingPattern(const QByteArray& name);
+// Whether a name's last extension, upper-cased, is exactly ".DXF" or ".DWG".
+bool IsDrawingName(const QByteArray& name);
+
+// The Size column: whole kilobytes, "37KB"; under 1024 bytes "0KB".
+QString SizeText(qint64 bytes);
+// The Time column: the local time "yyyy/MM/dd hh:mm".
+QString TimeText(qint64 secondsSinceEpoch);

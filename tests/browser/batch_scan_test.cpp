@@ -1,0 +1,68 @@
+#include "browser/batch_scan.h"
+
+#include "tests/browser/browser_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString Path(const FolderFixture& f, const char* name) { return QFile::decodeName(f.path(name)); }
+
+TEST(BatchScan, VersionCellsFromTheHeaders) {
+  FolderFixture f;
+  ASSERT_TRUE(f.file("r14.dxf", SmallDxf("AC1014")));
+  ASSERT_TRUE(f.file("plan.dwg", QByteArray("AC1015") + QByteArray(100, '\0')));
+  ASSERT_TRUE(f.file("dwg_named.dxf", QByteArray("AC1018") + QByteArray(100, '\0')));
+  ASSERT_TRUE(f.file("binary.dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a") + QByteArray(20, '\0')));
+  ASSERT_TRUE(f.file("no_version.dxf", "0\nSECTION\n2\nHEADER\n0\nENDSEC\n0\nEOF\n"));
+  ASSERT_TRUE(f.file("tiny.dwg", "AC1"));
+  struct Case {
+    const char* name;
+    const char* extension;
+    std::optional<QString> version, status;
+  };
+  const std::vector<Case> cases = {
+      {"r14.dxf", ".DXF", QStringLiteral("R14 DXF"), std::nullopt},
+      {"plan.dwg", ".DWG", QStringLiteral("2000 DWG"), QStringLiteral("DWG")},
+      // A DWG under a DXF name.
+      {"dwg_named.dxf", ".DXF", QStringLiteral("2004 DXF"), QStringLiteral("BinaryDXF")},
+      // A binary DXF is not a version stamp; its header is not text either.
+      {"binary.dxf", ".DXF", QStringLiteral("---- DXF"), std::nullopt},
+      {"no_version.dxf", ".DXF", QStringLiteral("---- DXF"), std::nullopt},
+      {"tiny.dwg", ".DWG", QStringLiteral("---- DXF"), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const BatchCells cells = VersionScanCells(Path(f, c.name), QString::fromLatin1(c.extension));
+    EXPECT_EQ(cells.version, c.version) << c.name;
+    EXPECT_EQ(cells.status, c.status) << c.name;
+    EXPECT_FALSE(cells.codePage.has_value()) << c.name;
+  }
+}
+
+TEST(BatchScan, CodePageCellsOfDxfFilesOnly) {
+  FolderFixture f;
+  ASSERT_TRUE(f.file("jp.dxf", SmallDxf("AC1015", "ANSI_932")));
+  ASSERT_TRUE(f.file("none.dxf", SmallDxf("AC1015")));
+  ASSERT_TRUE(f.file("plan.dwg", QByteArray("AC1015") + QByteArray(100, '\0')));
+  EXPECT_EQ(CodePageScanCells(Path(f, "jp.dxf"), QStringLiteral(".DXF")).codePage, QStringLiteral("ANSI_932"));
+  EXPECT_EQ(CodePageScanCells(Path(f, "none.dxf"), QStringLiteral(".DXF")).codePage, QString());
+  const BatchCells dwg = CodePageScanCells(Path(f, "plan.dwg"), QStringLiteral(".DWG"));
+  EXPECT_FALSE(dwg.codePage || dwg.version || dwg.status);
+}
+
+TEST(BatchScan, ProgressInAtMostFiftySteps) {
+  struct Case {
+    int files, maximum, step;
+  };
+  for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 1}, Case{49, 49, 1}, Case{50, 50, 1}, Case{120, 50, 2},
+                        Case{2600, 50, 52}}) {
+    const ProgressSteps steps = ProgressStepsFor(c.files);
+    EXPECT_EQ(steps.maximum, c.maximum) << c.files;
+    EXPECT_EQ(steps.step, c.step) << c.files;
+  }
+}
+
+}  // namespace
