@@ -76,7 +76,6 @@ struct Window {
   Window() {
     TForm1::Options options;
     options.settingsPath = home.filePath(QStringLiteral("Korvale2025.ini"));
-    options.executableFolder = home.path();
     options.conversionFolder = home.filePath(QStringLiteral("cache/converted"));
     form = std::make_unique<TForm1>(options);
     form->resize(1200, 800);

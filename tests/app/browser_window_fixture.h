@@ -33,7 +33,6 @@ struct BrowserWindow {
   TForm1::Options options() {
     TForm1::Options o;
     o.settingsPath = home.filePath(QStringLiteral("Korvale2025.ini"));
-    o.executableFolder = home.path();
     o.conversionFolder = home.filePath(QStringLiteral("cache/converted"));
     o.messages = &messages;
     return o;
