@@ -25,6 +25,8 @@ struct KorvaleSettings {
   bool OLDJIS = false;
   QString ShellPath;  // the listed folder
   int PageTab = 0;    // the active page; written, not read
+
+  friend bool operator==(const KorvaleSettings&, const KorvaleSettings&) = default;
 };
 
 // Where the settings file and "TargetCAD_APIVersion.txt" live: the

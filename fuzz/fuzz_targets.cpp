@@ -1,0 +1,109 @@
+#include "fuzz/fuzz_targets.h"
+
+#include "app/settings_file.h"
+#include "model/dxf_reader.h"
+#include "model/header_probes.h"
+#include "model/unicode_escapes.h"
+#include "platform/message_boxes.h"
+#include "platform/progress_indicator.h"
+#include "platform/recording_canvas.h"
+#include "render/decomposition.h"
+#include "render/draw_pass.h"
+#include "render/text_layout.h"
+#include "render/view.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryFile>
+#include <cstdlib>
+
+namespace {
+
+// The input as a file, as the readers take their input.
+class InputFile {
+public:
+  InputFile(const std::uint8_t* data, std::size_t size) {
+    if (!file_.open()) return;
+    file_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    file_.flush();
+    ok_ = true;
+  }
+  bool ok() const { return ok_; }
+  QString path() const { return file_.fileName(); }
+
+private:
+  QTemporaryFile file_;
+  bool ok_ = false;
+};
+
+// A broken promise of the code under test: the fuzzer reports it as a crash.
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
+  const InputFile input(data, size);
+  if (!input.ok()) return;
+  QString version;
+  ProbeAcadVer(input.path(), version);
+  DrawingModel model;
+  RecordingMessageBoxes messages;
+  StoredProgress progress;
+  QString errorReport;
+  QString readVersion;
+  ReadDxf(model, input.path(), &progress, messages, WindowParent::MainWindow, errorReport,
+          EncodingForVersion(version), readVersion);
+  // A small budget: the point is that expansion stops, not how far it gets.
+  PrepareHooks hooks;
+  hooks.expansionBudget = 200'000;
+  ViewState view;
+  const WorldBox extents = PrepareModel(model, hooks);
+  view.ExtMin = extents.min;
+  view.ExtMax = extents.max;
+  ZoomToExtents(view);
+  RecordingCanvas canvas;
+  DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas, {320, 240}, 640, 480,
+          view.ZoomFactor, 0, Culling::CullToWindow, Thinning::Full);
+}
+
+void FuzzHeaderProbes(const std::uint8_t* data, std::size_t size) {
+  const InputFile input(data, size);
+  if (!input.ok()) return;
+  QString result;
+  ReadSignature(input.path(), result);
+  IsBinaryDrawingSignature(result);
+  ProbeDwgCodePage(input.path(), result);
+  ProbeAcadVer(input.path(), result);
+}
+
+void FuzzTextDecoders(const std::uint8_t* data, std::size_t size) {
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QString decoded = text;
+  DecodeUnicodeEscapesIn(decoded);
+  const QString special = ReplaceSpecialCodes(decoded);
+  QStringList lines;
+  const int count = SplitMtextLines(special, lines);
+  Require(count == lines.size());
+  for (const QString& line : lines) DecodeMtextFormat(line);
+}
+
+void FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
+  const InputFile input(data, size);
+  if (!input.ok()) return;
+  const QString path = input.path();
+  const KorvaleSettings first = ReadSettings(path, 10, 20, QStringLiteral("/home"));
+  if (!WriteSettings(path, first)) return;
+  const KorvaleSettings second = ReadSettings(path, 10, 20, QStringLiteral("/home"));
+  Require(first == second);
+  // Lines the program does not own come through a write untouched.
+  QFile written(path);
+  Require(written.open(QIODevice::ReadOnly));
+  const QByteArray after = written.readAll();
+  const QByteArray before(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  for (const QByteArray& line : before.split('\n')) {
+    const QByteArray trimmed = line.trimmed();
+    if (trimmed.startsWith(';') && !trimmed.contains('\r') && !trimmed.contains('\0')) Require(after.contains(trimmed));
+  }
+}
