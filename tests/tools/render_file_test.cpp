@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,6 +42,30 @@ TEST(RenderFile, EveryCorpusDrawing) {
     }
   }
   EXPECT_GT(drawnFiles, 50);
+}
+
+// Real drawings whose fills, hatches and nested blocks used to leave holes:
+// each shows a solid area or at least the share of lit pixels it now draws.
+TEST(RenderFile, CorpusFillsHatchesAndNestedBlocks) {
+  const struct {
+    const char* file;
+    double litShare;  // at least this share of the 320 × 240 picture is lit
+  } cases[] = {
+      {"ezdxf/hatches_2.dxf", 0.10},           // filled hatches
+      {"netdxf/sample.dxf", 0.02},             // solids, wide polylines, hatches
+      {"libredwg/2000_entities-3d.dxf", 0.01},  // block contents of every kind
+  };
+  RecordingMessageBoxes messages;
+  for (const auto& c : cases) {
+    RenderRequest request;
+    request.input = QStringLiteral(KORVALE_SHARED_DIR "/corpus/dxf/") + QString::fromUtf8(c.file);
+    if (!QFileInfo::exists(request.input)) continue;
+    request.width = 320;
+    request.height = 240;
+    SCOPED_TRACE(c.file);
+    const RenderOutcome outcome = RenderDrawingFile(request, messages);
+    EXPECT_GE(LitPixels(outcome.image, qRgb(0, 0, 0)), static_cast<int>(c.litShare * 320 * 240));
+  }
 }
 
 TEST(RenderFile, ModesAndBackgrounds) {
