@@ -82,6 +82,7 @@ void FuzzTextDecoders(const std::uint8_t* data, std::size_t size) {
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   QString decoded = text;
   DecodeUnicodeEscapesIn(decoded);
+  DecodeMultibyteEscapesIn(decoded);
   const QString special = ReplaceSpecialCodes(decoded);
   QStringList lines;
   const int count = SplitMtextLines(special, lines);

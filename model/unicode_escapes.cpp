@@ -1,5 +1,7 @@
 #include "model/unicode_escapes.h"
 
+#include "platform/code_page.h"
+
 #include <QHash>
 #include <utility>
 
@@ -71,8 +73,47 @@ bool DecodeUnicodeEscapesIn(QString& text) {
   return true;
 }
 
+bool DecodeMultibyteEscapesIn(QString& text) {
+  static const QString kEscape = QStringLiteral("\\M+");
+  constexpr int kCodePages[] = {932, 950, 949, 1361, 936};
+  qsizetype at = text.indexOf(kEscape);
+  if (at < 0) return false;
+  const QStringView source(text);
+  QString decodedText;
+  decodedText.reserve(text.size());
+  qsizetype from = 0;
+  bool replaced = false;
+  for (; at >= 0; at = text.indexOf(kEscape, from)) {
+    decodedText.append(source.mid(from, at - from));
+    const QStringView taken = source.mid(at, 8);
+    QString character;
+    const char16_t page = taken.size() == 8 ? taken[3].unicode() : 0;
+    if (page >= u'1' && page <= u'5') {
+      const unsigned bytes = HexValue(taken.mid(4));
+      if (bytes != 0 && taken.size() == 8) {
+        character = DecodeDoubleByteCharacter(kCodePages[page - u'1'], static_cast<unsigned char>(bytes >> 8),
+                                              static_cast<unsigned char>(bytes & 0xFF));
+      }
+    }
+    if (character.isEmpty()) {
+      decodedText.append(u'\\');
+      from = at + 1;
+      continue;
+    }
+    decodedText.append(character);
+    replaced = true;
+    from = at + taken.size();
+  }
+  if (!replaced) return false;
+  decodedText.append(source.mid(from));
+  text = std::move(decodedText);
+  return true;
+}
+
 void DecodeUnicodeEscapes(DynArray<TTextBlk>& texts) {
   for (TTextBlk& text : texts) {
-    if (text.str.contains(u'\\')) DecodeUnicodeEscapesIn(text.str);
+    if (!text.str.contains(u'\\')) continue;
+    DecodeUnicodeEscapesIn(text.str);
+    DecodeMultibyteEscapesIn(text.str);
   }
 }

@@ -8,5 +8,12 @@
 // stay as they are. Returns true when anything was replaced.
 bool DecodeUnicodeEscapesIn(QString& text);
 
-// Runs the decoding over the str of every text record of the array.
+// Replaces the "\M+nXXXX" escapes of old Japanese and other East Asian
+// drawings (n the code page: 1 = 932, 2 = 950, 3 = 949, 4 = 1361, 5 = 936;
+// XXXX its two bytes in hexadecimal) by the character they name there. An
+// escape that does not name a character stays as written. Returns true when
+// anything was replaced.
+bool DecodeMultibyteEscapesIn(QString& text);
+
+// Runs both decodings over the str of every text record of the array.
 void DecodeUnicodeEscapes(DynArray<TTextBlk>& texts);

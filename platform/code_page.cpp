@@ -115,3 +115,82 @@ QByteArray EncodeCp932(const QString& text) {
 int Cp932ByteCount(const QString& text) {
   return static_cast<int>(EncodeCp932(text).size());
 }
+
+QString DecodeDoubleByteCharacter(int codePage, unsigned char lead, unsigned char trail) {
+  const char* name = nullptr;
+  switch (codePage) {
+    case 932: name = "CP932"; break;
+    case 936: name = "CP936"; break;
+    case 949: name = "CP949"; break;
+    case 950: name = "CP950"; break;
+    case 1361: name = "JOHAB"; break;
+    default: return QString();
+  }
+  const iconv_t handle = iconv_open("UTF-16LE", name);
+  if (handle == reinterpret_cast<iconv_t>(-1)) return QString();
+  char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  char16_t out[4] = {};
+  char* inPointer = in;
+  std::size_t inLeft = sizeof in;
+  char* outPointer = reinterpret_cast<char*>(out);
+  std::size_t outLeft = sizeof out;
+  const std::size_t result = iconv(handle, &inPointer, &inLeft, &outPointer, &outLeft);
+  iconv_close(handle);
+  const auto units = static_cast<qsizetype>((sizeof out - outLeft) / sizeof(char16_t));
+  if (result == static_cast<std::size_t>(-1) || inLeft != 0 || units == 0) return QString();
+  const QString text(reinterpret_cast<const QChar*>(out), units);
+  // Two bytes of a double-byte code page make one character, not two.
+  if (text.size() != 1 && !(text.size() == 2 && text[0].isHighSurrogate())) return QString();
+  return text;
+}
+
+bool IsWellFormedUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  const std::size_t n = bytes.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int length = 0;
+    unsigned minimum = 0;
+    unsigned code = 0;
+    if ((c & 0xE0) == 0xC0) {
+      length = 2;
+      minimum = 0x80;
+      code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      length = 3;
+      minimum = 0x800;
+      code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      length = 4;
+      minimum = 0x10000;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + static_cast<std::size_t>(length) > n) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
+bool DecodesCleanlyAsCp932(std::string_view bytes) {
+  if (IsAscii(bytes)) return true;
+  const Converter& converter = FromCp932();
+  if (!converter.valid()) return false;
+  std::vector<char> out(bytes.size() * 2 + 8);
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t inLeft = bytes.size();
+  char* outPointer = out.data();
+  std::size_t outLeft = out.size();
+  return iconv(converter.get(), &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+}

@@ -21,3 +21,13 @@ QByteArray EncodeCp932(const QString& text);
 
 // Number of bytes the text takes in CP932.
 int Cp932ByteCount(const QString& text);
+
+// The character that two bytes make in a double-byte code page (932, 936,
+// 949, 950 or 1361); empty when the code page is unknown or the bytes do not
+// make exactly one character there.
+QString DecodeDoubleByteCharacter(int codePage, unsigned char lead, unsigned char trail);
+
+// Whether the bytes are well-formed UTF-8 (ASCII included).
+bool IsWellFormedUtf8(std::string_view bytes);
+// Whether every byte sequence is a character of CP932.
+bool DecodesCleanlyAsCp932(std::string_view bytes);

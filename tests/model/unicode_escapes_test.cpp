@@ -52,4 +52,37 @@ TEST(UnicodeEscapes, ALongRunOfDistinctEscapes) {
   EXPECT_EQ(text, expected);
 }
 
+TEST(UnicodeEscapes, MultibyteEscapesByTheirCodePage) {
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("\\M+182A0\\M+182a2"), QStringLiteral("あい")},  // 1: Japanese, CP932
+      {QStringLiteral("x\\M+2A4A4y"), QStringLiteral("x中y")},              // 2: Traditional Chinese, CP950
+      {QStringLiteral("\\M+3B0A1"), QStringLiteral("가")},                   // 3: Korean, CP949
+      {QStringLiteral("\\M+48861"), QStringLiteral("가")},                   // 4: Korean Johab
+      {QStringLiteral("\\M+5C4E3"), QStringLiteral("你")},                   // 5: Simplified Chinese, CP936
+      {QStringLiteral("\\m+182A0"), QStringLiteral("\\m+182A0")},          // case-sensitive
+      // Broken escapes stay as written; good ones around them are decoded.
+      {QStringLiteral("\\M+682A0\\M+182A0"), QStringLiteral("\\M+682A0あ")},  // no code page 6
+      {QStringLiteral("\\M+1ZZZZ\\M+182A0"), QStringLiteral("\\M+1ZZZZあ")},  // not hexadecimal
+      {QStringLiteral("\\M+10041"), QStringLiteral("\\M+10041")},              // two characters, not one
+      {QStringLiteral("\\M+1FFFF"), QStringLiteral("\\M+1FFFF")},              // no character there
+      {QStringLiteral("ab\\M+182A"), QStringLiteral("ab\\M+182A")},            // cut short at the end
+      {QStringLiteral("\\M+"), QStringLiteral("\\M+")},
+  };
+  for (const auto& [input, expected] : cases) {
+    SCOPED_TRACE(input.toStdString());
+    QString text = input;
+    const bool replaced = DecodeMultibyteEscapesIn(text);
+    EXPECT_EQ(replaced, expected != input);
+    EXPECT_EQ(text, expected);
+  }
+}
+
+// Both forms in one drawing's texts, decoded as the drawing is read.
+TEST(UnicodeEscapes, BothFormsInOneString) {
+  DynArray<TTextBlk> texts(1);
+  texts[0].str = QStringLiteral("\\U+3042\\M+182A2");
+  DecodeUnicodeEscapes(texts);
+  EXPECT_EQ(texts[0].str, QStringLiteral("あい"));
+}
+
 }  // namespace
