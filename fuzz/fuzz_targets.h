@@ -11,7 +11,7 @@
 void FuzzDxfReader(const std::uint8_t* data, std::size_t size);
 // Any bytes as the start of a drawing: the quick header probes alone.
 void FuzzHeaderProbes(const std::uint8_t* data, std::size_t size);
-// Any text through the "\\U+" and "\\M+" decoders and the MTEXT layout and format decoders.
+// Any text through the "\U+" and "\M+" decoders and the MTEXT layout and format decoders.
 void FuzzTextDecoders(const std::uint8_t* data, std::size_t size);
 // Any bytes as the settings file: what is read, written and read again must be
 // equal, and no line the program does not own may be lost.
