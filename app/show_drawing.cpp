@@ -3,6 +3,7 @@
 #include "detail/panels.h"
 #include "model/converter.h"
 #include "model/dxf_reader.h"
+#include "model/encoding_guess.h"
 #include "model/header_probes.h"
 #include "model/version_labels.h"
 #include "platform/silent_abort.h"
@@ -151,8 +152,10 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         }
         QString errorReport;
         QString readVersion;
+        const EncodingChoice encoding = ChooseTextEncoding(source, version);
         ReadDxf(model, source, context.progress, messages, WindowParent::MainWindow, errorReport,
-                EncodingForVersion(version), readVersion);
+                encoding.encoding, readVersion);
+        if (!encoding.mark.isEmpty()) shown.statusCell = encoding.mark;
         if (!errorReport.isEmpty()) shown.statusCell = errorReport;
         shown.codePageCell = model.DwgCodePage;
         shown.codePageCellSet = true;

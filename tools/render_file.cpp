@@ -1,6 +1,7 @@
 #include "tools/render_file.h"
 
 #include "model/dxf_reader.h"
+#include "model/encoding_guess.h"
 #include "model/header_probes.h"
 #include "platform/qt_canvas.h"
 #include "render/decomposition.h"
@@ -31,7 +32,7 @@ RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& mess
   DrawingModel model;
   QString readVersion;
   ReadDxf(model, request.input, nullptr, messages, WindowParent::None, outcome.errorReport,
-          EncodingForVersion(version), readVersion);
+          ChooseTextEncoding(request.input, version).encoding, readVersion);
   ViewState view;
   PrepareHooks hooks;
   hooks.expansionStopped = [&outcome] { outcome.expansionStopped = true; };

@@ -235,6 +235,22 @@ TEST(ShowDrawing, ExpansionPastItsBudgetShowsWhatWasMadeAndSaysSo) {
   }
 }
 
+// A file whose text is UTF-8 though its version says code page 932 is read as
+// UTF-8, and its status cell says the encoding was guessed.
+TEST(ShowDrawing, AGuessedEncodingIsReadAndMarked) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("utf8_in_r2000.dxf"));
+  WriteFile(path, QByteArray("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                             "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n") +
+                      QStringLiteral("建具表").toUtf8() + "\n40\n1\n0\nENDSEC\n0\nEOF\n");
+  Opening o;
+  const ShownDrawing shown = o.open(path);
+  EXPECT_TRUE(shown.shown);
+  EXPECT_EQ(shown.statusCell, QStringLiteral("UTF-8?"));
+  ASSERT_EQ(o.model.EntTextAry.size(), 1);
+  EXPECT_EQ(o.model.EntTextAry[0].str, QStringLiteral("建具表"));
+}
+
 TEST(ShowDrawing, MissingOrUnknownFilesGiveThePlaceholderQuietly) {
   Opening o;
   QTemporaryDir dir;
