@@ -3,8 +3,28 @@
 #include "model/dxf_reader.h"
 
 #include <QFile>
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+
+namespace {
+
+// Eight bytes at a time: most drawings are ASCII from end to end, and a big one
+// is scanned in a fraction of the time its reading takes.
+bool AllAscii(std::string_view bytes) {
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    high |= word;
+    if ((i & 4095) == 0 && (high & 0x8080808080808080ULL) != 0) return false;
+  }
+  for (; i < bytes.size(); ++i) high |= static_cast<unsigned char>(bytes[i]);
+  return (high & 0x8080808080808080ULL) == 0;
+}
+
+}  // namespace
 
 EncodingChoice ChooseTextEncoding(const QString& fileName, const QString& acadVer) {
   EncodingChoice choice;
@@ -15,8 +35,7 @@ EncodingChoice ChooseTextEncoding(const QString& fileName, const QString& acadVe
   const uchar* mapped = file.map(0, file.size());
   if (!mapped) return choice;
   const std::string_view bytes(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(file.size()));
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) {
+  if (!AllAscii(bytes)) {
     if (choice.encoding == TextEncoding::AnsiCodePage && IsWellFormedUtf8(bytes)) {
       choice = {TextEncoding::Utf8, QStringLiteral("UTF-8?")};
     } else if (choice.encoding == TextEncoding::Utf8 && !IsWellFormedUtf8(bytes) && DecodesCleanlyAsCp932(bytes)) {

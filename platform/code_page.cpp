@@ -187,10 +187,15 @@ bool DecodesCleanlyAsCp932(std::string_view bytes) {
   if (IsAscii(bytes)) return true;
   const Converter& converter = FromCp932();
   if (!converter.valid()) return false;
-  std::vector<char> out(bytes.size() * 2 + 8);
+  iconv_t handle = converter.get();
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
-  char* outPointer = out.data();
-  std::size_t outLeft = out.size();
-  return iconv(converter.get(), &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+  std::vector<char> out(64 * 1024);
+  while (inLeft > 0) {
+    char* outPointer = out.data();
+    std::size_t outLeft = out.size();
+    if (iconv(handle, &in, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1)) break;
+    if (errno != E2BIG) return false;  // an invalid or cut-off sequence
+  }
+  return inLeft == 0;
 }
