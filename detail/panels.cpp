@@ -21,7 +21,7 @@ QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) 
 }
 
 TAcadPoint TextJumpPoint(const TTextBlk& text) {
-  if (text.code71 > 0) return text.pt10;
+  if (text.mtflag || text.code71 > 0) return text.pt10;  // an MTEXT's pt11 is a direction
   if ((text.code72 == 0 || text.code72 == 3 || text.code72 == 5) && text.code73 == 0) return text.pt10;
   return text.pt11;
 }

@@ -1,0 +1,109 @@
+// Finding texts across a folder's drawings, and the command-line search.
+#include "browser/text_search.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Drawing(const QByteArray& version, const QList<QPair<QByteArray, QByteArray>>& texts, bool mtext = false) {
+  QByteArray bytes = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + version + "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (const auto& [layer, text] : texts) {
+    bytes += QByteArray(mtext ? "0\nMTEXT\n" : "0\nTEXT\n") + "8\n" + layer + "\n1\n" + text + "\n40\n1\n";
+  }
+  return bytes + "0\nENDSEC\n0\nEOF\n";
+}
+
+struct Folder {
+  QTemporaryDir dir;
+  Folder() {
+    write(QStringLiteral("a.dxf"), Drawing("AC1015", {{"A", "Door 01"}, {"A", "window"}}));
+    write(QStringLiteral("sub/deeper/b.dxf"), Drawing("AC1027", {{"B", "{\\fArial|b1;DOOR} frame"}}, true));
+    write(QStringLiteral("sub/c.DXF"), Drawing("AC1027", {{"建具", QStringLiteral("ドア").toUtf8()}}));
+    write(QStringLiteral("sub/old.dxf"), Drawing("AC1009", {{"J", QByteArray("\x83\x68\x83\x41")}}));  // ドア in CP932
+    write(QStringLiteral("plan.dwg"), "AC1018 not a real drawing");
+    write(QStringLiteral("notes.txt"), "Door");
+  }
+  void write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+};
+
+QStringList Found(const Folder& folder, const QString& needle, TextSearchOptions options,
+                  TextSearchSummary* summary = nullptr) {
+  QStringList found;
+  const TextSearchSummary result = SearchTexts(folder.dir.path(), needle, options, [&](const TextHit& hit) {
+    found << QDir(folder.dir.path()).relativeFilePath(hit.file) + QLatin1Char('|') + hit.layer + QLatin1Char('|') + hit.text;
+  });
+  if (summary) *summary = result;
+  return found;
+}
+
+TEST(TextSearch, HitsWithLayersFromNestedFoldersAndTheCaseSwitch) {
+  Folder folder;
+  const struct {
+    const char* needle;
+    bool recursive;
+    bool caseSensitive;
+    QStringList expected;
+  } cases[] = {
+      {"door", false, false, {QStringLiteral("a.dxf|A|Door 01")}},
+      {"door", true, false, {QStringLiteral("a.dxf|A|Door 01"), QStringLiteral("sub/deeper/b.dxf|B|DOOR frame")}},
+      {"DOOR", true, true, {QStringLiteral("sub/deeper/b.dxf|B|DOOR frame")}},
+      {"ドア", true, false, {QStringLiteral("sub/c.DXF|建具|ドア"), QStringLiteral("sub/old.dxf|J|ドア")}},
+      {"nothing like it", true, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.needle);
+    TextSearchSummary summary;
+    EXPECT_EQ(Found(folder, QString::fromUtf8(c.needle), {c.recursive, c.caseSensitive}, &summary), c.expected);
+    EXPECT_EQ(summary.skipped, 1);  // the DWG
+    EXPECT_EQ(summary.filesSearched, c.recursive ? 4 : 1);
+  }
+}
+
+TEST(TextSearch, StopsWhenAsked) {
+  Folder folder;
+  int asked = 0;
+  const TextSearchSummary summary =
+      SearchTexts(folder.dir.path(), QStringLiteral("o"), {true, false}, [](const TextHit&) {}, [&] { return ++asked > 1; });
+  EXPECT_TRUE(summary.stopped);
+  EXPECT_LE(summary.filesSearched, 1);
+}
+
+TEST(TextSearch, CommandLine) {
+  Folder folder;
+  const struct {
+    QStringList arguments;
+    int exitCode;
+    int lines;
+  } cases[] = {
+      {{QStringLiteral("--recursive"), QStringLiteral("door"), folder.dir.path()}, 0, 2},
+      {{QStringLiteral("door"), folder.dir.path()}, 0, 1},
+      {{QStringLiteral("absent"), folder.dir.path()}, 1, 0},
+      {{QStringLiteral("door"), folder.dir.filePath(QStringLiteral("missing"))}, 2, 0},
+      {{QStringLiteral("door")}, 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    QProcess process;
+    process.start(QStringLiteral(KORVALE_FIND_EXE), c.arguments);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), c.exitCode);
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_EQ(out.count('\n'), c.lines);
+    if (c.lines > 0) {
+      EXPECT_TRUE(out.startsWith(folder.dir.filePath(QStringLiteral("a.dxf")).toUtf8() + "\tA\tDoor 01\n"));
+    }
+  }
+}
+
+}  // namespace
