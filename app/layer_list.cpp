@@ -42,6 +42,9 @@ void LayerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const QRect band = text.adjusted(0, kBandMargin, 0, -kBandMargin);
   painter->save();
   painter->fillRect(band, ToQColor(colour));
+  // Outlined, so that a band as light as the list (white layers) still shows.
+  painter->setPen(opt.palette.color(QPalette::Mid));
+  painter->drawRect(band.adjusted(0, 0, -1, -1));
   painter->setPen(ToQColor(ContrastColor(colour)));
   painter->setFont(opt.font);
   const QRect written = band.adjusted(kTextInset, 0, 0, 0);
