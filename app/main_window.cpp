@@ -374,6 +374,7 @@ void TForm1::ShowDrawingFile(const QString& path) {
         summaryLabels_[i]->setText(shown.summary[i]);
       }
       statusPanels_[3]->setText(shown.elapsedSeconds);
+      statusPanels_[1]->setText(VisibleSizeText(view_, w, h));
     }
     image1_->image = image;
     image1_->update();

@@ -182,6 +182,8 @@ TEST(ViewerZoom, WheelStopsAtTheLimits) {
 
 TEST(ViewerPointer, CrosshairGoesWithThePointerAndReadOutsFollowTheRedraw) {
   Viewer v;
+  EXPECT_EQ(v.window->statusPanel(1)->text(),
+            VisibleSizeText(v.window->view(), v.image->width(), v.image->height()));  // from the opening on
   const QImage before = v.window->detailImage();
   QTest::mouseMove(v.image, {120, 90});
   EXPECT_NE(v.window->detailImage(), before);
