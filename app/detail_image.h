@@ -1,26 +1,31 @@
 #pragma once
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWidget>
 #include <functional>
 
-// The detail picture: shows the last painted image, hands mouse and wheel
-// events to the window and asks for a new picture when its size changes.
+// The detail picture: shows the last painted image, hands mouse, wheel and
+// key events to the window and asks for a new picture when its size changes.
+// It takes the focus when clicked or wheeled, so that its keys work at once.
 class DetailImage : public QWidget {
 public:
   explicit DetailImage(std::function<void()> resized) : resized_(std::move(resized)) {
     setMinimumSize(1, 1);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::WheelFocus);
   }
   QImage image;
   std::function<void(QMouseEvent*)> pressed;
   std::function<void(QMouseEvent*)> moved;
   std::function<void(QMouseEvent*)> released;
   std::function<void(QWheelEvent*)> wheeled;
+  std::function<bool(QKeyEvent*)> keyPressed;  // true when the key was used
+  std::function<void()> left;                  // the pointer left the picture
 
 protected:
   void paintEvent(QPaintEvent*) override {
@@ -40,6 +45,13 @@ protected:
   }
   void wheelEvent(QWheelEvent* event) override {
     if (wheeled) wheeled(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (keyPressed && keyPressed(event)) return;
+    QWidget::keyPressEvent(event);
+  }
+  void leaveEvent(QEvent*) override {
+    if (left) left();
   }
 
 private:

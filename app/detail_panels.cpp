@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/detail_image.h"
+#include "app/layer_list.h"
 #include "detail/panels.h"
 #include "platform/qt_canvas.h"
 #include "render/colours.h"
@@ -59,6 +60,7 @@ void TForm1::connectPanels() {
   QFont listFont(QStringLiteral("ＭＳ ゴシック"));
   listFont.setPixelSize(12);
   checkListBox1_->setFont(listFont);
+  checkListBox1_->setItemDelegate(new LayerItemDelegate(checkListBox1_));
   connect(checkListBox1_, &QListWidget::itemChanged, this, [this] { checkListBox1ClickCheck(); });
   new RowActivation(checkListBox1_, [this] { checkListBox1Click(); });
   connect(edit1_, &QLineEdit::textChanged, this, [this] { edit1Change(); });
@@ -71,11 +73,10 @@ void TForm1::fillLayerList(const QList<ShownDrawing::LayerItem>& layers) {
   const QSignalBlocker quiet(checkListBox1_);
   checkListBox1_->clear();
   for (const auto& layer : layers) {
-    auto* item = new QListWidgetItem(layer.name, checkListBox1_);
-    item->setData(Qt::UserRole, static_cast<uint>(layer.colour));
-    // Each layer in its own colour, its name in the colour that reads best on it.
-    item->setBackground(ToQColor(layer.colour));
-    item->setForeground(ToQColor(ContrastColor(layer.colour)));
+    // The delegate paints the name on a band of the layer's colour.
+    auto* item = new QListWidgetItem(layer.caption, checkListBox1_);
+    item->setData(kLayerColourRole, static_cast<uint>(layer.colour));
+    item->setData(kLayerNameRole, layer.name);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(layer.checked ? Qt::Checked : Qt::Unchecked);
   }
@@ -86,7 +87,7 @@ namespace {
 void TakeLayerChecks(DrawingModel& model, const QListWidget& list) {
   for (int i = 0; i < list.count(); ++i) {
     const QListWidgetItem* item = list.item(i);
-    SetLayerVisible(model, item->text(), item->checkState() == Qt::Checked);
+    SetLayerVisible(model, item->data(kLayerNameRole).toString(), item->checkState() == Qt::Checked);
   }
 }
 
@@ -109,7 +110,7 @@ void TForm1::checkListBox1Click() {
   const auto flash = [&] {
     QtPainterCanvas canvas(image);
     canvas.setPenMode(PenMode::Not);
-    return DrawDxf(model_, selected->text(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 5, canvas,
+    return DrawDxf(model_, selected->data(kLayerNameRole).toString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 5, canvas,
                    QPoint(w / 2, h / 2), w, h, view_.ZoomFactor, view_.MonochromeMode, Culling::CullToWindow,
                    Thinning::Full);
   };
@@ -177,6 +178,7 @@ void TForm1::pageControl1Change(int index) {
     speedButton1_->setText(view_.MonochromeMode ? QStringLiteral("カラー表示") : QStringLiteral("モノクロ表示"));
     action(QStringLiteral("N24"))->setEnabled(true);
     action(QStringLiteral("WMF1"))->setEnabled(true);
+    image1_->setFocus();  // the view's keys work at once
     return;
   }
   if (index == 0) {

@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 
 #include "app/detail_image.h"
+#include "app/show_drawing.h"
+#include "detail/zoom_limits.h"
 
 #include "platform/qt_canvas.h"
 #include "render/draw_pass.h"
@@ -36,10 +38,14 @@ void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
       detailEntitiesDrawn_ = DrawDxf(model_, QString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2), w,
               h, view_.ZoomFactor, colourMode, redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
               Thinning::Full);
+    } else if (placeholderShown_) {
+      PaintPlaceholder(canvas, w, h);  // the cross stays at every size
     }
   }
   image1_->image = image;
   image1_->update();
+  // The visible size changes with the picture, not only when the mouse moves.
+  if (drawingShown_ && pageControl1_->currentIndex() == 1) statusPanels_[1]->setText(VisibleSizeText(view_, w, h));
 }
 
 void TForm1::drawRubberBand(QPoint corner) {
@@ -177,7 +183,7 @@ void TForm1::image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifie
   const DragButton drag = (button == Qt::MiddleButton || wasPanning) ? DragButton::Middle
                           : button == Qt::RightButton                ? DragButton::Right
                                                                      : DragButton::Left;
-  const Redraw redraw = ApplyGesture(view_, DecideGesture(drag, dragStart_, at), a, b);
+  const Redraw redraw = ApplyGesture(view_, DecideGesture(drag, dragStart_, at), a, b, w, h);
   redrawDetailView(buttonColourMode(), redraw);
   statusPanels_[3]->setText(QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000));
 }
@@ -186,10 +192,12 @@ void TForm1::image1Wheel(int steps, QPoint at) {
   crosshairShown_ = false;
   if (pageControl1_->currentIndex() != 1) return;
   if (at.x() < 0 || at.y() < 0 || at.x() >= image1_->width() || at.y() >= image1_->height()) return;
-  pageControl1_->setFocus();
+  image1_->setFocus();  // in the page control; there the view's keys work
   const double k = steps > 0 ? 0.5 : 2.0;
-  for (int i = 0; i < std::abs(steps); ++i) {
-    WheelZoom(view_, DetailPixelToWorld(view_, at, image1_->width(), image1_->height()), k);
+  const int w = image1_->width();
+  const int h = image1_->height();
+  for (int i = 0; i < std::abs(steps) && ZoomStepAllowed(view_, k, w, h); ++i) {
+    WheelZoom(view_, DetailPixelToWorld(view_, at, w, h), k);
   }
   if (wheelBusy_) return;
   wheelBusy_ = true;

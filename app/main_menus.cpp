@@ -15,6 +15,12 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption) {
   return action;
 }
 
+// The menu bar's titles carry their access key after the caption, the way
+// Japanese programs write it: "ファイル(&F)" opens with Alt+F.
+QString WithAccessKey(const QString& caption, char key) {
+  return caption + QStringLiteral("(&") + QLatin1Char(key) + QLatin1Char(')');
+}
+
 QMenu* Submenu(QMenu* parent, const char* name, const QString& caption) {
   QMenu* menu = parent->addMenu(caption);
   menu->setObjectName(QString::fromLatin1(name));
@@ -26,7 +32,7 @@ QMenu* Submenu(QMenu* parent, const char* name, const QString& caption) {
 
 void TForm1::buildMenus() {
   QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu(QStringLiteral("ファイル"));
+  QMenu* file = bar->addMenu(WithAccessKey(QStringLiteral("ファイル"), 'F'));
   file->setObjectName(QStringLiteral("N1"));
   Item(file, "N11", QStringLiteral("現フォルダを履歴に追加"));
   file->addSeparator();
@@ -45,7 +51,7 @@ void TForm1::buildMenus() {
   file->addSeparator();
   connect(Item(file, "N5", QStringLiteral("終了")), &QAction::triggered, this, &QWidget::close);
 
-  QMenu* batch = bar->addMenu(QStringLiteral("一括処理"));
+  QMenu* batch = bar->addMenu(WithAccessKey(QStringLiteral("一括処理"), 'B'));
   batch->setObjectName(QStringLiteral("N6"));
   Item(batch, "BMP1", QStringLiteral("一覧用イメージ作成"));
   Item(batch, "N7", QStringLiteral("一覧用イメージ削除"));
@@ -55,14 +61,14 @@ void TForm1::buildMenus() {
   batch->addSeparator();
   Item(batch, "DXFDwgCodePageANSI9321", QStringLiteral("DXF DwgCodePage を ANSI_932 に"))->setEnabled(false);
 
-  QMenu* print = bar->addMenu(QStringLiteral("印刷"));
+  QMenu* print = bar->addMenu(WithAccessKey(QStringLiteral("印刷"), 'P'));
   print->setObjectName(QStringLiteral("N9"));
   Item(print, "N13", QStringLiteral("一覧を印刷"));
   Item(print, "N24", QStringLiteral("詳細を印刷"))->setEnabled(false);
   print->addSeparator();
   Item(print, "N34", QStringLiteral("取り消し"));
 
-  QMenu* insert = bar->addMenu(QStringLiteral("挿入"));
+  QMenu* insert = bar->addMenu(WithAccessKey(QStringLiteral("挿入"), 'I'));
   insert->setObjectName(QStringLiteral("N14"));
   Item(insert, "AutoCAD2", QStringLiteral("ターゲット CAD  へブロックとして挿入"));
   Item(insert, "AutoCAD1", QStringLiteral("ターゲット CAD へ分解挿入"));
@@ -71,7 +77,7 @@ void TForm1::buildMenus() {
   insert->addSeparator();
   Item(insert, "N20", QStringLiteral("取り消し"));
 
-  QMenu* view = bar->addMenu(QStringLiteral("表示"));
+  QMenu* view = bar->addMenu(WithAccessKey(QStringLiteral("表示"), 'V'));
   view->setObjectName(QStringLiteral("N22"));
   QAction* monochrome = Item(view, "N23", QStringLiteral("モノクロ表示"));
   monochrome->setCheckable(true);
@@ -92,7 +98,7 @@ void TForm1::buildMenus() {
   Item(view, "TeighaExePath1", QStringLiteral("TeighaExePath="));
   Item(view, "TeighaFileConverter2", QStringLiteral("変換中 TeighaFileConverter を表示"))->setCheckable(true);
 
-  QMenu* list = bar->addMenu(QStringLiteral("一覧イメージ"));
+  QMenu* list = bar->addMenu(WithAccessKey(QStringLiteral("一覧イメージ"), 'L'));
   list->setObjectName(QStringLiteral("SQ1"));
   QMenu* dwgImage = Submenu(list, "DWGIMAGE", QStringLiteral("DWG イメージ"));
   auto* bltGroup = new QActionGroup(this);
@@ -124,7 +130,7 @@ void TForm1::buildMenus() {
   Item(symbols, "NEWJIS1", QStringLiteral("NEWJIS"))->setCheckable(true);
   Item(symbols, "OLDJIS1", QStringLiteral("OLDJIS"))->setCheckable(true);
 
-  QMenu* help = bar->addMenu(QStringLiteral("ヘルプ"));
+  QMenu* help = bar->addMenu(WithAccessKey(QStringLiteral("ヘルプ"), 'H'));
   help->setObjectName(QStringLiteral("N15"));
   connect(Item(help, "N16", QStringLiteral("バージョン情報")), &QAction::triggered, this, &TForm1::showAboutBox);
 

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/app_icon.h"
 #include "app/detail_image.h"
 #include "app/target_cad.h"
 #include "platform/qt_canvas.h"
@@ -107,6 +108,8 @@ TForm1::TForm1(const Options& options, QWidget* parent) : QMainWindow(parent), o
   applySettings();
   lookUpTargetCad();
   connectBrowser();
+  connectKeys();
+  setWindowIcon(KorvaleIcon());
 }
 
 TForm1::~TForm1() = default;
@@ -225,11 +228,10 @@ void TForm1::buildLayout() {
 }
 
 void TForm1::applySettings() {
-  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
-  settings_ = ReadSettings(options_.settingsPath, (screen.width() - width()) / 2, (screen.height() - height()) / 2,
-                           label1_->text());
+  const QRect first = firstStartGeometry();
+  settings_ = ReadSettings(options_.settingsPath, first.x(), first.y(), label1_->text());
   targetProgId_ = settings_.ProgId;
-  move(settings_.Left, settings_.Top);
+  placeWindow();
   mainSplitter_->setSizes({settings_.Panel1Width, std::max(100, width() - settings_.Panel1Width - settings_.Panel3Width),
                            settings_.Panel3Width});
   middleSplitter_->setSizes({settings_.Panel4Height, std::max(100, height() - settings_.Panel4Height)});
@@ -270,8 +272,7 @@ void TForm1::lookUpTargetCad() {
 }
 
 void TForm1::collectSettings() {
-  settings_.Left = x();
-  settings_.Top = y();
+  rememberWindowGeometry();
   settings_.ShellPath = label1_->text();
   settings_.Panel1Width = panel1_->isVisible() ? mainSplitter_->sizes().value(0) : 0;
   settings_.PageTab = pageControl1_->currentIndex();
@@ -317,7 +318,9 @@ void TForm1::ShowDrawingFile(const QString& path) {
   // The label names the drawing being opened from the start; the model is
   // not drawn again until it has been read and prepared in full.
   label3_->setText(QFileInfo(path).fileName());
+  shownPath_ = path;
   drawingShown_ = false;
+  placeholderShown_ = false;
   pick_ = {};
   pageControl1_->setCurrentIndex(1);
   if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
@@ -355,6 +358,8 @@ void TForm1::ShowDrawingFile(const QString& path) {
     setCell(4, shown.statusCell);
     if (shown.codePageCellSet) setCell(5, shown.codePageCell);
     drawingShown_ = shown.shown;
+    placeholderShown_ = !shown.shown;
+    showEmptyReason(NotShownText(shown.emptyBecause));
     if (shown.shown) {
       fillLayerList(shown.layers);
       comboBox1_->clear();
@@ -370,13 +375,22 @@ void TForm1::ShowDrawingFile(const QString& path) {
         summaryLabels_[i]->setText(shown.summary[i]);
       }
       statusPanels_[3]->setText(shown.elapsedSeconds);
+      statusPanels_[1]->setText(VisibleSizeText(view_, w, h));
     }
     image1_->image = image;
     image1_->update();
   } catch (const SilentAbort&) {
+    placeholderShown_ = true;
     image1_->image = image;
     image1_->update();
   }
+  image1_->setFocus();
+}
+
+void TForm1::showEmptyReason(const QString& text) {
+  // Panel 0 also holds measuring results: only a reason of ours is replaced.
+  if (!text.isEmpty() || statusPanels_[0]->text() == emptyReasonText_) statusPanels_[0]->setText(text);
+  emptyReasonText_ = text;
 }
 
 void TForm1::repaintDetail() {
@@ -404,6 +418,10 @@ void TForm1::showAboutBox() {
   QDialog box(this);
   box.setWindowTitle(QStringLiteral("バージョン情報"));
   auto* layout = new QVBoxLayout(&box);
+  auto* icon = new QLabel;
+  icon->setObjectName(QStringLiteral("ProgramIcon"));
+  icon->setPixmap(windowIcon().pixmap(64, 64));
+  layout->addWidget(icon);
   for (const QString& line : {QStringLiteral("Korvale2025a"), QStringLiteral("Ver. 2025.02.15a"),
                               QStringLiteral("Korvale 開発チーム"), QStringLiteral("DXF/DWG 図面ブラウザ・ビューア"),
                               QStringLiteral("Linux 版 (Qt 6)")}) {

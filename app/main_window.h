@@ -18,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -57,6 +58,9 @@ public:
   void ShowDrawingFile(const QString& path);
   // Makes the chosen file the converter, or says why it cannot be.
   void RegisterConverterFile(const QString& chosen);
+  // F5: lists the current folder again. Until the folder list exists it
+  // opens the shown drawing again.
+  void refreshFolder();
 
   // For the tests and the status bar.
   QAction* action(const QString& controlName) const;
@@ -101,6 +105,19 @@ private:
   void collectSettings();
   void lookUpTargetCad();
   void repaintDetail();
+  // Says in status panel 0 why the picture holds no drawing (empty: nothing to say).
+  void showEmptyReason(const QString& text);
+
+  // Size and place at start, remembered at exit (window_geometry.cpp).
+  // Settings without Left and Top centre this window.
+  static QRect firstStartGeometry();
+  void placeWindow();
+  void rememberWindowGeometry();
+
+  // Keys of the detail view and the window's shortcuts (detail_keys.cpp).
+  void connectKeys();
+  bool image1KeyDown(QKeyEvent* event);
+  void image1MouseLeave();
 
   // Detail view: mouse gestures, wheel, measuring (detail_view_events.cpp).
   void image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
@@ -174,6 +191,9 @@ private:
   DrawingModel model_;
   ViewState view_;
   bool drawingShown_ = false;
+  bool placeholderShown_ = false;  // a drawing could not be shown: resizing keeps the cross
+  QString shownPath_;              // the drawing last opened, shown or not
+  QString emptyReasonText_;        // what status panel 0 says about it
   QString targetProgId_ = QStringLiteral("BricscadApp.AcadApplication");
   QString targetCadName_ = QStringLiteral("BricsCAD");
   bool settingsWritten_ = false;

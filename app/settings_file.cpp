@@ -51,6 +51,9 @@ KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTo
   s.NEWJIS = ini.readBool(QStringLiteral("SQ"), QStringLiteral("NEWJIS"), s.NEWJIS);
   s.OLDJIS = ini.readBool(QStringLiteral("SQ"), QStringLiteral("OLDJIS"), s.OLDJIS);
   s.ShellPath = ini.readString(QStringLiteral("Shell"), QStringLiteral("Path"), defaultShellPath);
+  s.Width = ini.readInteger(kForm, QStringLiteral("Width"), s.Width);
+  s.Height = ini.readInteger(kForm, QStringLiteral("Height"), s.Height);
+  s.Maximized = ini.readBool(kForm, QStringLiteral("Maximized"), s.Maximized);
   return s;
 }
 
@@ -74,6 +77,9 @@ bool WriteSettings(const QString& path, const KorvaleSettings& s) {
   ini.writeInteger(QStringLiteral("DwgImage"), QStringLiteral("bltMode"), s.bltMode);
   ini.writeBool(QStringLiteral("DwgImage"), QStringLiteral("clipFlag"), s.clipFlag);
   ini.writeString(QStringLiteral("TargetCAD"), QStringLiteral("ProgId"), s.ProgId);
+  ini.writeInteger(kForm, QStringLiteral("Width"), s.Width);
+  ini.writeInteger(kForm, QStringLiteral("Height"), s.Height);
+  ini.writeBool(kForm, QStringLiteral("Maximized"), s.Maximized);
   return ini.save();
 }
 

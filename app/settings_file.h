@@ -25,6 +25,11 @@ struct KorvaleSettings {
   bool OLDJIS = false;
   QString ShellPath;  // the listed folder
   int PageTab = 0;    // the active page; written, not read
+  // The window's size and state at exit; 0 for a size not remembered (files
+  // written before these keys existed), which opens at the first-start size.
+  int Width = 0;
+  int Height = 0;
+  bool Maximized = false;
 
   friend bool operator==(const KorvaleSettings&, const KorvaleSettings&) = default;
 };
@@ -41,8 +46,9 @@ QString SettingsFilePath();
 // the centred window position the caller works out.
 KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath);
 
-// Writes the keys in the order the file has always had them; other keys of
-// the file (Panel4Height, Panel3Width) stay as they were.
+// Writes the keys in the order the file has always had them, then Width,
+// Height and Maximized; other keys of the file (Panel4Height, Panel3Width)
+// stay as they were.
 bool WriteSettings(const QString& path, const KorvaleSettings& settings);
 
 // Menu captions and check marks that follow from settings.

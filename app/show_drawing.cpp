@@ -38,10 +38,10 @@ QStringList SummaryLabels(const DrawingModel& m) {
 void FillPanels(const DrawingModel& model, ShownDrawing& shown) {
   const ListOrder order;
   for (const TLayer& layer : model.LayerAry) {
-    shown.layers.append({layer.Name, AciToColor(std::abs(layer.color)), true});
+    shown.layers.append({layer.Name, LayerCaption(layer.Name), AciToColor(std::abs(layer.color)), true});
   }
   std::stable_sort(shown.layers.begin(), shown.layers.end(),
-                   [&order](const auto& a, const auto& b) { return order(a.name, b.name); });
+                   [&order](const auto& a, const auto& b) { return order(a.caption, b.caption); });
   for (auto& item : shown.layers) item.checked = LayerVisibleByName(model, item.name);
 
   shown.views = {QStringLiteral("*AllView*")};
@@ -99,6 +99,16 @@ bool HasConverter(const OpeningContext& context) {
 
 }  // namespace
 
+QString NotShownText(NotShownReason reason) {
+  switch (reason) {
+    case NotShownReason::None: return QString();
+    case NotShownReason::NoConverter: return QStringLiteral("変換プログラムが登録されていません（DWG）");
+    case NotShownReason::FileNotFound: return QStringLiteral("ファイルが見つかりません");
+    case NotShownReason::NotADrawing: return QStringLiteral("図面ファイルではありません");
+  }
+  return QString();
+}
+
 void PaintPlaceholder(Canvas& canvas, int width, int height) {
   ClearCanvas(canvas, width, height, 0);
   canvas.setPenColor(kAqua);
@@ -118,6 +128,8 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
     QString source = path;
     QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
     bool labelled = false;
+    // Unless something better is known, a file that shows nothing is no drawing.
+    NotShownReason reason = QFileInfo::exists(path) ? NotShownReason::NotADrawing : NotShownReason::FileNotFound;
     QString signature;
     if (extension == QLatin1String(".DWG") && QFileInfo::exists(path) && ReadSignature(path, signature)) {
       QString label;
@@ -128,6 +140,9 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
       if (HasConverter(context)) {
         source = Converted(path, context, QStringLiteral("DWG->DXF変換中 ... "), messages);
         extension = QStringLiteral(".DXF");
+        reason = NotShownReason::None;  // the converter's own outcome; not ours to word
+      } else if (IsBinaryDrawingSignature(signature)) {
+        reason = NotShownReason::NoConverter;
       }
     }
     if (QFileInfo::exists(source) && extension == QLatin1String(".DXF")) {
@@ -139,6 +154,10 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         labelled = true;
         if (HasConverter(context)) {
           source = Converted(path, context, QStringLiteral("DXF->DXF 変換中 ... "), messages);
+          reason = NotShownReason::None;
+        } else {
+          reason = NotShownReason::NoConverter;
+          shown.emptyBecause = reason;  // read as text below, which shows nothing
         }
       }
       QElapsedTimer timer;
@@ -180,7 +199,10 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         }
       }
     }
-    if (!shown.shown) PaintPlaceholder(canvas, width, height);
+    if (!shown.shown) {
+      PaintPlaceholder(canvas, width, height);
+      shown.emptyBecause = reason;
+    }
     if (context.progress) context.progress->setPosition(0);
     return shown;
   } catch (const std::exception&) {

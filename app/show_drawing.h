@@ -12,6 +12,11 @@
 #include <QStringList>
 #include <functional>
 
+// Why a drawing shows nothing, for status panel 0: message boxes stay silent
+// about these, as users of the program know it.
+enum class NotShownReason { None, NoConverter, FileNotFound, NotADrawing };
+QString NotShownText(NotShownReason reason);
+
 // What opening a drawing puts on the screen, worked out without widgets: the
 // window copies it into the file-list row, the panels, the labels and the
 // status bar.
@@ -22,11 +27,12 @@ struct ShownDrawing {
   QString codePageCell;
   bool codePageCellSet = false;
   struct LayerItem {
-    QString name;
+    QString name;     // as stored: what lookups use
+    QString caption;  // as shown, escapes decoded
     TColor colour = 0;
     bool checked = true;
   };
-  QList<LayerItem> layers;  // sorted by name
+  QList<LayerItem> layers;  // sorted by caption
   QStringList views;        // "*AllView*" and the named views, or "NoView"
   struct TextItem {
     QString text;
@@ -36,6 +42,9 @@ struct ShownDrawing {
   QStringList summary;      // the thirteen "Layer : n" ... "Leader : n" labels
   QString elapsedSeconds;   // "%.2f", for status panel 3
   bool shown = false;       // false: the placeholder was painted
+  // Why the picture holds no drawing: the placeholder's reason, or for a
+  // binary DXF read as text for want of the converter, why it is empty.
+  NotShownReason emptyBecause = NotShownReason::None;
 };
 
 struct OpeningContext {

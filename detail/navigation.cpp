@@ -1,5 +1,7 @@
 #include "detail/navigation.h"
 
+#include "detail/zoom_limits.h"
+
 #include <cmath>
 
 namespace {
@@ -27,7 +29,8 @@ ReleaseGesture DecideGesture(DragButton button, QPoint dragStart, QPoint release
   return ReleaseGesture::Recentre;
 }
 
-Redraw ApplyGesture(ViewState& view, ReleaseGesture gesture, const TAcadPoint& a, const TAcadPoint& b) {
+Redraw ApplyGesture(ViewState& view, ReleaseGesture gesture, const TAcadPoint& a, const TAcadPoint& b, int width,
+                    int height) {
   switch (gesture) {
     case ReleaseGesture::Pan:
       view.ViewCenter = {view.ViewCenter.x + a.x - b.x, view.ViewCenter.y + a.y - b.y, view.ViewCenter.z};
@@ -37,12 +40,14 @@ Redraw ApplyGesture(ViewState& view, ReleaseGesture gesture, const TAcadPoint& a
       view.ViewCenter = {(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
       view.FitWidth = static_cast<double>(b.x - a.x);
       view.FitHeight = static_cast<double>(a.y - b.y);
+      LimitWindowZoom(view, width, height);
       return Redraw::Culled;
     case ReleaseGesture::WholeDrawing:
       SaveView(view);
       ZoomToExtents(view);
       return Redraw::DrawAll;
     case ReleaseGesture::ZoomOut:
+      if (!ZoomStepAllowed(view, 2, width, height)) return Redraw::Culled;
       SaveView(view);
       view.FitWidth *= 2;
       view.FitHeight *= 2;

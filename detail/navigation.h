@@ -15,8 +15,11 @@ ReleaseGesture DecideGesture(DragButton button, QPoint dragStart, QPoint release
 enum class Redraw { Culled, DrawAll };
 
 // Changes the view for a gesture; a and b are the world points of the press
-// and the release. Returns how the view is to be redrawn.
-Redraw ApplyGesture(ViewState& view, ReleaseGesture gesture, const TAcadPoint& a, const TAcadPoint& b);
+// and the release on a picture of width x height. Zooming stays within the
+// zoom limits (zoom_limits.h): a window zoom finer than they allow is widened,
+// a zoom out beyond them does nothing. Returns how the view is to be redrawn.
+Redraw ApplyGesture(ViewState& view, ReleaseGesture gesture, const TAcadPoint& a, const TAcadPoint& b, int width,
+                    int height);
 
 // Zooms by k (0.5 in, 2 out) about the world point m, which stays under the
 // cursor; the view before is saved.

@@ -1,5 +1,7 @@
 #include "detail/panels.h"
 
+#include "model/unicode_escapes.h"
+
 #include <algorithm>
 
 ListOrder::ListOrder(const QLocale& locale) : collator_(locale) {
@@ -18,6 +20,12 @@ QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) 
   std::stable_sort(listed.begin(), listed.end(),
                    [&order](const ListedText& a, const ListedText& b) { return order(a.text, b.text); });
   return listed;
+}
+
+QString LayerCaption(const QString& storedName) {
+  QString caption = storedName;
+  DecodeUnicodeEscapesIn(caption);
+  return caption;
 }
 
 TAcadPoint TextJumpPoint(const TTextBlk& text) {

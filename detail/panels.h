@@ -29,6 +29,10 @@ struct ListedText {
 };
 QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter);
 
+// The layer list shows a name with its "\U+XXXX" escapes decoded, as texts
+// are shown; everything that looks a layer up keeps the name as stored.
+QString LayerCaption(const QString& storedName);
+
 // Where going to a text centres the view.
 TAcadPoint TextJumpPoint(const TTextBlk& text);
 

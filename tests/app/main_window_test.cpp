@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -77,9 +78,10 @@ TEST(MainWindow, FirstStartDefaultsAndMenus) {
   }
   QStringList bar;
   for (const QAction* menu : window.menuBar()->actions()) bar << menu->text();
-  EXPECT_EQ(bar, (QStringList{QStringLiteral("ファイル"), QStringLiteral("一括処理"), QStringLiteral("印刷"),
-                              QStringLiteral("挿入"), QStringLiteral("表示"), QStringLiteral("一覧イメージ"),
-                              QStringLiteral("ヘルプ")}));
+  // Each title with its access key, as Japanese programs write them.
+  EXPECT_EQ(bar, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("一括処理(&B)"), QStringLiteral("印刷(&P)"),
+                              QStringLiteral("挿入(&I)"), QStringLiteral("表示(&V)"), QStringLiteral("一覧イメージ(&L)"),
+                              QStringLiteral("ヘルプ(&H)")}));
 }
 
 TEST(MainWindow, SettingsWrittenAtExitAndCaptionFromTheTargetList) {
@@ -108,6 +110,86 @@ TEST(MainWindow, SettingsWrittenAtExitAndCaptionFromTheTargetList) {
   EXPECT_TRUE(text.contains(QStringLiteral("Panel1Width=0")));
   EXPECT_FALSE(text.contains(QStringLiteral("Panel4Height")));
   EXPECT_FALSE(text.contains(QStringLiteral("Panel3Width")));
+}
+
+QString SettingsText(const WindowFixture& f) {
+  QFile file(f.dir.filePath(QStringLiteral("Korvale2025.ini")));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The first start opens at four fifths of the screen, centred; the size and
+// the maximised state are remembered at exit after the older keys.
+TEST(MainWindow, FirstStartSizeAndTheRememberedOne) {
+  WindowFixture f;
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    TForm1 window(f.options());
+    EXPECT_EQ(window.size(), QSize(available.width() * 4 / 5, available.height() * 4 / 5));
+    EXPECT_EQ(window.pos(), available.topLeft() + QPoint(available.width() / 10, available.height() / 10));
+    window.resize(640, 480);
+    window.move(20, 30);
+    window.close();
+  }
+  const QString text = SettingsText(f);
+  EXPECT_TRUE(text.contains(QStringLiteral("Left=20\nTop=30\n"))) << text.toStdString();
+  const qsizetype size = text.indexOf(QStringLiteral("Width=640\nHeight=480\nMaximized=0\n"));
+  EXPECT_GT(size, text.indexOf(QStringLiteral("DrawGridRowHeight=")));
+  {
+    TForm1 window(f.options());
+    EXPECT_EQ(window.size(), QSize(640, 480));
+    EXPECT_EQ(window.pos(), QPoint(20, 30));
+    window.setWindowState(Qt::WindowMaximized);
+    window.show();
+    QApplication::processEvents();
+    window.close();
+  }
+  const QString maximised = SettingsText(f);
+  EXPECT_TRUE(maximised.contains(QStringLiteral("Maximized=1\n")));
+  EXPECT_TRUE(maximised.contains(QStringLiteral("Width=640\nHeight=480\n")));  // the size it goes back to
+  TForm1 again(f.options());
+  EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+}
+
+// Settings from another monitor or a hand's edit still open a window that
+// lies wholly on the screen.
+TEST(MainWindow, RememberedPlaceIsPulledOntoTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize firstStart(screen.width() * 4 / 5, screen.height() * 4 / 5);
+  const struct {
+    const char* what;
+    const char* form;
+    QSize size;
+  } cases[] = {
+      {"off to the right", "Left=5000\nTop=20\nWidth=400\nHeight=300\n", {400, 300}},
+      {"off to the top left", "Left=-3000\nTop=-3000\nWidth=400\nHeight=300\n", {400, 300}},
+      {"nonsense size", "Left=5\nTop=5\nWidth=-5\nHeight=abc\n", firstStart},
+      {"larger than the screen", "Left=0\nTop=0\nWidth=90000\nHeight=90000\n", screen.size()},
+      {"an older file", "Left=5000\nTop=5000\n", firstStart},
+  };
+  for (const auto& c : cases) {
+    WindowFixture f;
+    f.write(QStringLiteral("Korvale2025.ini"), QByteArray("[Form]\n") + c.form);
+    TForm1 window(f.options());
+    EXPECT_EQ(window.size(), c.size) << c.what;
+    EXPECT_TRUE(screen.contains(QRect(window.pos(), window.size()))) << c.what;
+  }
+}
+
+TEST(MainWindow, IconOnTheWindowAndInTheAboutBox) {
+  WindowFixture f;
+  TForm1 window(f.options());
+  EXPECT_FALSE(window.windowIcon().isNull());
+  EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());
+  bool iconShown = false;
+  QTimer::singleShot(0, &window, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    const QLabel* icon = box->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+    iconShown = icon && !icon->pixmap().isNull();
+    box->close();
+  });
+  window.action(QStringLiteral("N16"))->trigger();
+  EXPECT_TRUE(iconShown);
 }
 
 // Wherever the settings file is (beside the executable or in the user's

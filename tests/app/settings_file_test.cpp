@@ -133,6 +133,40 @@ TEST(SettingsFile, KeysTheWindowDoesNotWriteStay) {
   EXPECT_TRUE(text.contains(QStringLiteral("mine=kept\n")));
 }
 
+// Width, Height and Maximized came later: they go after every older key of
+// the file, files without them read as "not remembered", and an older file
+// keeps its lines in their order.
+TEST(SettingsFile, WindowSizeKeysComeLastAndOldFilesStillRead) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  const QString older = QStringLiteral("[Form]\nLeft=10\nTop=20\nPanel1Width=183\n[TargetCAD]\nProgId=X.Y\n");
+  WriteText(path, older);
+  KorvaleSettings s = ReadSettings(path, 0, 0, QString());
+  EXPECT_EQ(s.Width, 0);
+  EXPECT_EQ(s.Height, 0);
+  EXPECT_FALSE(s.Maximized);
+  EXPECT_EQ(s.Left, 10);
+  s.Width = 1500;
+  s.Height = 820;
+  s.Maximized = true;
+  ASSERT_TRUE(WriteSettings(path, s));
+  const QString text = ReadText(path);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("[Form]\nLeft=10\nTop=20\nPanel1Width=183\n"))) << text.toStdString();
+  const qsizetype width = text.indexOf(QStringLiteral("Width=1500\nHeight=820\nMaximized=1\n"));
+  EXPECT_GT(width, text.indexOf(QStringLiteral("DrawGridRowHeight=")));
+  EXPECT_LT(width, text.indexOf(QStringLiteral("[Shell]")));  // in section Form
+  const KorvaleSettings back = ReadSettings(path, 0, 0, QString());
+  EXPECT_EQ(back.Width, 1500);
+  EXPECT_EQ(back.Height, 820);
+  EXPECT_TRUE(back.Maximized);
+  // Garbage reads as not remembered; the window's placement judges the rest.
+  WriteText(path, QStringLiteral("[Form]\nWidth=wide\nHeight=-5\nMaximized=yes\n"));
+  const KorvaleSettings garbage = ReadSettings(path, 0, 0, QString());
+  EXPECT_EQ(garbage.Width, 0);
+  EXPECT_EQ(garbage.Height, -5);
+  EXPECT_FALSE(garbage.Maximized);
+}
+
 QByteArray ReadBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -251,16 +251,67 @@ TEST(ShowDrawing, AGuessedEncodingIsReadAndMarked) {
   EXPECT_EQ(o.model.EntTextAry[0].str, QStringLiteral("建具表"));
 }
 
-TEST(ShowDrawing, MissingOrUnknownFilesGiveThePlaceholderQuietly) {
-  Opening o;
+// Files that cannot be shown get the placeholder, no message box, and a word
+// of why for the status bar.
+TEST(ShowDrawing, FilesThatCannotBeShownSayWhyQuietly) {
   QTemporaryDir dir;
-  WriteFile(dir.filePath(QStringLiteral("notes.txt")), "0\nEOF\n");
-  for (const QString& path : {dir.filePath(QStringLiteral("absent.dxf")), dir.filePath(QStringLiteral("notes.txt"))}) {
-    const ShownDrawing shown = o.open(path);
-    EXPECT_FALSE(shown.shown);
-    EXPECT_TRUE(o.placeholderPainted());
+  const auto file = [&dir](const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    WriteFile(path, bytes);
+    return path;
+  };
+  QDir(dir.path()).mkdir(QStringLiteral("folder.dxf"));
+  const QByteArray dwgBytes = QByteArray("AC1015") + QByteArray(64, '\0');
+  const struct {
+    QString path;
+    NotShownReason reason;
+    const char* text;
+    bool shown = false;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("absent.dxf")), NotShownReason::FileNotFound, "ファイルが見つかりません"},
+      {file("notes.txt", "0\nEOF\n"), NotShownReason::NotADrawing, "図面ファイルではありません"},
+      {file("noise.dwg", "just some words"), NotShownReason::NotADrawing, "図面ファイルではありません"},
+      {dir.path(), NotShownReason::NotADrawing, "図面ファイルではありません"},
+      {dir.filePath(QStringLiteral("folder.dxf")), NotShownReason::NotADrawing, "図面ファイルではありません"},
+      {file("plan.dwg", dwgBytes), NotShownReason::NoConverter, "変換プログラムが登録されていません（DWG）"},
+      {file("binary.dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a", 21) + QByteArray(64, '\x01')), NotShownReason::NoConverter,
+       "変換プログラムが登録されていません（DWG）", true},  // read as text: empty
+      {kSamples + QStringLiteral("/r12_plan_cp932.dxf"), NotShownReason::None, "", true},
+  };
+  for (const auto& c : cases) {
+    Opening o;
+    const ShownDrawing shown = o.open(c.path);
+    EXPECT_EQ(shown.shown, c.shown) << c.path.toStdString();
+    EXPECT_EQ(shown.emptyBecause, c.reason) << c.path.toStdString();
+    EXPECT_EQ(NotShownText(shown.emptyBecause), QString::fromUtf8(c.text)) << c.path.toStdString();
+    EXPECT_EQ(o.placeholderPainted(), !shown.shown) << c.path.toStdString();
+    EXPECT_TRUE(o.messages.shown().empty()) << c.path.toStdString();
   }
-  EXPECT_TRUE(o.messages.shown().empty());
+}
+
+// Layer names written with "\U+" escapes are listed decoded and sorted as
+// shown; the stored name stays with them for every lookup.
+TEST(ShowDrawing, LayerCaptionsAreDecodedNamesAreKept) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("escaped.dxf"));
+  QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+  for (const char* name : {"Zeichenfl\\U+00e4che", "Zaun", "L13_DOOR"}) {
+    dxf += QByteArray("0\nLAYER\n2\n") + name + "\n70\n0\n62\n1\n";
+  }
+  dxf += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nZeichenfl\\U+00e4che\n10\n0\n20\n0\n11\n5\n21\n5\n";
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  WriteFile(path, dxf);
+  Opening o;
+  const ShownDrawing shown = o.open(path);
+  ASSERT_TRUE(shown.shown);
+  QStringList captions;
+  QStringList names;
+  for (const auto& layer : shown.layers) {
+    captions << layer.caption;
+    names << layer.name;
+  }
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("L13_DOOR"), QStringLiteral("Zaun"), QStringLiteral("Zeichenfläche")}));
+  EXPECT_EQ(names.last(), QStringLiteral("Zeichenfl\\U+00e4che"));
 }
 
 }  // namespace

@@ -36,25 +36,25 @@ TEST(Navigation, GesturesChangeTheView) {
   ViewState view = Open();
   const TAcadPoint a{100, 200, 0};
   const TAcadPoint b{160, 120, 0};
-  EXPECT_EQ(ApplyGesture(view, ReleaseGesture::WindowZoom, a, b), Redraw::Culled);
+  EXPECT_EQ(ApplyGesture(view, ReleaseGesture::WindowZoom, a, b, 400, 300), Redraw::Culled);
   EXPECT_EQ(view.ViewCenter, (TAcadPoint{130, 160, 0}));
   EXPECT_EQ(view.FitWidth, 60);
   EXPECT_EQ(view.FitHeight, 80);
   EXPECT_EQ(view.PrevFitWidth, 400);
-  ApplyGesture(view, ReleaseGesture::ZoomOut, a, b);
+  ApplyGesture(view, ReleaseGesture::ZoomOut, a, b, 400, 300);
   EXPECT_EQ(view.FitWidth, 120);
   EXPECT_EQ(view.PrevFitWidth, 60);
-  ApplyGesture(view, ReleaseGesture::PreviousView, a, b);
+  ApplyGesture(view, ReleaseGesture::PreviousView, a, b, 400, 300);
   EXPECT_EQ(view.FitWidth, 60);
-  ApplyGesture(view, ReleaseGesture::PreviousView, a, b);  // the same view again
+  ApplyGesture(view, ReleaseGesture::PreviousView, a, b, 400, 300);  // the same view again
   EXPECT_EQ(view.FitWidth, 60);
-  EXPECT_EQ(ApplyGesture(view, ReleaseGesture::WholeDrawing, a, b), Redraw::DrawAll);
+  EXPECT_EQ(ApplyGesture(view, ReleaseGesture::WholeDrawing, a, b, 400, 300), Redraw::DrawAll);
   EXPECT_EQ(view.FitWidth, 400);
   EXPECT_EQ(view.ViewCenter, (TAcadPoint{200, 150, 0}));
   const double saved = view.PrevFitWidth;
-  ApplyGesture(view, ReleaseGesture::Pan, a, b);  // the press point ends under the release
+  ApplyGesture(view, ReleaseGesture::Pan, a, b, 400, 300);  // the press point ends under the release
   EXPECT_EQ(view.ViewCenter, (TAcadPoint{140, 230, 0}));
-  ApplyGesture(view, ReleaseGesture::Recentre, a, b);
+  ApplyGesture(view, ReleaseGesture::Recentre, a, b, 400, 300);
   EXPECT_EQ(view.ViewCenter, (TAcadPoint{130, 160, 0}));
   EXPECT_EQ(view.PrevFitWidth, saved);  // neither pan nor re-centring saves the view
 }

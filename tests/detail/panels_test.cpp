@@ -72,6 +72,19 @@ TEST(Panels, JumpPoints) {
   EXPECT_EQ(TextJumpPoint(Text("a", 2, 1, 7)), (TAcadPoint{1, 1, 0}));  // multi-line: insertion point
 }
 
+TEST(Panels, LayerCaptionsDecodeEscapes) {
+  const struct {
+    const char* stored;
+    QString caption;
+  } cases[] = {
+      {"Zeichenfl\\U+00e4che", QStringLiteral("Zeichenfläche")},
+      {"\\U+58C1_\\U+7DDA", QStringLiteral("壁_線")},
+      {"L13_DOOR", QStringLiteral("L13_DOOR")},
+      {"bad\\U+00zz", QStringLiteral("bad\\U+00zz")},  // not four hex digits: kept
+  };
+  for (const auto& c : cases) EXPECT_EQ(LayerCaption(QString::fromUtf8(c.stored)), c.caption) << c.stored;
+}
+
 TEST(Panels, ViewChoices) {
   DrawingModel model;
   model.ViewAry.push_back({QStringLiteral("A"), {10, 20, 0}, 5, 6, 0});
