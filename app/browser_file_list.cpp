@@ -87,6 +87,7 @@ void TForm1::connectBrowser() {
   connectFolderTree();
   connectHistory();
   connectBatchScans();
+  connectThumbnails();
 }
 
 void TForm1::connectFileList() {
@@ -232,6 +233,16 @@ void TForm1::stringGrid1Click() {
   const bool otherDrawing = name != label3_->text();
   if (otherDrawing) clearDetailLists();
   crosshairShown_ = false;
+  if (!name.isEmpty()) {
+    QString folder = label1_->text();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    const QString path = folder + name;
+    for (size_t i = 0; i < DxfbmpAry.size(); ++i) {
+      if (DxfbmpAry[i].name != path) continue;
+      selectThumbnailOfRow(static_cast<int>(i));
+      break;
+    }
+  }
   if (pageControl1_->currentIndex() != 1) return;
   pageControl1_->setFocus();
   if (name.isEmpty() || !otherDrawing) return;

@@ -1,22 +1,298 @@
-// What the folder scan asks of the thumbnail list. The pictures themselves
-// come with the thumbnail grid; until then these clear what a new folder
-// makes stale and leave the list page empty.
+// The thumbnail list: the grid of pictures on the list page, the commands
+// that write and delete their cache files, the cell size and the DWG picture
+// settings. The pictures, the cells' looks and the cache files are worked
+// out in browser/; this file routes events to them and shows the result.
 #include "app/main_window.h"
 
 #include "app/detail_image.h"
+#include "app/file_list_cells.h"
+#include "app/progress_bar.h"
+#include "browser/thumbnail_cells.h"
+#include "browser/thumbnail_maker.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableWidget>
+
+namespace {
+
+// Paints every cell of the grid from its item, as the list has always looked;
+// the cells' items carry the file names for screen readers.
+class ThumbnailDelegate final : public QStyledItemDelegate {
+public:
+  ThumbnailDelegate(const std::vector<TDxfbmp>& items, const QTableWidget& grid)
+      : QStyledItemDelegate(const_cast<QTableWidget*>(&grid)), items_(items), grid_(grid) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int columns = grid_.columnCount();
+    const qsizetype at = qsizetype(index.row()) * columns + index.column();
+    const TDxfbmp* item = at >= 0 && at < qsizetype(items_.size()) ? &items_[size_t(at)] : nullptr;
+    const bool current = grid_.currentRow() == index.row() && grid_.currentColumn() == index.column();
+    const QSize cell(grid_.horizontalHeader()->defaultSectionSize(), grid_.verticalHeader()->defaultSectionSize());
+    painter->save();
+    PaintThumbnailCell(*painter, option.rect, item, current, cell);
+    painter->restore();
+  }
+
+private:
+  const std::vector<TDxfbmp>& items_;
+  const QTableWidget& grid_;
+};
+
+// Calls back when the watched widget changes size.
+class ResizeFilter final : public QObject {
+public:
+  ResizeFilter(std::function<void()> resized, QObject* parent) : QObject(parent), resized_(std::move(resized)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) resized_();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> resized_;
+};
+
+}  // namespace
+
+void TForm1::connectThumbnails() {
+  drawGrid1_->setObjectName(QStringLiteral("DrawGrid1"));
+  drawGrid1_->horizontalHeader()->hide();
+  drawGrid1_->verticalHeader()->hide();
+  for (QHeaderView* header : {drawGrid1_->horizontalHeader(), drawGrid1_->verticalHeader()}) {
+    header->setMinimumSectionSize(1);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+  }
+  drawGrid1_->setShowGrid(false);
+  drawGrid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Always shown, so that its coming and going never changes the columns.
+  drawGrid1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  drawGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  drawGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+  drawGrid1_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  drawGrid1_->setItemDelegate(new ThumbnailDelegate(DxfbmpAry, *drawGrid1_));
+  drawGrid1_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(drawGrid1_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+    if (auto* popup = findChild<QMenu*>(QStringLiteral("PopupMenu1"))) popup->popup(drawGrid1_->viewport()->mapToGlobal(at));
+  });
+  drawGrid1_->horizontalHeader()->setDefaultSectionSize(settings_.DrawGridColWidth);
+  drawGrid1_->verticalHeader()->setDefaultSectionSize(settings_.DrawGridRowHeight);
+  connect(drawGrid1_, &QTableWidget::currentCellChanged, this, [this](int row, int column, int oldRow, int oldColumn) {
+    drawGrid1_->viewport()->update();  // the title bands of the old and new current cell
+    if (row != oldRow || column != oldColumn) drawGrid1Click();
+  });
+  connect(drawGrid1_, &QTableWidget::cellClicked, this, [this] { drawGrid1Click(); });
+  connect(drawGrid1_, &QTableWidget::cellDoubleClicked, this, [this] { drawGrid1DblClick(); });
+  // The grid follows the page control, the window and the side panes.
+  drawGrid1_->viewport()->installEventFilter(new ResizeFilter([this] { PageControl1Resize(); }, drawGrid1_));
+
+  connect(action(QStringLiteral("BMP1")), &QAction::triggered, this, [this] { bmp1Click(); });
+  connect(action(QStringLiteral("N7")), &QAction::triggered, this, [this] { n7Click(); });
+  connect(action(QStringLiteral("N50")), &QAction::triggered, this, [this] { n50Click(); });
+  const std::pair<const char*, QSize> sizes[] = {
+      {"N200x1601", {200, 160}}, {"N160x1301", {160, 130}}, {"N100x881", {100, 88}}, {"N80x761", {80, 76}}};
+  for (const auto& [name, size] : sizes) {
+    connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
+            [this, size] { setThumbnailSize(size.width(), size.height()); });
+  }
+  const std::pair<const char*, int> modes[] = {{"N62", 0}, {"N60", 1}, {"N63", 2}};
+  for (const auto& [name, mode] : modes) {
+    connect(action(QString::fromLatin1(name)), &QAction::triggered, this, [this, mode] { setDwgBltMode(mode); });
+  }
+  connect(action(QStringLiteral("N65")), &QAction::triggered, this, [this] { setDwgClip(true); });
+  connect(action(QStringLiteral("N66")), &QAction::triggered, this, [this] { setDwgClip(false); });
+  const int shownMode = settings_.bltMode == 0 || settings_.bltMode == 1 ? settings_.bltMode : 2;
+  action(QString::fromLatin1(modes[shownMode].first))->setChecked(true);
+  action(QString::fromLatin1(settings_.clipFlag ? "N65" : "N66"))->setChecked(true);
+}
 
 void TForm1::ClearImages() {
   image1_->image.fill(Qt::black);
   image1_->update();
   label3_->clear();
+  const QTableWidgetItem* first = stringGrid1_->item(0, 0);
+  if (!first || first->text().isEmpty()) return;
+  ++thumbnailGeneration_;
+  DxfbmpAry.clear();
+  drawGrid1_->clearContents();
+  drawGrid1_->viewport()->update();
+}
+
+void TForm1::PageControl1Resize() {
+  crosshairShown_ = false;
+  if (DxfbmpAry.empty()) return;
+  const GridLayout layout = ThumbnailGridLayout(static_cast<int>(DxfbmpAry.size()), drawGrid1_->viewport()->width(),
+                                                drawGrid1_->horizontalHeader()->defaultSectionSize());
+  if (layout.columns == drawGrid1_->columnCount() && layout.rows == drawGrid1_->rowCount()) return;
+  const int index = drawGrid1_->currentRow() * drawGrid1_->columnCount() + drawGrid1_->currentColumn();
+  const QSignalBlocker quiet(drawGrid1_);
+  drawGrid1_->setUpdatesEnabled(false);
+  drawGrid1_->clearContents();
+  drawGrid1_->setColumnCount(layout.columns);
+  drawGrid1_->setRowCount(layout.rows);
+  for (size_t i = 0; i < DxfbmpAry.size(); ++i) {
+    auto* cell = new QTableWidgetItem(QFileInfo(DxfbmpAry[i].name).fileName());
+    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    drawGrid1_->setItem(int(i) / layout.columns, int(i) % layout.columns, cell);
+  }
+  // The first cell is current until another is chosen, as in a fresh grid.
+  const int current = index >= 0 && index < int(DxfbmpAry.size()) ? index : 0;
+  drawGrid1_->setCurrentCell(current / layout.columns, current % layout.columns);
+  drawGrid1_->setUpdatesEnabled(true);
 }
 
 void TForm1::MakeThumbnails() {
+  const QTableWidgetItem* first = stringGrid1_->item(0, 0);
+  if (stringGrid1_->rowCount() > 0 && first && !first->text().isEmpty()) {
+    const quint64 generation = ++thumbnailGeneration_;
+    const quint64 scan = browser_.scanGeneration;
+    QString folder = label1_->text();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    const int n = std::min(stringGrid1_->rowCount(), kMaxThumbnails);
+    std::vector<ThumbnailSource> sources;
+    sources.reserve(size_t(n));
+    for (int row = 0; row < n; ++row) {
+      const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
+      const QString name = cell ? folder + cell->text() : folder;
+      const QString readPath = cell && !cell->data(kRawNameRole).isValid() ? name : openingPathOfRow(row);
+      sources.push_back({name, readPath});
+    }
+    // The grid is laid out for all items first; cells fill in as pictures come.
+    DxfbmpAry.assign(size_t(n), TDxfbmp{});
+    for (int i = 0; i < n; ++i) DxfbmpAry[size_t(i)].name = sources[size_t(i)].name;
+    drawGrid1_->setColumnCount(0);
+    PageControl1Resize();
+
+    ThumbnailOptions options;
+    options.picture = ThumbnailPictureSize(
+        QSize(drawGrid1_->horizontalHeader()->defaultSectionSize(), drawGrid1_->verticalHeader()->defaultSectionSize()));
+    options.dwgMode = StretchModeOf(settings_.bltMode);
+    options.dwgCrop = settings_.clipFlag;
+    options.NEWJIS = action(QStringLiteral("NEWJIS1"))->isChecked();
+    options.OLDJIS = action(QStringLiteral("OLDJIS1"))->isChecked();
+    options.colourMode = view_.MonochromeMode;
+    ProgressBarIndicator progress(*progressBar1_);
+    ThumbnailHooks hooks;
+    hooks.progress = &progress;
+    hooks.messages = messages_;
+    hooks.status = [this](const QString& text) {
+      statusPanels_[0]->setText(text);
+      statusPanels_[0]->repaint();
+    };
+    hooks.setCell = [this](int row, int column, const QString& text) {
+      SetFileListCell(*stringGrid1_, row, column, text);
+    };
+    hooks.pump = [this] {
+      drawGrid1_->viewport()->update();
+      QCoreApplication::processEvents();
+    };
+    hooks.abandoned = [this, generation, scan] {
+      return generation != thumbnailGeneration_ || scan != browser_.scanGeneration || closed_;
+    };
+    if (!MakeThumbnailItems(sources, options, hooks, DxfbmpAry)) return;
+  }
   statusPanels_[0]->clear();
   drawGrid1_->viewport()->update();
   progressBar1_->setValue(0);
+}
+
+void TForm1::makeThumbnailsIfStale() {
+  if (browser_.ThumbFolder == label1_->text()) return;
+  QElapsedTimer timer;
+  timer.start();
+  MakeThumbnails();
+  statusPanels_[3]->setText(QString::asprintf("%.3f", static_cast<double>(timer.elapsed()) / 1000));
+  browser_.ThumbFolder = label1_->text();
+  label3_->clear();
+}
+
+void TForm1::drawGrid1Click() {
+  const int index = drawGrid1_->currentRow() * drawGrid1_->columnCount() + drawGrid1_->currentColumn();
+  const QTableWidgetItem* first = stringGrid1_->item(0, 0);
+  const int files = first && !first->text().isEmpty() ? stringGrid1_->rowCount() : 0;
+  if (drawGrid1_->currentRow() < 0 || index < 0 || index >= files) return;
+  if (stringGrid1_->currentRow() != index) stringGrid1_->setCurrentCell(index, std::max(0, stringGrid1_->currentColumn()));
+}
+
+void TForm1::drawGrid1DblClick() {
+  const int index = drawGrid1_->currentRow() * drawGrid1_->columnCount() + drawGrid1_->currentColumn();
+  if (!DxfbmpAry.empty() && drawGrid1_->currentRow() >= 0 && index >= 0 && index < int(DxfbmpAry.size())) {
+    {
+      const QSignalBlocker quiet(pageControl1_);
+      pageControl1_->setCurrentIndex(1);
+    }
+    if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
+    const QString name = QFileInfo(DxfbmpAry[size_t(index)].name).fileName();
+    if (label3_->text() != name) {
+      const QString path = openingPathOfRow(index);
+      if (!path.isEmpty()) ShowDrawingFile(path);
+    }
+  }
+  action(QStringLiteral("N13"))->setEnabled(false);
+  action(QStringLiteral("N24"))->setEnabled(true);
+  action(QStringLiteral("WMF1"))->setEnabled(true);
+}
+
+void TForm1::selectThumbnailOfRow(int row) {
+  const int columns = drawGrid1_->columnCount();
+  if (row < 0 || row >= int(DxfbmpAry.size()) || columns < 1) return;
+  const int gridRow = row / columns;
+  const int gridColumn = row % columns;
+  if (gridRow >= drawGrid1_->rowCount()) return;
+  const QSignalBlocker quiet(drawGrid1_);
+  drawGrid1_->setCurrentCell(gridRow, gridColumn);
+  drawGrid1_->viewport()->update();
+}
+
+void TForm1::bmp1Click() {
+  SaveThumbnailCaches(DxfbmpAry, *messages_, [this](const QString& text) {
+    statusPanels_[0]->setText(text);
+    statusPanels_[0]->repaint();
+  });
+}
+
+void TForm1::n7Click() {
+  DeleteThumbnailCaches(QFile::decodeName(currentFolderBytes()), *messages_, [this](const QString& text) {
+    statusPanels_[0]->setText(text);
+    statusPanels_[0]->repaint();
+  });
+}
+
+void TForm1::n50Click() {
+  {
+    const QSignalBlocker quiet(pageControl1_);
+    pageControl1_->setCurrentIndex(0);
+  }
+  n7Click();
+  Label1Click();
+  bmp1Click();
+}
+
+void TForm1::setThumbnailSize(int width, int height) {
+  settings_.DrawGridColWidth = width;
+  settings_.DrawGridRowHeight = height;
+  drawGrid1_->horizontalHeader()->setDefaultSectionSize(width);
+  drawGrid1_->verticalHeader()->setDefaultSectionSize(height);
+  MakeThumbnails();
+}
+
+void TForm1::setDwgBltMode(int mode) {
+  settings_.bltMode = mode;
+  findChild<QMenu*>(QStringLiteral("DWGIMAGE"))->setTitle(DwgBltModeCaption(mode));
+  MakeThumbnails();
+}
+
+void TForm1::setDwgClip(bool clip) {
+  settings_.clipFlag = clip;
+  findChild<QMenu*>(QStringLiteral("DWG1"))->setTitle(DwgClipCaption(clip));
+  MakeThumbnails();
 }

@@ -187,5 +187,6 @@ void TForm1::pageControl1Change(int index) {
     action(QStringLiteral("N13"))->setEnabled(true);
     action(QStringLiteral("N24"))->setEnabled(false);
     action(QStringLiteral("WMF1"))->setEnabled(false);
+    makeThumbnailsIfStale();
   }
 }

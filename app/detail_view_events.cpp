@@ -216,5 +216,7 @@ void TForm1::speedButton1Click() {
 
 void TForm1::n23Click() {
   view_.MonochromeMode = action(QStringLiteral("N23"))->isChecked() ? 1 : 0;
+  // The pictures are made again in the new colours when the list page is next shown.
+  if (pageControl1_->currentIndex() == 0) browser_.ThumbFolder.clear();
   if (pageControl1_->currentIndex() == 1) redrawDetailView(view_.MonochromeMode, Redraw::Culled);
 }

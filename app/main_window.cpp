@@ -2,6 +2,7 @@
 
 #include "app/app_icon.h"
 #include "app/detail_image.h"
+#include "app/progress_bar.h"
 #include "app/target_cad.h"
 #include "platform/qt_canvas.h"
 #include "platform/silent_abort.h"
@@ -76,18 +77,6 @@ public:
 
 private:
   QWidget* parent_;
-};
-
-class ProgressBarIndicator final : public ProgressIndicator {
-public:
-  explicit ProgressBarIndicator(QProgressBar& bar) : bar_(bar) {}
-  void setMaximum(int maximum) override { bar_.setMaximum(maximum); }
-  void setPosition(int position) override { bar_.setValue(std::min(position, bar_.maximum())); position_ = position; }
-  int position() const override { return position_; }
-
-private:
-  QProgressBar& bar_;
-  int position_ = 0;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/browser_state.h"
 #include "app/settings_file.h"
 #include "browser/batch_scan.h"
+#include "browser/thumbnail_cache.h"
 #include "detail/measure.h"
 #include "detail/navigation.h"
 #include "detail/panels.h"
@@ -90,6 +91,9 @@ public:
   void Label1Click();
   void ClearImages();
   void MakeThumbnails();
+  // For the tests: the thumbnail items and their grid.
+  const std::vector<TDxfbmp>& thumbnails() const { return DxfbmpAry; }
+  QTableWidget* thumbnailGrid() const { return drawGrid1_; }
   QString GetFullPathFromTreeNodeEx(const QTreeWidgetItem* node) const;
 
 protected:
@@ -183,6 +187,21 @@ private:
   void dxfDwgCodePage1Click();
   void runBatchScan(const QString& activity, BatchCells (*work)(const QString& path, const QString& extension));
   void registerConverter();
+  // Thumbnail list and its cache files (browser_thumbnails.cpp).
+  void connectThumbnails();
+  void PageControl1Resize();
+  void drawGrid1Click();
+  void drawGrid1DblClick();
+  void bmp1Click();
+  void n7Click();
+  void n50Click();
+  void setThumbnailSize(int width, int height);
+  void setDwgBltMode(int mode);
+  void setDwgClip(bool clip);
+  // Shows the current file-list row's thumbnail as the grid's current cell.
+  void selectThumbnailOfRow(int row);
+  // The list page needs its pictures when they were made for another folder.
+  void makeThumbnailsIfStale();
 
   Options options_;
   std::unique_ptr<MessageBoxes> ownMessages_;
@@ -238,4 +257,8 @@ private:
   TAcadLineBlk lastMeasuredLine_;
   QAction* historySeparator_ = nullptr;
   BrowserState browser_;
+  std::vector<TDxfbmp> DxfbmpAry;
+  // Counts thumbnail builds and clearings, so that a build that let a later
+  // one (or a folder scan) run in between stops.
+  quint64 thumbnailGeneration_ = 0;
 };

@@ -1,12 +1,15 @@
 #include "fuzz/fuzz_targets.h"
 
 #include "app/settings_file.h"
+#include "browser/dwg_image.h"
+#include "browser/dwg_thumbnail.h"
 #include "model/dxf_reader.h"
 #include "model/header_probes.h"
 #include "model/unicode_escapes.h"
 #include "platform/message_boxes.h"
 #include "platform/progress_indicator.h"
 #include "platform/recording_canvas.h"
+#include "platform/silent_abort.h"
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
 #include "render/text_layout.h"
@@ -107,4 +110,16 @@ void FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
     const QByteArray trimmed = line.trimmed();
     if (trimmed.startsWith(';') && !trimmed.contains('\r') && !trimmed.contains('\0')) Require(after.contains(trimmed));
   }
+}
+
+void FuzzDwgPreview(const std::uint8_t* data, std::size_t size) {
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QImage preview;
+  try {
+    GetDwgThumbnailFromBytes(bytes, preview);
+  } catch (const SilentAbort&) {
+    return;
+  }
+  QImage target(200, 136, QImage::Format_RGB32);
+  FitPreview(preview, target, qRgb(0, 0, 0), StretchMode::WhiteWins, true);
 }

@@ -16,3 +16,7 @@ void FuzzTextDecoders(const std::uint8_t* data, std::size_t size);
 // Any bytes as the settings file: what is read, written and read again must be
 // equal, and no line the program does not own may be lost.
 void FuzzSettingsFile(const std::uint8_t* data, std::size_t size);
+// Any bytes as a DWG: the preview reader must load a picture or give up
+// quietly, never allocating beyond what the input holds, and what it loads
+// must fit a cell.
+void FuzzDwgPreview(const std::uint8_t* data, std::size_t size);

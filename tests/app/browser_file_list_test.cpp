@@ -36,7 +36,9 @@ TEST(FileList, ListsDxfAndDwgWithSizesAndTimes) {
   EXPECT_EQ(w.column(0), (QStringList{QStringLiteral("a.DXF"), QStringLiteral("B.dwg")}));
   EXPECT_EQ(w.column(2), (QStringList{QStringLiteral("2KB"), QStringLiteral("0KB")}));
   EXPECT_EQ(w.cell(0, 3), QStringLiteral("2023/05/04 13:45"));
-  EXPECT_EQ(w.column(1), (QStringList{QString(), QString()}));
+  // The list page's thumbnails fill Version: a DXF without $ACADVER, a DWG
+  // whose stamp is blank.
+  EXPECT_EQ(w.column(1), (QStringList{QStringLiteral("----"), QStringLiteral("      ")}));
   EXPECT_EQ(grid->currentRow(), 0);
   // List page: the scan's time for the thumbnails shows in panel 3.
   EXPECT_TRUE(w.window->statusPanel(3)->text().contains(QLatin1Char('.')));
@@ -48,8 +50,8 @@ TEST(FileList, ListsDxfAndDwgWithSizesAndTimes) {
   ASSERT_EQ(::unlink(w.files.path("a.DXF").constData()), 0);
   QTest::mouseClick(w.pathLabel(), Qt::LeftButton);
   EXPECT_EQ(w.column(0), QStringList{QStringLiteral("B.dwg")});
-  EXPECT_TRUE(w.cell(0, 1).isEmpty());
-  EXPECT_TRUE(w.cell(0, 4).isEmpty());
+  // The columns were emptied and filled again by the thumbnails, not left from the scan.
+  EXPECT_EQ(w.cell(0, 4), QStringLiteral("DWG (200x136)"));
 }
 
 TEST(FileList, EmptyFoldersAndFoldersWithoutDrawings) {

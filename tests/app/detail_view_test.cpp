@@ -353,7 +353,8 @@ TEST(DetailPanels, PageSwitchEnablesTheMenus) {
   f.window->pages()->setCurrentIndex(0);
   EXPECT_TRUE(f.window->action(QStringLiteral("N13"))->isEnabled());
   EXPECT_FALSE(f.window->action(QStringLiteral("WMF1"))->isEnabled());
-  EXPECT_TRUE(f.window->statusPanel(3)->text().isEmpty());
+  // The list page was not built for this folder: it is now, and panel 3 shows how long it took.
+  EXPECT_TRUE(f.window->statusPanel(3)->text().contains(QLatin1Char('.')));
   f.wheel({50, 50}, 120);  // the wheel does nothing on the list page
   f.window->pages()->setCurrentIndex(1);
 }

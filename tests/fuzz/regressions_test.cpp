@@ -25,6 +25,7 @@ const Target kTargets[] = {
     {"header_probes", FuzzHeaderProbes},
     {"text_decoders", FuzzTextDecoders},
     {"settings_file", FuzzSettingsFile},
+    {"dwg_preview", FuzzDwgPreview},
 };
 
 struct Input {

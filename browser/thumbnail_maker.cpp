@@ -1,0 +1,176 @@
+#include "browser/thumbnail_maker.h"
+
+#include "browser/batch_scan.h"
+#include "browser/thumbnail_cells.h"
+#include "model/dxf_reader.h"
+#include "model/header_probes.h"
+#include "model/version_labels.h"
+#include "platform/qt_canvas.h"
+#include "platform/silent_abort.h"
+#include "render/decomposition.h"
+#include "render/draw_pass.h"
+#include "render/view.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+
+namespace {
+
+constexpr int kVersionColumn = 1;
+constexpr int kStatusColumn = 4;
+constexpr int kCodePageColumn = 5;
+
+void SetCell(const ThumbnailHooks& hooks, int row, int column, const QString& text) {
+  if (hooks.setCell) hooks.setCell(row, column, text);
+}
+
+void Status(const ThumbnailHooks& hooks, const QString& text) {
+  if (hooks.status) hooks.status(text);
+}
+
+QString Counter(const char* activity, int i, int n) {
+  return QString::fromUtf8(activity) + QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n);
+}
+
+// The preset layers NEWJIS and OLDJIS follow the two switches in pictures.
+void ApplyPresetLayers(DrawingModel& model, const ThumbnailOptions& options) {
+  int set = 0;
+  for (TLayer& layer : model.LayerAry) {
+    const QString name = layer.Name.toUpper();
+    if (name == QLatin1String("NEWJIS")) {
+      layer.visible = options.NEWJIS;
+      ++set;
+    } else if (name == QLatin1String("OLDJIS")) {
+      layer.visible = options.OLDJIS;
+      ++set;
+    }
+    if (set == 2) return;
+  }
+}
+
+void MakeDwgItem(const QString& path, const QString& signature, TDxfbmp& item, const ThumbnailOptions& options,
+                 const ThumbnailHooks& hooks, int row) {
+  QString label;
+  DwgVersionLabel(signature, label);
+  SetCell(hooks, row, kVersionColumn, label);
+  SetCell(hooks, row, kStatusColumn, QStringLiteral("DWG"));
+  QImage picture(options.picture, QImage::Format_RGB32);
+  int w = 0;
+  int h = 0;
+  if (!MakeDwgImage(path, picture, qRgb(0, 0, 0), options.dwgMode, w, h, options.dwgCrop)) {
+    item.imgFlag = false;
+    return;
+  }
+  SetCell(hooks, row, kStatusColumn,
+          QStringLiteral("DWG (") + QString::number(w) + QLatin1Char('x') + QString::number(h) + QLatin1Char(')'));
+  item.bmp = picture;
+  item.imgFlag = true;
+  if (hooks.pump) hooks.pump();
+}
+
+}  // namespace
+
+bool MakeDxfImage(const QString& path, DrawingModel& model, QImage& picture, const ThumbnailOptions& options,
+                  const ThumbnailHooks& hooks, int row) {
+  // A drawing deleted since the scan gets no picture.
+  if (!QFileInfo::exists(path)) return false;
+  QString signature;
+  if (!ReadSignature(path, signature)) return false;
+  QString label;
+  if (IsBinaryDrawingSignature(signature)) {
+    DxfVersionLabel(signature, label);
+    SetCell(hooks, row, kVersionColumn, label);
+    SetCell(hooks, row, kStatusColumn, QStringLiteral("BinaryDXF"));
+    return false;
+  }
+  QString version;
+  if (!ProbeAcadVer(path, version)) return false;
+  RecordingMessageBoxes quiet;
+  MessageBoxes& messages = hooks.messages ? *hooks.messages : quiet;
+  QString errorReport;
+  QString readVersion;
+  ClearDrawingModel(model);
+  ReadDxf(model, path, hooks.progress, messages, WindowParent::MainWindow, errorReport, EncodingForVersion(version),
+          readVersion);
+  DxfVersionLabel(version, label);
+  SetCell(hooks, row, kVersionColumn, label);
+  SetCell(hooks, row, kStatusColumn, errorReport);
+  PrepareHooks prepare;
+  prepare.beforeExtents = [&options](DrawingModel& prepared) { ApplyPresetLayers(prepared, options); };
+  const WorldBox extents = PrepareModel(model, prepare);
+  const int w = picture.width();
+  const int h = picture.height();
+  QtPainterCanvas canvas(picture);
+  ClearCanvas(canvas, w, h, 0);
+  TAcadPoint centre;
+  centre.x = (extents.min.x + extents.max.x) / 2;
+  centre.y = (extents.min.y + extents.max.y) / 2;
+  centre.z = 0;
+  DrawDxf(model, QString(), centre, 0, extents.max.x - extents.min.x, extents.max.y - extents.min.y, 1, canvas,
+          QPoint(w / 2, h / 2), w, h, ViewState{}.ZoomFactor, options.colourMode, Culling::DrawAll, Thinning::Full);
+  canvas.flush();
+  return true;
+}
+
+bool MakeThumbnailItems(const std::vector<ThumbnailSource>& sources, const ThumbnailOptions& options,
+                        const ThumbnailHooks& hooks, std::vector<TDxfbmp>& items) {
+  const int n = std::min(static_cast<int>(sources.size()), kMaxThumbnails);
+  items.assign(static_cast<size_t>(n), TDxfbmp{});
+  for (int i = 0; i < n; ++i) items[static_cast<size_t>(i)].name = sources[static_cast<size_t>(i)].name;
+  const ProgressSteps steps = ProgressStepsFor(n);
+  if (hooks.progress) {
+    hooks.progress->setMaximum(steps.maximum);
+    hooks.progress->setPosition(0);
+  }
+  const auto abandoned = [&hooks] { return hooks.abandoned && hooks.abandoned(); };
+  DrawingModel model;
+  for (int i = 0; i < n; ++i) {
+    if (abandoned()) return false;
+    const ThumbnailSource& source = sources[static_cast<size_t>(i)];
+    TDxfbmp& item = items[static_cast<size_t>(i)];
+    item.imgFlag = false;
+    item.bmp = QImage(options.picture, QImage::Format_RGB32);
+    item.bmp.fill(Qt::black);
+    // A name read through an alias has no cache file: it could not be found
+    // again by its text.
+    item.cachePath = source.readPath == source.name ? ThumbnailCacheName(source.name) : QString();
+    try {
+      if (!item.cachePath.isEmpty() && QFileInfo::exists(item.cachePath)) {
+        Status(hooks, Counter("イメージ読み込み中 ... ", i, n));
+        if (hooks.progress && i % steps.step == 0) hooks.progress->setPosition(hooks.progress->position() + 1);
+        QImage cached = LoadThumbnailCache(item.cachePath);
+        if (cached.isNull()) throw SilentAbort{};
+        item.bmp = cached;
+        item.imgFlag = true;
+        SetCell(hooks, i, kVersionColumn, QStringLiteral("-"));
+        SetCell(hooks, i, kCodePageColumn, QStringLiteral("-"));
+        continue;
+      }
+      Status(hooks, Counter("イメージ作成中 ... ", i, n));
+      QString signature;
+      if (!ReadSignature(source.readPath, signature)) continue;
+      const QString extension = QFileInfo(source.name).suffix().toUpper();
+      if (extension == QLatin1String("DXF")) {
+        QImage picture(options.picture, QImage::Format_RGB32);
+        if (MakeDxfImage(source.readPath, model, picture, options, hooks, i)) {
+          item.bmp = picture;
+          item.imgFlag = true;
+        }
+      } else if (extension == QLatin1String("DWG")) {
+        MakeDwgItem(source.readPath, signature, item, options, hooks, i);
+      }
+    } catch (...) {
+      // SilentAbort, a failed allocation or any other error of this one file.
+      if (hooks.messages) {
+        hooks.messages->show(source.name + QStringLiteral("\n 読み込みエラーです"), QStringLiteral("情報"),
+                             MessageIcon::Information, MessageButtons::Ok);
+      }
+      if (abandoned()) return false;
+      MarkFailedPicture(item.bmp);
+    }
+  }
+  ClearDrawingModel(model);
+  if (hooks.progress) hooks.progress->setPosition(0);
+  return true;
+}

@@ -1,0 +1,142 @@
+#include "browser/thumbnail_cache.h"
+#include "tests/browser/thumbnail_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+int BitsPerPixelOf(const QString& bmp) {
+  const QByteArray bytes = ReadBytes(bmp);
+  return bytes.size() > 30 ? qFromLittleEndian<quint16>(bytes.constData() + 28) : 0;
+}
+
+TEST(ThumbnailCache, CacheFileNames) {
+  struct Case {
+    const char* drawing;
+    const char* cache;
+  };
+  const Case cases[] = {
+      {"/f/plan.dxf", "/f/plan_DXF.bmp"},       {"/f/PLAN.DXF", "/f/PLAN_DXF.bmp"},
+      {"/f/plan.dwg", "/f/plan_DWG.bmp"},       {"/f/a.b.dxf", "/f/a.b_DXF.bmp"},
+      {"/f.d/plan", "/f.d/plan_DWG.bmp"},       {"/f/図面.Dxf", "/f/図面_DXF.bmp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ThumbnailCacheName(QString::fromUtf8(c.drawing)), QString::fromUtf8(c.cache));
+  for (const char* own : {"a_DXF.bmp", "a_dwg.BMP", "_DWG.bmp"}) EXPECT_TRUE(IsOwnCacheFileName(QString::fromLatin1(own)));
+  for (const char* other : {"photo_D01.bmp", "a_DXF.png", "a_DXFbmp", "aDWG.bmp"}) {
+    EXPECT_FALSE(IsOwnCacheFileName(QString::fromLatin1(other))) << other;
+  }
+}
+
+TEST(ThumbnailCache, WrittenThenReadBackPixelIdenticalAt8And24Bits) {
+  QTemporaryDir dir;
+  QImage picture(200, 136, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  // Many colours, as ACI colours give them.
+  for (int i = 0; i < 255; ++i) picture.setPixel(i % 200, i / 200 + 10, qRgb(i, 255 - i, (i * 7) % 256));
+  struct Case {
+    const char* drawing;
+    CacheDepth depth;
+    int bits;
+  };
+  const Case cases[] = {{"p.dxf", CacheDepth::Indexed8, 8}, {"p.dwg", CacheDepth::Rgb24, 24}};
+  for (const Case& c : cases) {
+    const QString drawing = dir.filePath(QString::fromLatin1(c.drawing));
+    EXPECT_EQ(CacheDepthFor(drawing), c.depth);
+    const QString cache = ThumbnailCacheName(drawing);
+    ASSERT_TRUE(SaveThumbnailCache(picture, cache, c.depth));
+    EXPECT_EQ(BitsPerPixelOf(cache), c.bits) << c.drawing;
+    const QImage back = LoadThumbnailCache(cache);
+    ASSERT_EQ(back.size(), picture.size());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture) << c.drawing;
+  }
+  // More than 256 colours cannot be 8 bits without loss: 24 bits keep them.
+  QImage rich(40, 40, QImage::Format_RGB32);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) rich.setPixel(x, y, qRgb(x * 6, y * 6, 7));
+  }
+  const QString cache = dir.filePath(QStringLiteral("rich_DXF.bmp"));
+  ASSERT_TRUE(SaveThumbnailCache(rich, cache, CacheDepth::Indexed8));
+  EXPECT_EQ(LoadThumbnailCache(cache).convertToFormat(QImage::Format_RGB32), rich);
+  // A broken file loads as nothing.
+  ASSERT_TRUE(WriteBytes(cache, "BM garbage"));
+  EXPECT_TRUE(LoadThumbnailCache(cache).isNull());
+}
+
+TEST(ThumbnailCache, SavingAsksThenReportsAndStopsAtTheFirstFailure) {
+  QTemporaryDir dir;
+  RecordingMessageBoxes messages;
+  QStringList status;
+  const auto record = [&status](const QString& text) { status << text; };
+
+  SaveThumbnailCaches({}, messages, record);
+  ASSERT_EQ(messages.shown().size(), 1u);
+  EXPECT_EQ(messages.shown()[0].text, QStringLiteral("一覧イメージが作成されていません．"));
+
+  std::vector<TDxfbmp> items(2);
+  for (int i = 0; i < 2; ++i) {
+    items[i].name = dir.filePath(QStringLiteral("d%1.dxf").arg(i));
+    items[i].cachePath = ThumbnailCacheName(items[i].name);
+    items[i].bmp = QImage(8, 8, QImage::Format_RGB32);
+    items[i].bmp.fill(Qt::black);
+  }
+  messages.clear();
+  messages.answerNext(MessageAnswer::No);
+  SaveThumbnailCaches(items, messages, record);
+  EXPECT_FALSE(QFileInfo::exists(items[0].cachePath));
+
+  messages.clear();
+  messages.answerNext(MessageAnswer::Yes);
+  SaveThumbnailCaches(items, messages, record);
+  ASSERT_EQ(messages.shown().size(), 2u);
+  EXPECT_EQ(messages.shown()[0].text,
+            QStringLiteral("DXFファイルと同じフォルダ内に、すべてのBMPファイルを作成します．よろしいですか？"));
+  EXPECT_EQ(messages.shown()[0].caption, QStringLiteral("Korvale2025"));
+  EXPECT_EQ(messages.shown()[1].text, QStringLiteral("BMPファイルを作成しました．"));
+  EXPECT_TRUE(QFileInfo::exists(items[1].cachePath));
+  EXPECT_TRUE(status.contains(QStringLiteral("BMPファイル保存中 ... 2 / 2")));
+  EXPECT_TRUE(status.last().isEmpty());
+
+  items[0].cachePath = dir.filePath(QStringLiteral("no/such/folder/x_DXF.bmp"));
+  messages.clear();
+  messages.answerNext(MessageAnswer::Yes);
+  SaveThumbnailCaches(items, messages, record);
+  ASSERT_EQ(messages.shown().size(), 2u);
+  EXPECT_EQ(messages.shown()[1].text, QStringLiteral("中止しました．"));
+}
+
+TEST(ThumbnailCache, DeletingRemovesOnlyKorvalesOwnCacheFiles) {
+  QTemporaryDir dir;
+  RecordingMessageBoxes messages;
+  const auto quiet = [](const QString&) {};
+  const QDir folder(dir.path());
+  for (const char* name : {"photo_D01.bmp", "plan.dxf", "notes_DXF.txt"}) {
+    ASSERT_TRUE(WriteBytes(folder.filePath(QString::fromLatin1(name)), "x"));
+  }
+  // Nothing of its own: nothing asked, nothing said.
+  DeleteThumbnailCaches(dir.path(), messages, quiet);
+  EXPECT_TRUE(messages.shown().empty());
+
+  for (const char* name : {"plan_DXF.bmp", "old_dwg.BMP"}) ASSERT_TRUE(WriteBytes(folder.filePath(QString::fromLatin1(name)), "x"));
+  EXPECT_EQ(OwnCacheFilesIn(dir.path()), (QStringList{QStringLiteral("old_dwg.BMP"), QStringLiteral("plan_DXF.bmp")}));
+  messages.answerNext(MessageAnswer::No);
+  DeleteThumbnailCaches(dir.path(), messages, quiet);
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("plan_DXF.bmp"))));
+
+  messages.clear();
+  messages.answerNext(MessageAnswer::Yes);
+  QStringList status;
+  DeleteThumbnailCaches(dir.path(), messages, [&status](const QString& text) { status << text; });
+  ASSERT_EQ(messages.shown().size(), 2u);
+  EXPECT_EQ(messages.shown()[0].text,
+            QStringLiteral("DXFファイルと同じフォルダ内のすべてのBMPファイルを削除します．よろしいですか？"));
+  EXPECT_EQ(messages.shown()[1].text, QStringLiteral("BMPファイルを削除しました．"));
+  EXPECT_EQ(status.value(1), QStringLiteral("BMPファイル削除中 ... 2"));
+  EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("notes_DXF.txt"), QStringLiteral("photo_D01.bmp"), QStringLiteral("plan.dxf")}));
+}
+
+}  // namespace
