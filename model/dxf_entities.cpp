@@ -37,6 +37,26 @@ bool TakePointGroup(DxfReadState& s, TAcadPoint& p, int code, int n, std::string
   return false;
 }
 
+// Layer, linetype, colour, space, visibility and (where the kind has one)
+// extrusion: the groups most kinds share. False when the code is none of them.
+template <class Record>
+bool TakeCommonGroups(DxfReadState& s, Record& r, int code, std::string_view v) {
+  switch (code) {
+    case 8: r.layer = s.toName(v); return true;
+    case 6: r.ltype = s.toUpperName(v); return true;
+    case 62: r.color = s.toInt16(v); return true;
+    case 67: r.code67 = s.toInt16(v); return true;
+    case 60: r.code60 = s.toInt16(v); return true;
+    default: break;
+  }
+  if constexpr (requires { r.code210; }) {
+    if (code == 210) return SetX(s, r.code210, v), true;
+    if (code == 220) return SetY(s, r.code210, v), true;
+    if (code == 230) return SetZ(s, r.code210, v), true;
+  }
+  return false;
+}
+
 void TakeLine(DxfReadState& s, TAcadLineBlk& r, int code, std::string_view v) {
   switch (code) {
     case 8: r.layer = s.toName(v); return;
@@ -249,18 +269,11 @@ void TakeEllipse(DxfReadState& s, TEllipseBlk& r, int code, std::string_view v) 
 }
 
 void TakeSolid(DxfReadState& s, TSolidBlk& r, int code, std::string_view v) {
-  switch (code) {
-    case 8: r.layer = s.toName(v); return;
-    case 6: r.ltype = s.toUpperName(v); return;
-    case 62: r.color = s.toInt16(v); return;
-    case 67: r.code67 = s.toInt16(v); return;
-    case 60: r.code60 = s.toInt16(v); return;
-    default:
-      if (TakePointGroup(s, r.p1, code, 0, v)) return;
-      if (TakePointGroup(s, r.p2, code, 1, v)) return;
-      if (TakePointGroup(s, r.p3, code, 2, v)) return;
-      TakePointGroup(s, r.p4, code, 3, v);
-  }
+  if (TakeCommonGroups(s, r, code, v)) return;
+  if (TakePointGroup(s, r.p1, code, 0, v)) return;
+  if (TakePointGroup(s, r.p2, code, 1, v)) return;
+  if (TakePointGroup(s, r.p3, code, 2, v)) return;
+  TakePointGroup(s, r.p4, code, 3, v);
 }
 
 // Returns false when the pair completes the leader instead.
@@ -354,14 +367,7 @@ void TakeDimension(DxfReadState& s, TDimensionBlk& r, int code, std::string_view
 }
 
 void TakePoint(DxfReadState& s, TPointBlk& r, int code, std::string_view v) {
-  switch (code) {
-    case 8: r.layer = s.toName(v); return;
-    case 6: r.ltype = s.toUpperName(v); return;
-    case 62: r.color = s.toInt16(v); return;
-    case 67: r.code67 = s.toInt16(v); return;
-    case 60: r.code60 = s.toInt16(v); return;
-    default: TakePointGroup(s, r.pt, code, 0, v);
-  }
+  if (!TakeCommonGroups(s, r, code, v)) TakePointGroup(s, r.pt, code, 0, v);
 }
 
 TAcadPoint OnCircle(const TAcadPoint& centre, long double radius, long double degrees) {
@@ -427,18 +433,7 @@ void CloseHatchEdge(HatchReading& h, THatchBlk& r) {
 
 void TakeHatch(DxfReadState& s, THatchBlk& r, int code, std::string_view v) {
   HatchReading& h = s.hatch;
-  switch (code) {
-    case 8: r.layer = s.toName(v); return;
-    case 6: r.ltype = s.toUpperName(v); return;
-    case 62: r.color = s.toInt16(v); return;
-    case 67: r.code67 = s.toInt16(v); return;
-    case 60: r.code60 = s.toInt16(v); return;
-    case 210: SetX(s, r.code210, v); return;
-    case 220: SetY(s, r.code210, v); return;
-    case 230: SetZ(s, r.code210, v); return;
-    default: break;
-  }
-  if (h.afterPaths) return;
+  if (TakeCommonGroups(s, r, code, v) || h.afterPaths) return;
   if (!h.inPaths) {
     if (code == 70) r.solid = (s.toInt16(v) & 1) != 0;
     if (code == 91) h.inPaths = true;

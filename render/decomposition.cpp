@@ -28,14 +28,22 @@ struct Style {
   TAcadPoint code210 = kExtrusionUp;
 };
 
+// A record made by the break-down takes its source's name, layer, linetype,
+// colour, space and (where it has one) extrusion.
+template <class Record>
+Record& AppendStyled(DynArray<Record>& records, const Style& style) {
+  Record& r = AppendRecord(records);
+  r.bname = style.bname;
+  r.layer = style.layer;
+  r.ltype = style.ltype;
+  r.color = style.color;
+  r.code67 = style.code67;
+  if constexpr (requires { r.code210; }) r.code210 = style.code210;
+  return r;
+}
+
 void AddLine(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& from, const TAcadPoint& to) {
-  TAcadLineBlk& line = AppendRecord(lines);
-  line.bname = style.bname;
-  line.layer = style.layer;
-  line.ltype = style.ltype;
-  line.color = style.color;
-  line.code67 = style.code67;
-  line.code210 = style.code210;
+  TAcadLineBlk& line = AppendStyled(lines, style);
   line.st = from;
   line.ed = to;
 }
@@ -107,13 +115,7 @@ void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, 
       AddLine(lines, style, PolarPoint(arc.centre, arc.start, arc.radius), PolarPoint(arc.centre, arc.end, arc.radius));
       continue;
     }
-    TArcBlk& out = AppendRecord(arcs);
-    out.bname = style.bname;
-    out.layer = style.layer;
-    out.ltype = style.ltype;
-    out.color = style.color;
-    out.code67 = style.code67;
-    out.code210 = style.code210;
+    TArcBlk& out = AppendStyled(arcs, style);
     out.center = arc.centre;
     out.hankei = static_cast<double>(arc.radius);
     out.st = startDeg;
@@ -156,15 +158,7 @@ QList<TAcadPoint> LoopPoints(const QList<TLwpVer>& v, const TAcadPoint& extrusio
   return points;
 }
 
-TFillBlk& AddFill(DynArray<TFillBlk>& fills, const Style& style) {
-  TFillBlk& fill = AppendRecord(fills);
-  fill.bname = style.bname;
-  fill.layer = style.layer;
-  fill.ltype = style.ltype;
-  fill.color = style.color;
-  fill.code67 = style.code67;
-  return fill;
-}
+TFillBlk& AddFill(DynArray<TFillBlk>& fills, const Style& style) { return AppendStyled(fills, style); }
 
 // A polyline of constant width as a band: one four-cornered piece for each
 // straight stretch, all turning the same way so that their overlaps fill.
@@ -408,12 +402,8 @@ void ExplodeHatches(DrawingModel& m) {
 // A point shows as one pixel: a circle without radius.
 void ExplodePoints(DrawingModel& m) {
   for (const TPointBlk& point : m.EntPointAry) {
-    TCircleBlk& dot = AppendRecord(m.EntCircleAry);
-    dot.bname = point.bname;
-    dot.layer = point.layer;
-    dot.ltype = point.ltype;
-    dot.color = point.color;
-    dot.code67 = point.code67;
+    const Style style{point.bname, point.layer, point.ltype, point.color, point.code67, kExtrusionUp};
+    TCircleBlk& dot = AppendStyled(m.EntCircleAry, style);
     dot.code60 = point.code60;
     dot.center = point.pt;
   }
