@@ -50,7 +50,7 @@ T* Control(QWidget* dialog, const char* name) {
   return control;
 }
 
-// "WMF/EMF・BMP作成" opens "画像保存" with the design's controls, the detail
+// "WMF/EMF・BMP作成" opens "画像保存" with its named controls, the detail
 // view's size, and a first picture equal to the screen's.
 TEST(ExportDialog, OpensFromTheMenuWithTheScreenPicture) {
   WindowWithDrawing f;
@@ -88,6 +88,7 @@ TEST(ExportDialog, OpensFromTheMenuWithTheScreenPicture) {
     EXPECT_EQ(Control<QPushButton>(dialog, "Button1")->text(), QStringLiteral("クリップボードにコピー"));
     EXPECT_EQ(Control<QPushButton>(dialog, "Button2")->text(), QStringLiteral("ファイルに保存"));
     EXPECT_EQ(dialog->lastPicture().convertToFormat(QImage::Format_RGB32), f.window->detailImage());
+    // KORVALE_SHOT=file.png keeps a picture of the dialog for a look by eye.
     if (qEnvironmentVariableIsSet("KORVALE_SHOT")) dialog->grab().save(qEnvironmentVariable("KORVALE_SHOT"));
     dialog->reject();
   });
