@@ -2,6 +2,8 @@
 // built yet are present and do nothing.
 #include "app/main_window.h"
 
+#include "app/output_export.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
@@ -47,7 +49,10 @@ void TForm1::buildMenus() {
   historySeparator_->setObjectName(QStringLiteral("N2"));
   Item(file, "N12", QStringLiteral("現フォルダを履歴から削除"));
   file->addSeparator();
-  Item(file, "WMF1", QStringLiteral("WMF/EMF・BMP作成"))->setEnabled(false);
+  QAction* wmf1 = Item(file, "WMF1", QStringLiteral("WMF/EMF・BMP作成"));
+  wmf1->setEnabled(false);
+  connect(wmf1, &QAction::triggered, this,
+          [this] { WMF1Click(this, model_, view_, detailImageWidget()->size(), *messages_); });
   file->addSeparator();
   connect(Item(file, "N5", QStringLiteral("終了")), &QAction::triggered, this, &QWidget::close);
 

@@ -1,4 +1,6 @@
-// korvale-render: one drawing to a picture, as Korvale's thumbnails show it.
+// korvale-render: one drawing to a picture, as Korvale's thumbnails show it,
+// on the device the output's extension names.
+#include "output/picture_files.h"
 #include "platform/qt_canvas.h"
 #include "render/decomposition.h"
 #include "tools/render_file.h"
@@ -12,7 +14,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: korvale-render [--size WxH] [--mode 0|1|2] [--background black|white] "
-               "INPUT OUTPUT.png|OUTPUT.bmp\n");
+               "INPUT OUTPUT.png|.bmp|.svg|.pdf|.emf|.wmf\n");
   return 2;
 }
 
@@ -57,19 +59,22 @@ int main(int argc, char** argv) {
   if (files.size() != 2) return Usage();
   request.input = files[0];
   const QString output = files[1];
-  const bool bmp = output.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
-  if (!bmp && !output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return Usage();
+  const std::optional<PictureFormat> format = PictureFormatOf(output);
+  if (!format) return Usage();
 
   StderrMessageBoxes messages;
-  const RenderOutcome outcome = RenderDrawingFile(request, messages);
-  if (outcome.expansionStopped) {
+  PreparedDrawing drawing = PrepareDrawingFile(request.input, messages);
+  if (drawing.expansionStopped) {
     std::fprintf(stderr, "%s: %s\n", request.input.toUtf8().constData(), ExpansionStoppedMessage().toUtf8().constData());
   }
-  if (!outcome.errorReport.isEmpty()) {
-    std::fprintf(stderr, "%s: %s\n", request.input.toUtf8().constData(), outcome.errorReport.toUtf8().constData());
+  if (!drawing.errorReport.isEmpty()) {
+    std::fprintf(stderr, "%s: %s\n", request.input.toUtf8().constData(), drawing.errorReport.toUtf8().constData());
   }
-  if (!outcome.image.save(output, bmp ? "BMP" : "PNG")) {
-    std::fprintf(stderr, "cannot write %s\n", output.toUtf8().constData());
+  const QByteArray bytes = EncodePicture(*format, QSize(request.width, request.height),
+                                         [&](Canvas& canvas) { PaintPreparedDrawing(drawing, request, canvas); });
+  const QString failure = bytes.isEmpty() ? QStringLiteral("nothing to write") : WritePictureFile(output, bytes);
+  if (!failure.isEmpty()) {
+    std::fprintf(stderr, "cannot write %s: %s\n", output.toUtf8().constData(), failure.toUtf8().constData());
     return 1;
   }
   return 0;

@@ -6,43 +6,53 @@
 #include "platform/qt_canvas.h"
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
-#include "render/view.h"
 
 #include <QFileInfo>
 
-RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& messages) {
-  RenderOutcome outcome;
-  outcome.image = QImage(request.width, request.height, QImage::Format_RGB32);
-  QtPainterCanvas canvas(outcome.image);
-  ClearCanvas(canvas, request.width, request.height, request.background);
-  if (!QFileInfo::exists(request.input)) {
-    outcome.errorReport = QStringLiteral("no such file");
-    return outcome;
+PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages) {
+  PreparedDrawing drawing;
+  if (!QFileInfo::exists(input)) {
+    drawing.errorReport = QStringLiteral("no such file");
+    return drawing;
   }
   QString signature;
   QString version;
-  if (!ReadSignature(request.input, signature) || !ProbeAcadVer(request.input, version)) {
-    outcome.errorReport = QStringLiteral("cannot open");
-    return outcome;
+  if (!ReadSignature(input, signature) || !ProbeAcadVer(input, version)) {
+    drawing.errorReport = QStringLiteral("cannot open");
+    return drawing;
   }
   if (IsBinaryDrawingSignature(signature)) {
-    outcome.errorReport = QStringLiteral("not a text DXF: not read");
-    return outcome;
+    drawing.errorReport = QStringLiteral("not a text DXF: not read");
+    return drawing;
   }
-  DrawingModel model;
   QString readVersion;
-  ReadDxf(model, request.input, nullptr, messages, WindowParent::None, outcome.errorReport,
-          ChooseTextEncoding(request.input, version).encoding, readVersion);
-  ViewState view;
+  ReadDxf(drawing.model, input, nullptr, messages, WindowParent::None, drawing.errorReport,
+          ChooseTextEncoding(input, version).encoding, readVersion);
   PrepareHooks hooks;
-  hooks.expansionStopped = [&outcome] { outcome.expansionStopped = true; };
-  const WorldBox extents = PrepareModel(model, hooks);
-  view.ExtMin = extents.min;
-  view.ExtMax = extents.max;
-  ZoomToExtents(view);
-  outcome.drawn = DrawDxf(model, QString(), view.ViewCenter, request.background, view.FitWidth, view.FitHeight, 1,
-                          canvas, QPoint(request.width / 2, request.height / 2), request.width, request.height,
-                          view.ZoomFactor, request.colourMode, Culling::DrawAll, Thinning::Full);
+  hooks.expansionStopped = [&drawing] { drawing.expansionStopped = true; };
+  const WorldBox extents = PrepareModel(drawing.model, hooks);
+  drawing.view.ExtMin = extents.min;
+  drawing.view.ExtMax = extents.max;
+  ZoomToExtents(drawing.view);
+  return drawing;
+}
+
+int PaintPreparedDrawing(PreparedDrawing& drawing, const RenderRequest& request, Canvas& canvas) {
+  ClearCanvas(canvas, request.width, request.height, request.background);
+  const ViewState& view = drawing.view;
+  return DrawDxf(drawing.model, QString(), view.ViewCenter, request.background, view.FitWidth, view.FitHeight, 1,
+                 canvas, QPoint(request.width / 2, request.height / 2), request.width, request.height,
+                 view.ZoomFactor, request.colourMode, Culling::DrawAll, Thinning::Full);
+}
+
+RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& messages) {
+  RenderOutcome outcome;
+  PreparedDrawing drawing = PrepareDrawingFile(request.input, messages);
+  outcome.errorReport = drawing.errorReport;
+  outcome.expansionStopped = drawing.expansionStopped;
+  outcome.image = QImage(request.width, request.height, QImage::Format_RGB32);
+  QtPainterCanvas canvas(outcome.image);
+  outcome.drawn = PaintPreparedDrawing(drawing, request, canvas);
   canvas.flush();
   return outcome;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/drawing_model.h"
+#include "platform/canvas.h"
 #include "platform/message_boxes.h"
 #include "platform/pen_style.h"
+#include "render/view.h"
 
 #include <QImage>
 #include <QString>
@@ -14,6 +17,23 @@ struct RenderRequest {
   TColor background = 0;  // black
 };
 
+// One drawing read and prepared, fitted to its extents.
+struct PreparedDrawing {
+  DrawingModel model;
+  ViewState view;
+  QString errorReport;  // the reader's, or why nothing was read
+  bool expansionStopped = false;  // block expansion stopped at its budget
+};
+
+// What the thumbnail maker does before drawing: probe, read with the encoding
+// its version calls for, prepare and fit the view to the extents. A DWG or
+// binary DXF is not read: the model stays empty and the report says so.
+PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages);
+
+// Clears the canvas to the background and draws the whole drawing centred on
+// its extents; returns the number of entities drawn.
+int PaintPreparedDrawing(PreparedDrawing& drawing, const RenderRequest& request, Canvas& canvas);
+
 struct RenderOutcome {
   QImage image;
   QString errorReport;  // the reader's, or why nothing was read
@@ -21,8 +41,5 @@ struct RenderOutcome {
   bool expansionStopped = false;  // block expansion stopped at its budget
 };
 
-// What the thumbnail maker does for one drawing: probe, read with the encoding
-// its version calls for, prepare, clear the picture and draw the whole
-// drawing centred on its extents. A DWG or binary DXF is not read: the picture
-// stays clear and the report says so.
+// The drawing as a thumbnail picture.
 RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& messages);

@@ -1,0 +1,155 @@
+#include "output/image_export.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <algorithm>
+
+ExportPicture PlanExportPicture(const ExportSettings& settings, const ViewState& view, QSize detailImageSize) {
+  ExportPicture picture;
+  if (settings.currentSize) {
+    picture.size = QSize(std::max(1, detailImageSize.width()), std::max(1, detailImageSize.height()));
+  } else {
+    picture.size = QSize(std::clamp(settings.givenWidth, kMinExportSide, kMaxExportSide),
+                         std::clamp(settings.givenHeight, kMinExportSide, kMaxExportSide));
+  }
+  if (settings.range == ExportRange::WholeDrawing) {
+    picture.centre = TAcadPoint{(view.ExtMin.x + view.ExtMax.x) / 2, (view.ExtMin.y + view.ExtMax.y) / 2, 0};
+    picture.fitWidth = static_cast<double>(view.ExtMax.x - view.ExtMin.x);
+    picture.fitHeight = static_cast<double>(view.ExtMax.y - view.ExtMin.y);
+    picture.culling = Culling::DrawAll;
+  } else {
+    picture.centre = view.ViewCenter;
+    picture.fitWidth = view.FitWidth;
+    picture.fitHeight = view.FitHeight;
+    picture.culling = Culling::CullToWindow;
+  }
+  picture.zoom = view.ZoomFactor;
+  picture.penWidth = std::clamp(settings.penWidth, 0, kMaxExportPenWidth);
+  picture.colourMode = std::clamp(settings.colourMode, 0, 2);
+  picture.background = settings.background & 0xFFFFFF;
+  picture.paintBackground = !settings.noBackground;
+  return picture;
+}
+
+void PaintExportPicture(DrawingModel& model, const ExportPicture& picture, Canvas& canvas) {
+  const int w = picture.size.width();
+  const int h = picture.size.height();
+  canvas.setPenColor(0);
+  canvas.setBrushStyle(BrushStyle::Solid);
+  canvas.setBrushColor(0);
+  if (picture.paintBackground) FillCanvas(canvas, w, h, picture.background);
+  DrawDxf(model, QString(), picture.centre, picture.background, picture.fitWidth, picture.fitHeight, picture.penWidth,
+          canvas, QPoint(w / 2, h / 2), w, h, picture.zoom, picture.colourMode, picture.culling, Thinning::Full);
+}
+
+QByteArray EncodeExportPicture(DrawingModel& model, const ExportPicture& picture, PictureFormat format,
+                               RasterGround ground) {
+  return EncodePicture(
+      format, picture.size, [&](Canvas& canvas) { PaintExportPicture(model, picture, canvas); }, ground);
+}
+
+QImage PreviewExportPicture(DrawingModel& model, const ExportPicture& picture, PictureKind kind) {
+  // A metafile without background is see-through; a new bitmap is white.
+  const RasterGround ground = kind == PictureKind::Metafile ? RasterGround::Transparent : RasterGround::White;
+  return RenderRaster(
+      picture.size, [&](Canvas& canvas) { PaintExportPicture(model, picture, canvas); }, ground);
+}
+
+QString UpperExtension(const QString& fileName) {
+  const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0 || dot < slash) return {};
+  return fileName.mid(dot).toUpper();
+}
+
+namespace {
+
+QString WithExtension(const QString& fileName, const QString& extension) {
+  const QString current = UpperExtension(fileName);
+  return fileName.left(fileName.size() - current.size()) + extension;
+}
+
+QString MetafileExtension(int fileType) { return fileType == 1 ? QStringLiteral(".emf") : QStringLiteral(".wmf"); }
+
+bool AskYesNo(MessageBoxes& messages, const QString& text, const QString& caption) {
+  return messages.show(text, caption, MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+}  // namespace
+
+std::optional<QString> ApplyExtensionRules(PictureKind kind, const SaveAnswer& answer, MessageBoxes& messages) {
+  const QString ext = UpperExtension(answer.fileName);
+  if (kind == PictureKind::Metafile) {
+    if (ext.isEmpty()) return answer.fileName + MetafileExtension(answer.fileType);
+    if (ext == QLatin1String(".WMF") || ext == QLatin1String(".EMF")) return answer.fileName;
+    if (!AskYesNo(messages, QStringLiteral("拡張子が.WMF / .EMFではありません．変更しますか？ "),
+                  QStringLiteral("Pelthorne.exe"))) {
+      return std::nullopt;
+    }
+    return WithExtension(answer.fileName, MetafileExtension(answer.fileType));
+  }
+  if (ext.isEmpty()) return answer.fileName + QStringLiteral(".bmp");
+  if (ext == QLatin1String(".BMP")) return answer.fileName;
+  if (!AskYesNo(messages, QStringLiteral("拡張子が.BMPではありません．変更しますか？ "), QStringLiteral("Pelthorne.exe"))) {
+    return std::nullopt;
+  }
+  return WithExtension(answer.fileName, QStringLiteral(".bmp"));
+}
+
+bool ConfirmOverwrite(const QString& path, MessageBoxes& messages) {
+  if (!QFileInfo::exists(path)) return true;
+  return AskYesNo(messages, QStringLiteral("同名のファイルが存在します．上書きしますか？ "), QStringLiteral("Pelthorne"));
+}
+
+PictureFormat SaveFormatOf(PictureKind kind, const QString& finalName) {
+  if (kind == PictureKind::Bitmap) return PictureFormat::Bmp;
+  return UpperExtension(finalName) == QLatin1String(".EMF") ? PictureFormat::Emf : PictureFormat::Wmf;
+}
+
+QMimeData* MetafileMimeData(const QByteArray& emf, const QByteArray& svg, const QImage& png) {
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/emf"), emf);
+  data->setData(QStringLiteral("image/x-emf"), emf);
+  data->setData(QStringLiteral("image/svg+xml"), svg);
+  data->setImageData(png);
+  return data;
+}
+
+MakeImageResult MakeImage(DrawingModel& model, const ViewState& view, QSize detailImageSize,
+                          const ExportSettings& settings, ImageSender sender, const ImageExportHooks& hooks) {
+  MakeImageResult result;
+  const ExportPicture picture = PlanExportPicture(settings, view, detailImageSize);
+  result.preview = PreviewExportPicture(model, picture, settings.kind);
+  MessageBoxes& messages = *hooks.messages;
+
+  if (sender == ImageSender::CopyButton) {
+    bool taken = false;
+    if (settings.kind == PictureKind::Metafile) {
+      taken = hooks.clipboard->putMetafile(EncodeExportPicture(model, picture, PictureFormat::Emf),
+                                           EncodeExportPicture(model, picture, PictureFormat::Svg), result.preview);
+    } else {
+      taken = hooks.clipboard->putImage(result.preview);
+    }
+    if (!taken) {
+      messages.show(QStringLiteral("クリップボードにコピーできませんでした．"), QStringLiteral("エラー"),
+                    MessageIcon::Error, MessageButtons::Ok);
+      result.failed = true;
+    }
+    return result;
+  }
+
+  if (sender != ImageSender::SaveButton || !hooks.askSaveName) return result;
+  const std::optional<SaveAnswer> answer = hooks.askSaveName();
+  if (!answer || answer->fileName.isEmpty()) return result;
+  const std::optional<QString> name = ApplyExtensionRules(settings.kind, *answer, messages);
+  if (!name || !ConfirmOverwrite(*name, messages)) return result;
+  const QString reason = WritePictureFile(*name, EncodeExportPicture(model, picture, SaveFormatOf(settings.kind, *name)));
+  if (!reason.isEmpty()) {
+    messages.show(QStringLiteral("%1\nに保存できませんでした：%2．").arg(*name, reason), QStringLiteral("エラー"),
+                  MessageIcon::Error, MessageButtons::Ok);
+    result.failed = true;
+    return result;
+  }
+  result.savedPath = *name;
+  return result;
+}
