@@ -31,7 +31,6 @@ struct WindowWithDrawing {
   WindowWithDrawing() {
     TForm1::Options options;
     options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    options.executableFolder = dir.path();
     options.conversionFolder = dir.filePath(QStringLiteral("converted"));
     options.messages = &messages;
     window = std::make_unique<TForm1>(options);
