@@ -73,7 +73,12 @@ bool IniFile::hasKey(const QString& section, const QString& key) const { return 
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const {
   const qsizetype at = find(section, key);
-  return at >= 0 ? ValueOf(lines_[at].text) : fallback;
+  if (at < 0) return fallback;
+  // A carriage return inside a line (only LF ends lines here) reads as the
+  // space that writing would make of it, so a value reads back as written.
+  QString value = ValueOf(lines_[at].text);
+  value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  return value;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int fallback) const {

@@ -281,4 +281,19 @@ TEST(SettingsFile, ValuesStayOnOneLine) {
   EXPECT_TRUE(ReadSettings(path, 0, 0, QString()).ExePath.isEmpty());
 }
 
+// A carriage return inside a line (a file edited on an old Mac, or damaged)
+// reads as the space writing makes of it: read, write and read agree.
+TEST(SettingsFile, ACarriageReturnInsideAValueReadsAsWritten) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Menu]\r\nPath1=/home/a\rome/a\r\n");
+  file.close();
+  const KorvaleSettings first = ReadSettings(path, 0, 0, QString());
+  EXPECT_EQ(first.History[1], QStringLiteral("/home/a ome/a"));
+  ASSERT_TRUE(WriteSettings(path, first));
+  EXPECT_EQ(ReadSettings(path, 0, 0, QString()), first);
+}
+
 }  // namespace
