@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/drawing_model.h"
+
 #include <QString>
 #include <functional>
 
@@ -27,7 +29,7 @@ struct TextSearchSummary {
 };
 
 // The text of a record as the search and the lists show it.
-QString ShownText(const struct TTextBlk& text);
+QString ShownText(const TTextBlk& text);
 
 // Reports each hit as it is found, file by file in the listing's order (the
 // folder's files, then its subfolders'). `shouldStop` is asked between files

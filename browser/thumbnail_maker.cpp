@@ -3,6 +3,7 @@
 #include "browser/batch_scan.h"
 #include "browser/thumbnail_cells.h"
 #include "model/dxf_reader.h"
+#include "model/encoding_guess.h"
 #include "model/header_probes.h"
 #include "model/version_labels.h"
 #include "platform/qt_canvas.h"
@@ -91,7 +92,7 @@ bool MakeDxfImage(const QString& path, DrawingModel& model, QImage& picture, con
   QString errorReport;
   QString readVersion;
   ClearDrawingModel(model);
-  ReadDxf(model, path, hooks.progress, messages, WindowParent::MainWindow, errorReport, EncodingForVersion(version),
+  ReadDxf(model, path, hooks.progress, messages, WindowParent::MainWindow, errorReport, ChooseTextEncoding(path, version).encoding,
           readVersion);
   DxfVersionLabel(version, label);
   SetCell(hooks, row, kVersionColumn, label);

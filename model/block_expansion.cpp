@@ -152,10 +152,8 @@ Reference TopReference(const TBlockBlk& block, const TInsertBlk& r) {
   return ref;
 }
 
-// Reference `nested`, found in `block`, as seen from the top through `parent`.
-Reference NestedReference(const Reference& parent, const TBlockBlk& block, const TBlockBlk& nestedBlock,
-                          const TInsertBlk& nested) {
-  (void)block;
+// Reference `nested`, found in a block placed by `parent`, as seen from the top.
+Reference NestedReference(const Reference& parent, const TBlockBlk& nestedBlock, const TInsertBlk& nested) {
   Reference ref;
   ref.place = PlacementOf(nestedBlock, nested).then(parent.place);
   ref.turn = parent.turn + (parent.place.mirrored() ? -nested.rotate : nested.rotate);
@@ -296,7 +294,7 @@ public:
       if (b < 0 || chain.contains(b)) continue;
       if (!budget_.take(1)) return false;
       const TBlockBlk& inner = m_.BlockAry[b];
-      const Reference ref = NestedReference(parent, block, inner, nested);
+      const Reference ref = NestedReference(parent, inner, nested);
       if (!copyContents(inner, ref)) return false;
       if (inner.InsertAry.isEmpty()) continue;
       chain.push_back(b);

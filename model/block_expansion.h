@@ -3,9 +3,10 @@
 #include "model/drawing_model.h"
 
 // Turns block references into placed copies of their blocks' lines, circles,
-// arcs and texts, appended to the entity arrays, and shows dimensions by
-// copying their picture blocks. Two levels: blocks inserted from ENTITIES and
-// the blocks inserted inside those.
+// arcs and texts (and the other kinds preparation breaks down afterwards),
+// appended to the entity arrays, and shows dimensions by copying their picture
+// blocks. References nested in blocks are placed to any depth; a block already
+// on the way down is not entered again.
 
 // How many records expansion may still produce. References nested in each
 // other multiply: a few kilobytes of blocks can ask for billions of copies, so

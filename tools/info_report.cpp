@@ -1,6 +1,7 @@
 #include "tools/info_report.h"
 
 #include "model/dxf_reader.h"
+#include "model/encoding_guess.h"
 #include "model/header_probes.h"
 #include "model/version_labels.h"
 #include "render/decomposition.h"
@@ -112,7 +113,7 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
   QElapsedTimer timer;
   timer.start();
   ReadDxf(model, path, nullptr, messages, WindowParent::None, errorReport,
-          EncodingForVersion(version), readVersion);
+          ChooseTextEncoding(path, version).encoding, readVersion);
   const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
 
   DxfVersionLabel(readVersion, label);
