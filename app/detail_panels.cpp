@@ -148,7 +148,11 @@ void TForm1::listBox1Click() {
   crosshairShown_ = false;
   const QListWidgetItem* selected = listBox1_->currentItem();
   if (!selected) return;
-  const int index = selected->data(Qt::UserRole).toInt();
+  jumpToText(selected->data(Qt::UserRole).toInt());
+}
+
+void TForm1::jumpToText(int index) {
+  crosshairShown_ = false;
   if (index < 0 || index >= model_.EntTextAry.size()) return;
   view_.ViewCenter = TextJumpPoint(model_.EntTextAry[index]);
   redrawDetailView(view_.MonochromeMode, Redraw::Culled);
@@ -178,6 +182,7 @@ void TForm1::pageControl1Change(int index) {
     speedButton1_->setText(view_.MonochromeMode ? QStringLiteral("カラー表示") : QStringLiteral("モノクロ表示"));
     action(QStringLiteral("N24"))->setEnabled(true);
     action(QStringLiteral("WMF1"))->setEnabled(true);
+    action(QStringLiteral("CodePage1"))->setEnabled(true);
     image1_->setFocus();  // the view's keys work at once
     return;
   }
@@ -187,6 +192,7 @@ void TForm1::pageControl1Change(int index) {
     action(QStringLiteral("N13"))->setEnabled(true);
     action(QStringLiteral("N24"))->setEnabled(false);
     action(QStringLiteral("WMF1"))->setEnabled(false);
+    action(QStringLiteral("CodePage1"))->setEnabled(false);
     makeThumbnailsIfStale();
   }
 }

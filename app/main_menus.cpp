@@ -65,6 +65,9 @@ void TForm1::buildMenus() {
   Item(batch, "DXFDwgCodePage1", QStringLiteral("DXF DwgCodePage 取得"));
   batch->addSeparator();
   Item(batch, "DXFDwgCodePageANSI9321", QStringLiteral("DXF DwgCodePage を ANSI_932 に"))->setEnabled(false);
+  batch->addSeparator();
+  connect(Item(batch, "TextSearch1", QStringLiteral("文字列検索...")), &QAction::triggered, this,
+          &TForm1::textSearch1Click);
 
   QMenu* print = bar->addMenu(WithAccessKey(QStringLiteral("印刷"), 'P'));
   print->setObjectName(QStringLiteral("N9"));
@@ -91,6 +94,8 @@ void TForm1::buildMenus() {
   Item(view, "N28", QStringLiteral("フォルダツリービュー非表示"))->setCheckable(true);
   Item(view, "N32", QStringLiteral("ファイルリスト非表示"))->setCheckable(true);
   Item(view, "N33", QStringLiteral("画層・文字列非表示"))->setCheckable(true);
+  view->addSeparator();
+  buildEncodingMenu(view);
   view->addSeparator();
   Item(view, "N43", QStringLiteral("ツリービューのトップを「デスクトップ」に戻す"));
   Item(view, "N44", QStringLiteral("ツリービューのトップを「現フォルダ」に"));

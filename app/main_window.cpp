@@ -324,6 +324,8 @@ void TForm1::ShowDrawingFile(const QString& path) {
   context.converterWait.timeLimit = options_.converterTimeLimit;
   context.converterWait.abandoned = [this] { return closed_; };
   context.progress = &progress;
+  context.encoding = encodingChoiceFor(path);
+  showEncodingChoice(path);
   context.statusText = [this](const QString& text) { statusPanels_[0]->setText(text); };
   context.converting = [](bool running) {
     if (running) {

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QMainWindow>
 #include <chrono>
+#include <map>
+#include <optional>
 #include <memory>
 
 class QAction;
@@ -38,6 +40,7 @@ class QUrl;
 class QWidget;
 
 class DetailImage;
+class TextSearchDialog;
 
 // Korvale's main window. Widgets only show what the plain functions work out.
 // The handlers live in one file per subsystem they serve (detail_view_events.cpp,
@@ -146,9 +149,17 @@ private:
   void checkListBox1Click();
   void edit1Change();
   void listBox1Click();
+  // Centres the view on text `index` of EntTextAry and marks it.
+  void jumpToText(int index);
   void comboBox1Change(int index);
   void pageControl1Change(int index);
   void showAboutBox();
+
+  // The text encoding the user chose per drawing (detail_encoding.cpp).
+  void buildEncodingMenu(QMenu* parent);
+  std::optional<TextEncoding> encodingChoiceFor(const QString& path) const;
+  void showEncodingChoice(const QString& path);
+  void encodingChosen(int choice);
 
   // Folder tree and the pane commands (browser_tree.cpp).
   void connectBrowser();
@@ -181,6 +192,9 @@ private:
   void showHistory(bool afterDrop);
   void dropFiles(const QList<QUrl>& urls);
   void listDroppedPath(const QByteArray& path);
+  // Text search across the folder (browser_text_search.cpp).
+  void textSearch1Click();
+  void showSearchHit(const QString& drawing, int textIndex);
   // Batch scans (browser_batch.cpp).
   void connectBatchScans();
   void dxf1Click();
@@ -212,6 +226,8 @@ private:
   bool drawingShown_ = false;
   bool placeholderShown_ = false;  // a drawing could not be shown: resizing keeps the cross
   QString shownPath_;              // the drawing last opened, shown or not
+  std::map<QString, TextEncoding> encodingChoices_;  // for this run only
+  TextSearchDialog* textSearch_ = nullptr;
   QString emptyReasonText_;        // what status panel 0 says about it
   QString targetProgId_ = QStringLiteral("BricscadApp.AcadApplication");
   QString targetCadName_ = QStringLiteral("BricsCAD");

@@ -82,14 +82,9 @@ private:
 QString Converted(const QString& path, const OpeningContext& context, const QString& busyText,
                   MessageBoxes& messages) {
   const ConversionRunning running(context, busyText);
-  const QString folder = ConversionFolderFor(context.conversionFolder, path);
-  const QString target = ConvertedDxfPath(folder, path);
-  if (!QFileInfo::exists(target) && QDir().mkpath(folder)) {
-    DwgToDxf(context.converterPath, path, folder,
-             context.showConverter ? ConverterWindow::Shown : ConverterWindow::Hidden, messages,
-             context.converterWait);
-  }
-  return target;
+  return ConvertIntoFolder(context.converterPath, path, context.conversionFolder,
+                           context.showConverter ? ConverterWindow::Shown : ConverterWindow::Hidden, messages,
+                           context.converterWait);
 }
 
 bool HasConverter(const OpeningContext& context) {
@@ -171,7 +166,8 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         }
         QString errorReport;
         QString readVersion;
-        const EncodingChoice encoding = ChooseTextEncoding(source, version);
+        const EncodingChoice encoding =
+            context.encoding ? EncodingChoice{*context.encoding, QString()} : ChooseTextEncoding(source, version);
         ReadDxf(model, source, context.progress, messages, WindowParent::MainWindow, errorReport,
                 encoding.encoding, readVersion);
         if (!encoding.mark.isEmpty()) shown.statusCell = encoding.mark;

@@ -3,6 +3,7 @@
 #include "model/converter.h"
 #include "model/drawing_model.h"
 #include "platform/canvas.h"
+#include "platform/code_page.h"
 #include "platform/message_boxes.h"
 #include "platform/progress_indicator.h"
 #include "render/view.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Why a drawing shows nothing, for status panel 0: message boxes stay silent
 // about these, as users of the program know it.
@@ -58,6 +60,9 @@ struct OpeningContext {
   // Called with true before a conversion runs and with false after it: the
   // window shows the wait cursor meanwhile.
   std::function<void(bool)> converting;
+  // The user's choice of the text encoding for this drawing; unset: the
+  // version's rule and the look at the bytes decide.
+  std::optional<TextEncoding> encoding;
   // Records block expansion may make; 0 for the default, which follows memory.
   qsizetype expansionBudget = 0;
 };

@@ -4,6 +4,7 @@
 #include "model/dxf_reader.h"
 #include "model/encoding_guess.h"
 #include "model/header_probes.h"
+#include "model/unicode_escapes.h"
 #include "platform/message_boxes.h"
 #include "render/text_layout.h"
 
@@ -28,15 +29,31 @@ QStringList Sorted(const QDir& dir, QDir::Filters filters) {
 
 // Drawings of the folder, then of its subfolders (links to folders are not
 // followed, so a cycle cannot keep the search going).
-void CollectDrawings(const QString& folder, bool recursive, QStringList& drawings, QStringList& others) {
+void CollectDrawings(const QString& folder, bool recursive, QStringList& drawings) {
   const QDir dir(folder);
   for (const QString& path : Sorted(dir, QDir::Files)) {
     const QString name = QFileInfo(path).fileName();
-    if (IsDrawingName(name, QStringLiteral(".DXF"))) drawings << path;
-    if (IsDrawingName(name, QStringLiteral(".DWG"))) others << path;
+    if (IsDrawingName(name, QStringLiteral(".DXF")) || IsDrawingName(name, QStringLiteral(".DWG"))) drawings << path;
   }
   if (!recursive) return;
-  for (const QString& sub : Sorted(dir, QDir::Dirs | QDir::NoSymLinks)) CollectDrawings(sub, true, drawings, others);
+  for (const QString& sub : Sorted(dir, QDir::Dirs | QDir::NoSymLinks)) CollectDrawings(sub, true, drawings);
+}
+
+// The text DXF to read for a drawing: itself, its conversion, or empty when
+// it has none.
+QString TextDxfOf(const QString& path, const TextSearchOptions& options) {
+  QString signature;
+  const bool dwg = IsDrawingName(path, QStringLiteral(".DWG"));
+  if (!dwg) {
+    if (!ReadSignature(path, signature)) return QString();
+    if (!IsBinaryDrawingSignature(signature)) return path;
+  }
+  if (!options.convert) return QString();
+  const QString converted = options.convert(path);
+  if (converted.isEmpty() || !ReadSignature(converted, signature) || IsBinaryDrawingSignature(signature)) {
+    return QString();
+  }
+  return converted;
 }
 
 }  // namespace
@@ -55,28 +72,28 @@ TextSearchSummary SearchTexts(const QString& folder, const QString& needle, cons
                               const std::function<bool()>& shouldStop) {
   TextSearchSummary summary;
   QStringList drawings;
-  QStringList dwgs;
-  CollectDrawings(folder, options.recursive, drawings, dwgs);
-  summary.skipped = static_cast<int>(dwgs.size());
+  CollectDrawings(folder, options.recursive, drawings);
   const Qt::CaseSensitivity sensitivity = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   RecordingMessageBoxes quiet;  // a bad file is passed over, not announced
-  for (const QString& path : drawings) {
+  for (int index = 0; index < drawings.size(); ++index) {
+    const QString& path = drawings[index];
     if (shouldStop && shouldStop()) {
       summary.stopped = true;
       return summary;
     }
-    QString signature;
-    QString version;
-    if (!ReadSignature(path, signature) || IsBinaryDrawingSignature(signature)) {
+    if (options.onDrawing) options.onDrawing(index, static_cast<int>(drawings.size()), path);
+    const QString source = TextDxfOf(path, options);
+    if (source.isEmpty()) {
       ++summary.skipped;
       continue;
     }
-    if (!ProbeAcadVer(path, version)) continue;
+    QString version;
+    if (!ProbeAcadVer(source, version)) continue;
     DrawingModel model;
     QString errorReport;
     QString readVersion;
-    ReadDxf(model, path, nullptr, quiet, WindowParent::None, errorReport, ChooseTextEncoding(path, version).encoding,
-            readVersion);
+    ReadDxf(model, source, nullptr, quiet, WindowParent::None, errorReport,
+            ChooseTextEncoding(source, version).encoding, readVersion);
     ++summary.filesSearched;
     for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
       if ((i & 1023) == 0 && shouldStop && shouldStop()) {
@@ -88,7 +105,7 @@ TextSearchSummary SearchTexts(const QString& folder, const QString& needle, cons
       const QString shown = ShownText(text);
       if (!shown.contains(needle, sensitivity)) continue;
       ++summary.hits;
-      if (onHit) onHit({path, text.layer, shown, static_cast<int>(i)});
+      if (onHit) onHit({path, ShownName(text.layer), shown, static_cast<int>(i)});
     }
   }
   return summary;

@@ -19,11 +19,16 @@ struct TextHit {
 struct TextSearchOptions {
   bool recursive = false;
   bool caseSensitive = false;
+  // Turns a DWG or binary DXF into a text DXF and returns that file's path,
+  // or empty when it cannot. Unset: such drawings are skipped.
+  std::function<QString(const QString& drawing)> convert;
+  // Called before each drawing is read: its number from 0, the count, its path.
+  std::function<void(int index, int count, const QString& drawing)> onDrawing;
 };
 
 struct TextSearchSummary {
   int filesSearched = 0;
-  int skipped = 0;  // DWG and binary DXF: they need the converter
+  int skipped = 0;  // DWG and binary DXF the converter did not turn into text
   int hits = 0;
   bool stopped = false;
 };
@@ -33,7 +38,8 @@ QString ShownText(const TTextBlk& text);
 
 // Reports each hit as it is found, file by file in the listing's order (the
 // folder's files, then its subfolders'). `shouldStop` is asked between files
-// and between the texts of a file.
+// and between the texts of a file. Works on its own model, so it may run on
+// a thread of its own while the window carries on.
 TextSearchSummary SearchTexts(const QString& folder, const QString& needle, const TextSearchOptions& options,
                               const std::function<void(const TextHit&)>& onHit,
                               const std::function<bool()>& shouldStop = {});

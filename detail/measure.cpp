@@ -1,5 +1,6 @@
 #include "detail/measure.h"
 
+#include "model/unicode_escapes.h"
 #include "render/colours.h"
 #include "render/geometry.h"
 
@@ -7,7 +8,8 @@ namespace {
 
 constexpr real80 kProbeReach = 1000000;
 
-QString Bracketed(const QString& layer) { return QLatin1Char('[') + layer + QStringLiteral("] "); }
+// Read-outs name the layer as the layer list shows it.
+QString Bracketed(const QString& layer) { return QLatin1Char('[') + ShownName(layer) + QStringLiteral("] "); }
 
 }  // namespace
 

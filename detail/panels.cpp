@@ -22,11 +22,7 @@ QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) 
   return listed;
 }
 
-QString LayerCaption(const QString& storedName) {
-  QString caption = storedName;
-  DecodeUnicodeEscapesIn(caption);
-  return caption;
-}
+QString LayerCaption(const QString& storedName) { return ShownName(storedName); }
 
 TAcadPoint TextJumpPoint(const TTextBlk& text) {
   if (text.mtflag || text.code71 > 0) return text.pt10;  // an MTEXT's pt11 is a direction

@@ -82,6 +82,16 @@ QString ConvertedDxfPath(const QString& outFolder, const QString& drawingPath) {
          QStringLiteral(".dxf");
 }
 
+QString ConvertIntoFolder(const QString& exePath, const QString& drawingPath, const QString& conversionFolder,
+                          ConverterWindow window, MessageBoxes& messages, const ConverterWait& wait) {
+  const QString folder = ConversionFolderFor(conversionFolder, drawingPath);
+  const QString target = ConvertedDxfPath(folder, drawingPath);
+  if (!QFileInfo::exists(target) && QDir().mkpath(folder)) {
+    DwgToDxf(exePath, drawingPath, folder, window, messages, wait);
+  }
+  return target;
+}
+
 bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& outFolder, ConverterWindow window,
               MessageBoxes& messages, const ConverterWait& wait) {
   const QFileInfo drawing(dwgPath);

@@ -45,6 +45,13 @@ bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& out
 // Where DwgToDxf puts the text DXF of `drawingPath`: its name with ".dxf".
 QString ConvertedDxfPath(const QString& outFolder, const QString& drawingPath);
 
+// The text DXF of `drawingPath` in its own subfolder of `conversionFolder`:
+// an earlier conversion of the drawing in its present state is reused,
+// otherwise the converter runs. The path returned may name no file when the
+// conversion failed.
+QString ConvertIntoFolder(const QString& exePath, const QString& drawingPath, const QString& conversionFolder,
+                          ConverterWindow window, MessageBoxes& messages, const ConverterWait& wait = {});
+
 // Deletes every "*.dxf" file of the conversion folder and of its per-drawing
 // subfolders (removing those that are then empty), and nothing elsewhere.
 void DeleteTempDxf(const QString& conversionFolder);

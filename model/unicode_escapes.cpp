@@ -110,6 +110,13 @@ bool DecodeMultibyteEscapesIn(QString& text) {
   return true;
 }
 
+QString ShownName(const QString& storedName) {
+  QString shown = storedName;
+  DecodeUnicodeEscapesIn(shown);
+  DecodeMultibyteEscapesIn(shown);
+  return shown;
+}
+
 void DecodeUnicodeEscapes(DynArray<TTextBlk>& texts) {
   for (TTextBlk& text : texts) {
     if (!text.str.contains(u'\\')) continue;

@@ -15,5 +15,9 @@ bool DecodeUnicodeEscapesIn(QString& text);
 // anything was replaced.
 bool DecodeMultibyteEscapesIn(QString& text);
 
+// A layer or block name as lists and read-outs show it: both escapes
+// decoded. Lookups keep using the stored name.
+QString ShownName(const QString& storedName);
+
 // Runs both decodings over the str of every text record of the array.
 void DecodeUnicodeEscapes(DynArray<TTextBlk>& texts);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -77,6 +78,59 @@ TEST(TextSearch, StopsWhenAsked) {
       SearchTexts(folder.dir.path(), QStringLiteral("o"), {true, false}, [](const TextHit&) {}, [&] { return ++asked > 1; });
   EXPECT_TRUE(summary.stopped);
   EXPECT_LE(summary.filesSearched, 1);
+}
+
+TEST(TextSearch, DrawingsThatNeedTheConverterAreSearchedThroughIt) {
+  Folder folder;
+  folder.write(QStringLiteral("binary.dxf"), QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(64, '\0'));
+  folder.write(QStringLiteral("converted/plan.dxf"), Drawing("AC1015", {{"DWG", "Door in a DWG"}}));
+  folder.write(QStringLiteral("converted/binary.dxf"), Drawing("AC1015", {{"BIN", "door of a binary DXF"}}));
+  const struct {
+    const char* name;
+    bool converts;
+    QStringList expected;
+    int skipped;
+  } cases[] = {
+      {"no converter", false, {QStringLiteral("a.dxf|A|Door 01")}, 2},
+      {"converter",
+       true,
+       {QStringLiteral("a.dxf|A|Door 01"), QStringLiteral("converted/binary.dxf|BIN|door of a binary DXF"),
+        QStringLiteral("converted/plan.dxf|DWG|Door in a DWG")},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextSearchOptions options;
+    QStringList asked;
+    if (c.converts) {
+      options.convert = [&](const QString& drawing) {
+        asked << QFileInfo(drawing).fileName();
+        return folder.dir.filePath(QStringLiteral("converted/") + QFileInfo(drawing).completeBaseName() +
+                                   QStringLiteral(".dxf"));
+      };
+    }
+    TextSearchSummary summary;
+    QStringList found = Found(folder, QStringLiteral("door"), options, &summary);
+    // Hits name the drawing the user has, not its conversion.
+    for (QString& hit : found) hit.replace(QStringLiteral("plan.dwg|"), QStringLiteral("converted/plan.dxf|"));
+    for (QString& hit : found) hit.replace(QStringLiteral("binary.dxf|"), QStringLiteral("converted/binary.dxf|"));
+    found.sort();
+    EXPECT_EQ(found, c.expected);
+    EXPECT_EQ(summary.skipped, c.skipped);
+    if (c.converts) EXPECT_EQ(asked, (QStringList{QStringLiteral("binary.dxf"), QStringLiteral("plan.dwg")}));
+  }
+  // A converter that gives nothing back leaves the drawing skipped.
+  TextSearchOptions failing;
+  failing.convert = [](const QString&) { return QString(); };
+  TextSearchSummary summary;
+  Found(folder, QStringLiteral("door"), failing, &summary);
+  EXPECT_EQ(summary.skipped, 2);
+}
+
+TEST(TextSearch, LayerNamesAreShownDecoded) {
+  Folder folder;
+  folder.write(QStringLiteral("escaped.dxf"), Drawing("AC1015", {{"\\M+195C7\\U+7DDA", "escaped layer"}}));
+  EXPECT_EQ(Found(folder, QStringLiteral("escaped"), {}), QStringList{QStringLiteral("escaped.dxf|壁線|escaped layer")});
 }
 
 TEST(TextSearch, CommandLine) {

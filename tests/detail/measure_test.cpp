@@ -40,6 +40,9 @@ TEST(Measure, NearestEntityByKind) {
   EXPECT_EQ(pick.line, -1);
   EXPECT_EQ(pick.circle, 0);
   EXPECT_EQ(CircleRadiusText(circle), QStringLiteral("[0] 円半径 = 3.000"));
+  // Read-outs name a layer as the layer list shows it.
+  circle.layer = QStringLiteral("\\M+195C7\\U+7DDA");
+  EXPECT_EQ(CircleRadiusText(circle), QStringLiteral("[壁線] 円半径 = 3.000"));
 }
 
 TEST(Measure, ArcsByTheirWholeCircleTextsByTheirReferencePoint) {

@@ -81,6 +81,9 @@ TEST(Panels, LayerCaptionsDecodeEscapes) {
       {"\\U+58C1_\\U+7DDA", QStringLiteral("壁_線")},
       {"L13_DOOR", QStringLiteral("L13_DOOR")},
       {"bad\\U+00zz", QStringLiteral("bad\\U+00zz")},  // not four hex digits: kept
+      {"\\M+195C7_\\M+190FC", QStringLiteral("壁_線")},         // code page 932 by \M+1
+      {"\\M+1XYZW", QStringLiteral("\\M+1XYZW")},               // broken: kept
+      {"\\U+58C1\\M+190FC", QStringLiteral("壁線")},            // both forms in one name
   };
   for (const auto& c : cases) EXPECT_EQ(LayerCaption(QString::fromUtf8(c.stored)), c.caption) << c.stored;
 }

@@ -1,0 +1,169 @@
+// The text search dialog of the batch menu, its jump to the detail view, and
+// the per-drawing choice of the text encoding.
+#include "tests/app/browser_window_fixture.h"
+
+#include "app/text_search_dialog.h"
+#include "detail/panels.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+QByteArray Texts(const QByteArray& version, const QList<QByteArray>& entities) {
+  QByteArray bytes = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\n" + version + "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (const QByteArray& entity : entities) bytes += entity;
+  return bytes + "0\nENDSEC\n0\nEOF\n";
+}
+
+QByteArray Text(const QByteArray& layer, const QByteArray& text, double x, double y) {
+  return "0\nTEXT\n8\n" + layer + "\n10\n" + QByteArray::number(x) + "\n20\n" + QByteArray::number(y) +
+         "\n40\n2\n1\n" + text + "\n";
+}
+
+TextSearchDialog* OpenSearch(BrowserWindow& w) {
+  w.action("TextSearch1")->trigger();
+  auto* dialog = w.window->findChild<TextSearchDialog*>(QStringLiteral("TextSearchForm"));
+  EXPECT_NE(dialog, nullptr);
+  return dialog;
+}
+
+void WaitUntilFinished(TextSearchDialog& dialog) {
+  QDeadlineTimer deadline(60000);
+  while (dialog.running() && !deadline.hasExpired()) QTest::qWait(20);
+  dialog.takeResults();
+}
+
+QStringList Rows(const TextSearchDialog& dialog) {
+  QStringList rows;
+  const QTableWidget* table = dialog.results();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    rows << table->item(row, 0)->text() + QLatin1Char('|') + table->item(row, 1)->text() + QLatin1Char('|') +
+                table->item(row, 2)->text();
+  }
+  return rows;
+}
+
+TEST(TextSearchWindow, FindsTextsInTheFolderAndJumpsToOne) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("plans"));
+  ASSERT_TRUE(w.files.folder("plans/old"));
+  ASSERT_TRUE(w.files.file("plans/a.dxf", Texts("AC1015", {Text("A", "Door 1", 0, 0), Text("A", "x", 500, 500)})));
+  ASSERT_TRUE(w.files.file("plans/old/b.dxf", Texts("AC1009", {Text("\\U+58C1", "door B", 100, 40)})));
+  ASSERT_TRUE(w.files.file("plans/c.dwg", "AC1018 and nothing else"));
+  w.list(w.files.path("plans"));
+
+  TextSearchDialog* dialog = OpenSearch(w);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("検索"));
+  dialog->searchBox()->setText(QStringLiteral("door"));
+  dialog->subfolderSwitch()->setChecked(true);
+  QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+  WaitUntilFinished(*dialog);
+  EXPECT_EQ(Rows(*dialog), (QStringList{QStringLiteral("a.dxf|A|Door 1"), QStringLiteral("old/b.dxf|壁|door B")}));
+  // No converter: the DWG is counted as skipped.
+  EXPECT_EQ(dialog->statusLine()->text(),
+            QStringLiteral("2 件見つかりました（2 ファイルを検索）．変換できないため 1 ファイルを飛ばしました．"));
+  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("検索"));
+
+  dialog->caseSwitch()->setChecked(true);
+  QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+  WaitUntilFinished(*dialog);
+  EXPECT_EQ(Rows(*dialog), QStringList{QStringLiteral("old/b.dxf|壁|door B")});
+
+  // A double click lists the drawing's folder and shows the text at the view's centre.
+  QTableWidget* table = dialog->results();
+  const QPoint cell = table->visualItemRect(table->item(0, 2)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);  // a double click starts with a press
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(w.pathLabel()->text(), QFile::decodeName(w.files.path("plans/old")));
+  EXPECT_EQ(w.page(), 1);
+  EXPECT_EQ(w.shownName(), QStringLiteral("b.dxf"));
+  EXPECT_EQ(w.window->view().ViewCenter, (TAcadPoint{100, 40, 0}));
+  ASSERT_NE(w.window->textList()->currentItem(), nullptr);
+  EXPECT_EQ(w.window->textList()->currentItem()->text(), QStringLiteral("door B"));
+}
+
+TEST(TextSearchWindow, StopAnswersAtOnceWhileABigDrawingIsRead) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("big"));
+  QList<QByteArray> many;
+  for (int i = 0; i < 200000; ++i) many << Text("0", "filler text " + QByteArray::number(i), i, i);
+  const QByteArray big = Texts("AC1015", many);
+  for (const char* name : {"big/1.dxf", "big/2.dxf", "big/3.dxf"}) ASSERT_TRUE(w.files.file(name, big));
+  w.list(w.files.path("big"));
+  TextSearchDialog* dialog = OpenSearch(w);
+  ASSERT_NE(dialog, nullptr);
+  dialog->searchBox()->setText(QStringLiteral("filler"));
+  QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+  EXPECT_TRUE(dialog->running());
+  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("中止"));
+  QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+  EXPECT_FALSE(dialog->running());
+  EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("検索"));
+  EXPECT_TRUE(dialog->statusLine()->text().startsWith(QStringLiteral("中止しました．")));
+  const int shown = dialog->results()->rowCount();
+  dialog->waitForThread();
+  QTest::qWait(100);
+  EXPECT_EQ(dialog->results()->rowCount(), shown);  // nothing comes in after the stop
+  EXPECT_LT(shown, 600000);
+}
+
+TEST(TextSearchWindow, TheChosenEncodingReopensTheDrawingAndStaysForTheRun) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("enc"));
+  // UTF-8 text under an old version: the look at the bytes reads it as UTF-8.
+  ASSERT_TRUE(w.files.file("enc/utf8.dxf", Texts("AC1015", {Text("0", QStringLiteral("図面").toUtf8(), 0, 0)})));
+  ASSERT_TRUE(w.files.file("enc/other.dxf", Texts("AC1015", {Text("0", "plain", 0, 0)})));
+  w.setPage(1);
+  w.list(w.files.path("enc"));
+  const auto openRow = [&](const char* name) {
+    w.clickRow(w.rowOf(QString::fromLatin1(name)));
+    QApplication::processEvents();
+  };
+  const auto firstText = [&] { return w.window->textList()->item(0)->text(); };
+  openRow("utf8.dxf");
+  EXPECT_TRUE(w.action("CodePage1")->isEnabled());
+  EXPECT_TRUE(w.action("CodePageAuto")->isChecked());
+  EXPECT_EQ(firstText(), QStringLiteral("図面"));
+  EXPECT_EQ(w.cell(w.rowOf(QStringLiteral("utf8.dxf")), 4), QStringLiteral("UTF-8?"));
+
+  w.action("CodePageSJIS")->trigger();
+  EXPECT_EQ(firstText(), DecodeText(QStringLiteral("図面").toUtf8().toStdString(), TextEncoding::AnsiCodePage));
+  EXPECT_NE(firstText(), QStringLiteral("図面"));
+
+  openRow("other.dxf");
+  EXPECT_TRUE(w.action("CodePageAuto")->isChecked());
+  openRow("utf8.dxf");  // remembered while the program runs
+  EXPECT_TRUE(w.action("CodePageSJIS")->isChecked());
+  EXPECT_NE(firstText(), QStringLiteral("図面"));
+
+  w.action("CodePageUTF8")->trigger();
+  EXPECT_EQ(firstText(), QStringLiteral("図面"));
+  w.action("CodePageAuto")->trigger();
+  EXPECT_EQ(firstText(), QStringLiteral("図面"));
+
+  w.setPage(0);
+  EXPECT_FALSE(w.action("CodePage1")->isEnabled());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
