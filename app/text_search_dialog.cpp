@@ -72,6 +72,8 @@ TextSearchDialog::TextSearchDialog(QWidget* parent) : QDialog(parent) {
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->verticalHeader()->setVisible(false);
+  table_->setWordWrap(false);  // one line a hit; the whole text is in the tooltip
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(0, 260);
   table_->setColumnWidth(1, 120);
@@ -208,7 +210,9 @@ void TextSearchDialog::takeResults() {
     file->setToolTip(hit.file);
     table_->setItem(row, 0, file);
     table_->setItem(row, 1, new QTableWidgetItem(hit.layer));
-    table_->setItem(row, 2, new QTableWidgetItem(hit.text));
+    auto* text = new QTableWidgetItem(hit.text);
+    text->setToolTip(hit.text);
+    table_->setItem(row, 2, text);
   }
   if (count > 0) {
     progress_->setMaximum(count);
