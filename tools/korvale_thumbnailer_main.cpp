@@ -64,6 +64,9 @@ struct Options {
 
 // The temporary output once it has a name; what every way out removes.
 std::atomic<const char*> g_partialOutput{nullptr};
+// Held while the temporary output is being created, so that the watchdog
+// never removes the name just before the file appears under it.
+std::mutex g_outputCreation;
 // 0 while working. Whoever moves it first wins: 1 the output is being
 // renamed into place, 2 the watchdog stops the process.
 std::atomic<int> g_phase{0};
@@ -112,6 +115,7 @@ private:
   void watch(std::chrono::milliseconds budget) {
     std::unique_lock lock(mutex_);
     if (wake_.wait_for(lock, budget, [this] { return dismissed_; })) return;
+    const std::lock_guard creation(g_outputCreation);
     int working = 0;
     if (g_phase.compare_exchange_strong(working, 2)) Stop(kOutOfTime, "korvale-thumbnailer: time budget exhausted\n");
   }
@@ -241,10 +245,14 @@ bool WriteOutput(const std::string& output, const QByteArray& bytes) {
   const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
   partial = FolderOf(output) + "/." + name + "." +
             QByteArray::number(QRandomGenerator::system()->generate64(), 36).toStdString() + ".part";
-  g_partialOutput.store(partial.c_str(), std::memory_order_release);
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = -1;
+  {
+    const std::lock_guard creation(g_outputCreation);
+    g_partialOutput.store(partial.c_str(), std::memory_order_release);
+    fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) g_partialOutput.store(nullptr, std::memory_order_release);
+  }
   if (fd < 0) {
-    g_partialOutput.store(nullptr, std::memory_order_release);
     std::fprintf(stderr, "korvale-thumbnailer: cannot write beside %s: %s\n", output.c_str(), std::strerror(errno));
     return false;
   }
