@@ -62,23 +62,23 @@ QSize DesktopThumbnailSize(int size) {
   return QSize(size, std::max(1, shorter));
 }
 
-DrawingKind DrawingKindOf(const QString& path) {
-  const QString extension = QFileInfo(path).suffix().toUpper();
+DrawingKind DrawingKindOf(const QString& name, const QString& readPath) {
+  const QString extension = QFileInfo(name).suffix().toUpper();
   if (extension == QLatin1String("DXF")) return DrawingKind::Dxf;
   if (extension == QLatin1String("DWG")) return DrawingKind::Dwg;
   QString signature;
-  ReadSignature(path, signature);
+  ReadSignature(readPath, signature);
   const bool dwgStamp = signature.size() >= 3 && signature.startsWith(QLatin1String("AC")) && signature[2].isDigit();
   return dwgStamp ? DrawingKind::Dwg : DrawingKind::Dxf;
 }
 
-DesktopThumbnail MakeDesktopThumbnail(const QString& path, int size) {
+DesktopThumbnail MakeDesktopThumbnail(const QString& name, const QString& readPath, int size) {
   try {
-    switch (DrawingKindOf(path)) {
+    switch (DrawingKindOf(name, readPath)) {
       case DrawingKind::Dxf:
-        return DxfThumbnail(path, size);
+        return DxfThumbnail(readPath, size);
       case DrawingKind::Dwg:
-        return DwgThumbnail(path, size);
+        return DwgThumbnail(readPath, size);
     }
   } catch (const SilentAbort&) {
     return Nothing("the file cannot be read");

@@ -16,16 +16,18 @@ QSize DesktopThumbnailSize(int size);
 
 enum class DrawingKind { Dxf, Dwg };
 
-// By the extension as the list decides, and by the first bytes for a file
-// named otherwise (a DWG's stamp "AC" and a digit; anything else is read as
-// DXF and turned down there if it is not one).
-DrawingKind DrawingKindOf(const QString& path);
+// By the extension of `name` as the list decides, and by the first bytes of
+// `readPath` for a file named otherwise (a DWG's stamp "AC" and a digit;
+// anything else is read as DXF and turned down there if it is not one).
+DrawingKind DrawingKindOf(const QString& name, const QString& readPath);
 
 struct DesktopThumbnail {
   QImage picture;  // null when there is nothing to show
   QString reason;  // why, when there is nothing
 };
 
+// The thumbnail of the drawing called `name`, read from `readPath` (the same
+// path, or another way to the same file for a name that is not text).
 // Never starts the outside converter. Errors of the readers end in a null
 // picture with a reason; a failed allocation is left to the caller.
-DesktopThumbnail MakeDesktopThumbnail(const QString& path, int size);
+DesktopThumbnail MakeDesktopThumbnail(const QString& name, const QString& readPath, int size);

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 
@@ -194,27 +195,47 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// Looks at the input without opening it: a FIFO or device could block or never end.
-bool AcceptInput(const Options& options) {
-  struct stat status {};
-  if (::stat(options.input.c_str(), &status) != 0) {
-    std::fprintf(stderr, "korvale-thumbnailer: %s: %s\n", options.input.c_str(), std::strerror(errno));
+// Looks at the input before opening it (a FIFO or device could block or
+// never end), then opens it and looks again at what was opened. -1 when
+// the input is turned down.
+int OpenInput(const Options& options) {
+  const char* input = options.input.c_str();
+  const auto refuse = [input](const char* why) {
+    std::fprintf(stderr, "korvale-thumbnailer: %s: %s\n", input, why);
     return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    std::fprintf(stderr, "korvale-thumbnailer: %s: not a regular file\n", options.input.c_str());
-    return false;
-  }
-  if (status.st_size > options.maxBytes) {
-    std::fprintf(stderr, "korvale-thumbnailer: %s: %lld bytes, over the limit of %lld\n", options.input.c_str(),
+  };
+  const auto acceptable = [&options, input, &refuse](const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) return refuse("not a regular file");
+    if (status.st_size == 0) return refuse("empty file");
+    if (status.st_size <= options.maxBytes) return true;
+    std::fprintf(stderr, "korvale-thumbnailer: %s: %lld bytes, over the limit of %lld\n", input,
                  static_cast<long long>(status.st_size), options.maxBytes);
     return false;
+  };
+  struct stat status {};
+  if (::stat(input, &status) != 0) {
+    refuse(std::strerror(errno));
+    return -1;
   }
-  if (status.st_size == 0) {
-    std::fprintf(stderr, "korvale-thumbnailer: %s: empty file\n", options.input.c_str());
-    return false;
+  if (!acceptable(status)) return -1;
+  const int fd = ::open(input, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    refuse(std::strerror(errno));
+    return -1;
   }
-  return true;
+  if (::fstat(fd, &status) != 0 || !acceptable(status)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The readers take a path. The opened file's own link under /proc serves
+// names that are not text (archives from Japanese Windows) and is the file
+// that was looked at; without /proc, the name itself.
+QString ReadPathOf(int fd, const QString& name) {
+  const QString link = QStringLiteral("/proc/self/fd/") + QString::number(fd);
+  return QFileInfo::exists(link) ? link : name;
 }
 
 void LimitAddressSpace(long long megabytes) {
@@ -280,14 +301,15 @@ bool WriteOutput(const std::string& output, const QByteArray& bytes) {
   return false;
 }
 
-int MakeThumbnail(const Options& options) {
+int MakeThumbnail(const Options& options, int inputFd) {
   // Only the program's name: Qt reads options of its own from the command line.
   int qtArgc = 1;
   char* qtArgv[] = {const_cast<char*>("korvale-thumbnailer"), nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(qtArgc, qtArgv);
   InstallFontSubstitutes();
-  const DesktopThumbnail thumbnail = MakeDesktopThumbnail(QFile::decodeName(options.input.c_str()), options.size);
+  const QString name = QFile::decodeName(options.input.c_str());
+  const DesktopThumbnail thumbnail = MakeDesktopThumbnail(name, ReadPathOf(inputFd, name), options.size);
   if (thumbnail.picture.isNull()) {
     std::fprintf(stderr, "korvale-thumbnailer: %s: %s\n", options.input.c_str(), thumbnail.reason.toUtf8().constData());
     return kNothingToShow;
@@ -307,12 +329,13 @@ int main(int argc, char** argv) {
   std::set_terminate(Terminate);
   const std::optional<Options> options = ParseArguments(argc, argv);
   if (!options) return Usage();
-  if (!AcceptInput(*options)) return kNothingToShow;
+  const int inputFd = OpenInput(*options);
+  if (inputFd < 0) return kNothingToShow;
   // The watchdog's thread first: its stack is reserved before the limit applies.
   Watchdog watchdog{std::chrono::milliseconds(options->timeBudgetMs)};
   LimitAddressSpace(options->memoryBudgetMb);
   try {
-    return MakeThumbnail(*options);
+    return MakeThumbnail(*options, inputFd);
   } catch (const std::bad_alloc&) {
     Stop(kOutOfMemory, "korvale-thumbnailer: memory budget exhausted\n");
   } catch (const std::exception& error) {

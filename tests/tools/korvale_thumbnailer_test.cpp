@@ -13,7 +13,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +128,27 @@ TEST(KorvaleThumbnailer, KindFromContentWhenTheNameHasNoExtension) {
   const ThumbnailerRun run = Thumbnail({QStringLiteral("-s"), QStringLiteral("64"), input, output});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
   EXPECT_FALSE(QImage(output).isNull());
+}
+
+// A name in code page 932 (an archive from Japanese Windows) is no text to
+// Qt; the file is read all the same. The bytes go through the shell, as
+// QProcess would pass arguments only as text.
+TEST(KorvaleThumbnailer, NameThatIsNotText) {
+  QTemporaryDir dir;
+  const QByteArray name = QFile::encodeName(dir.path()) + "/\x8c\x9a\x95\xa8.dxf";  // 建物.dxf
+  const QByteArray dxf = ColouredDxf();
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, dxf.constData(), size_t(dxf.size())), dxf.size());
+  ::close(fd);
+  QProcess process;
+  process.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" -s 64 \"$(printf '%s/\\214\\232\\225\\250.dxf' \"$1\")\" \"$1/out.png\""),
+                 QStringLiteral(KORVALE_THUMBNAILER_EXE), dir.path()});
+  ASSERT_TRUE(process.waitForFinished(120000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(QImage(dir.filePath(QStringLiteral("out.png"))).width(), 64);
 }
 
 TEST(KorvaleThumbnailer, CorpusDwgPreviews) {
