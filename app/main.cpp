@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Korvale2025a"));
+  // Ties the window to its desktop entry (icon and name on Wayland).
+  QGuiApplication::setDesktopFileName(QStringLiteral("korvale"));
   InstallFontSubstitutes();
   QFont font(DefaultCanvasFace());
   font.setPixelSize(12);

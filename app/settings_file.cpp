@@ -18,7 +18,10 @@ QString HistoryKey(int slot) { return QStringLiteral("Path") + QString::number(s
 
 QString SettingsFolder(const QString& executableFolder) {
   const QFileInfo folder(executableFolder);
-  if (!executableFolder.isEmpty() && folder.isDir() && folder.isWritable()) return executableFolder;
+  // An installed program keeps to the user's config folder even where bin/
+  // happens to be writable (a prefix in the home folder, or run as root).
+  const bool installed = QFileInfo::exists(executableFolder + QStringLiteral("/../share/applications/korvale.desktop"));
+  if (!executableFolder.isEmpty() && folder.isDir() && folder.isWritable() && !installed) return executableFolder;
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QStringLiteral("/korvale");
   QDir().mkpath(config);

@@ -35,8 +35,9 @@ struct KorvaleSettings {
 };
 
 // Where the settings file and "TargetCAD_APIVersion.txt" live: the
-// executable's folder when it is writable (portable use), otherwise
-// $XDG_CONFIG_HOME/korvale (~/.config/korvale), created on demand.
+// executable's folder when it is writable (portable use) and not the bin/ of
+// an installed tree (one with share/applications/korvale.desktop beside it),
+// otherwise $XDG_CONFIG_HOME/korvale (~/.config/korvale), created on demand.
 QString SettingsFolder(const QString& executableFolder);
 
 // Korvale2025.ini in the settings folder of the running program.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -24,11 +25,17 @@ TEST(SettingsFile, FolderBesideTheExecutableWhenWritable) {
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   const QString fallback = config.path() + QStringLiteral("/korvale");
+  // An installed tree: bin/ beside share/applications/korvale.desktop.
+  QTemporaryDir prefix;
+  ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("bin")));
+  ASSERT_TRUE(QDir(prefix.path()).mkpath(QStringLiteral("share/applications")));
+  WriteText(prefix.filePath(QStringLiteral("share/applications/korvale.desktop")), QStringLiteral("[Desktop Entry]\n"));
   const struct {
     QString executableFolder;
     QString expected;
   } cases[] = {
       {executable.path(), executable.path()},
+      {prefix.filePath(QStringLiteral("bin")), fallback},
       {executable.filePath(QStringLiteral("missing/bin")), fallback},
       {QString(), fallback},
   };

@@ -1,0 +1,155 @@
+// cmake --install into a temporary prefix, and what a desktop then finds there.
+#include "app/settings_file.h"
+#include "app/target_cad.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// group -> key -> value of a desktop-entry-style file.
+using EntryFile = QMap<QString, QMap<QString, QString>>;
+
+EntryFile ReadEntryFile(const QString& path) {
+  EntryFile entry;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return entry;
+  QString group;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    if (line.startsWith(QLatin1Char('['))) {
+      group = line.mid(1, line.size() - 2);
+    } else if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals > 0) {
+      entry[group][line.left(equals)] = line.mid(equals + 1);
+    }
+  }
+  return entry;
+}
+
+struct Installed {
+  int exitCode = -1;
+  QString output;
+};
+
+Installed Install(const QString& prefix) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QStringLiteral(KORVALE_CMAKE), {QStringLiteral("--install"), QStringLiteral(KORVALE_BUILD_DIR),
+                                                 QStringLiteral("--prefix"), prefix});
+  if (!process.waitForFinished(120000)) return {};
+  return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+class DesktopInstall : public testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    prefixDir_ = new QTemporaryDir;
+    installed_ = Install(prefixDir_->path());
+  }
+  static void TearDownTestSuite() {
+    delete prefixDir_;
+    prefixDir_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(installed_.exitCode, 0) << installed_.output.toStdString(); }
+  static QString Prefix(const QString& relative) { return prefixDir_->path() + QLatin1Char('/') + relative; }
+
+  static inline QTemporaryDir* prefixDir_ = nullptr;
+  static inline Installed installed_;
+};
+
+TEST_F(DesktopInstall, ProgramsInBin) {
+  for (const char* program : {"korvale", "korvale-info", "korvale-render", "korvale-find", "korvale-thumbnailer"}) {
+    const QFileInfo file(Prefix(QStringLiteral("bin/") + QLatin1String(program)));
+    EXPECT_TRUE(file.isFile() && file.isExecutable()) << program;
+  }
+  EXPECT_FALSE(QFileInfo::exists(Prefix(QStringLiteral("bin/korvale-standin-converter"))));  // a test tool
+}
+
+TEST_F(DesktopInstall, DesktopEntryValidAndComplete) {
+  const QString path = Prefix(QStringLiteral("share/applications/korvale.desktop"));
+  ASSERT_TRUE(QFileInfo::exists(path));
+  const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+  if (!validator.isEmpty()) {
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(validator, {path});
+    ASSERT_TRUE(validate.waitForFinished(30000));
+    EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
+    EXPECT_EQ(validate.readAll(), QByteArray());  // not even a hint
+  }
+  const EntryFile entry = ReadEntryFile(path);
+  const auto& main = entry[QStringLiteral("Desktop Entry")];
+  const struct {
+    const char* key;
+    const char* value;
+  } keys[] = {
+      {"Type", "Application"},
+      {"Name", "Korvale"},
+      {"Exec", "korvale %f"},
+      {"MimeType", "image/vnd.dxf;image/vnd.dwg;"},
+      {"Categories", "Graphics;Viewer;Engineering;"},
+      {"Actions", "insert;"},
+  };
+  for (const auto& k : keys) EXPECT_EQ(main.value(QLatin1String(k.key)), QString::fromUtf8(k.value)) << k.key;
+  for (const char* key : {"Name[ja]", "GenericName", "GenericName[ja]", "Comment", "Comment[ja]"}) {
+    EXPECT_FALSE(main.value(QLatin1String(key)).isEmpty()) << key;
+  }
+  const auto& insert = entry[QStringLiteral("Desktop Action insert")];
+  EXPECT_EQ(insert.value(QStringLiteral("Name")), QStringLiteral("Insert into the target CAD"));
+  EXPECT_EQ(insert.value(QStringLiteral("Name[ja]")), QStringLiteral("ターゲット CAD へ挿入"));
+  EXPECT_EQ(insert.value(QStringLiteral("Exec")), QStringLiteral("korvale-insert %f"));
+  // The icon the entry names is the project's, where icon themes look.
+  const QString icon = Prefix(QStringLiteral("share/icons/hicolor/scalable/apps/") + main.value(QStringLiteral("Icon")) +
+                              QStringLiteral(".svg"));
+  EXPECT_TRUE(QFileInfo::exists(icon)) << icon.toStdString();
+  QFile installedIcon(icon);
+  QFile sourceIcon(QStringLiteral(KORVALE_SOURCE_DIR "/app/icons/korvale.svg"));
+  ASSERT_TRUE(installedIcon.open(QIODevice::ReadOnly) && sourceIcon.open(QIODevice::ReadOnly));
+  EXPECT_EQ(installedIcon.readAll(), sourceIcon.readAll());
+}
+
+// The entry names the installed program, and the command it gives makes a picture.
+TEST_F(DesktopInstall, ThumbnailerEntryRunsTheInstalledProgram) {
+  const EntryFile entry = ReadEntryFile(Prefix(QStringLiteral("share/thumbnailers/korvale.thumbnailer")));
+  const auto& thumbnailer = entry[QStringLiteral("Thumbnailer Entry")];
+  const QString program = Prefix(QStringLiteral("bin/korvale-thumbnailer"));
+  EXPECT_EQ(thumbnailer.value(QStringLiteral("TryExec")), program);
+  EXPECT_EQ(thumbnailer.value(QStringLiteral("MimeType")), QStringLiteral("image/vnd.dxf;image/vnd.dwg;"));
+  QStringList command = thumbnailer.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
+  ASSERT_EQ(command.size(), 5);
+  EXPECT_EQ(command.takeFirst(), program);
+  QTemporaryDir work;
+  const QString output = work.filePath(QStringLiteral("thumbnail.png"));
+  command.replaceInStrings(QStringLiteral("%s"), QStringLiteral("128"));
+  command.replaceInStrings(QStringLiteral("%i"), QStringLiteral(KORVALE_SOURCE_DIR "/samples/r2000_flange_cp932.dxf"));
+  command.replaceInStrings(QStringLiteral("%o"), output);
+  QProcess process;
+  process.start(program, command);
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(QImage(output).width(), 128);
+}
+
+// bin/ of a prefix in the home folder is writable, yet an installed Korvale
+// keeps its settings, and the target CAD list beside them, in the config folder.
+TEST_F(DesktopInstall, SettingsInTheConfigFolder) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const QString bin = Prefix(QStringLiteral("bin"));
+  ASSERT_TRUE(QFileInfo(bin).isWritable());
+  const QString folder = SettingsFolder(bin);
+  qunsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(folder, config.path() + QStringLiteral("/korvale"));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_EQ(TargetCadListPath(folder + QStringLiteral("/Korvale2025.ini")),
+            folder + QStringLiteral("/TargetCAD_APIVersion.txt"));
+}
+
+}  // namespace
