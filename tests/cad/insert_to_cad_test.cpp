@@ -1,0 +1,332 @@
+// The exchange with a running CAD, against korvale-standin-cad on a private
+// session bus (the test re-runs itself under dbus-run-session).
+#include "cad/bus_name.h"
+#include "cad/insert_to_cad.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kProgId = QStringLiteral("BricscadApp.AcadApplication");
+
+// A drawing with a line and a circle, named as the block it makes.
+QByteArray SmallDrawing() {
+  return "0\nSECTION\n2\nENTITIES\n"
+         "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n0\n"
+         "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\n2.5\n"
+         "0\nENDSEC\n0\nEOF\n";
+}
+
+class StandinCadTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!qEnvironmentVariableIsSet("KORVALE_PRIVATE_BUS")) {
+      GTEST_SKIP() << "dbus-run-session is absent: the exchange with a CAD over the session bus is not tested";
+    }
+    ASSERT_TRUE(dir_.isValid());
+    plan_ = writeFile(QStringLiteral("Plan-01.dxf"), SmallDrawing());
+  }
+
+  void TearDown() override {
+    filter_.RevokeFilter();
+    stopCad();
+  }
+
+  QString writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+  }
+
+  // Starts the stand-in and waits until it owns its name.
+  void startCad(const QStringList& options = {}, const QString& progId = kProgId) {
+    progId_ = progId;
+    cad_.setProgram(QStringLiteral(KORVALE_STANDIN_CAD));
+    cad_.setArguments(QStringList{QStringLiteral("--log"), logPath()} + options + QStringList{progId});
+    cad_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    cad_.start();
+    ASSERT_TRUE(cad_.waitForStarted(5000));
+    QDeadlineTimer deadline(10000);
+    while (!IsCadRunning(QDBusConnection::sessionBus(), progId)) {
+      ASSERT_FALSE(deadline.hasExpired()) << "the stand-in did not take its bus name";
+      QThread::msleep(10);
+    }
+  }
+
+  void stopCad() {
+    if (cad_.state() == QProcess::NotRunning) return;
+    cad_.terminate();
+    if (!cad_.waitForFinished(5000)) cad_.kill();
+    cad_.waitForFinished(5000);
+  }
+
+  QString logPath() const { return dir_.filePath(QStringLiteral("cad.log")); }
+  QStringList log() const {
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+  }
+  void clearLog() { QFile(logPath()).resize(0); }
+
+  // The waits are counted, not slept through.
+  CadTarget target() {
+    CadTarget t;
+    t.progId = progId_;
+    t.wait = [this](std::chrono::milliseconds pause) { waits_.push_back(pause); };
+    return t;
+  }
+  Dispatch document() { return ActiveCadObject(QDBusConnection::sessionBus(), progId_).object(QStringLiteral("ActiveDocument")); }
+  qint64 variable(const char* name) { return document().integer(QStringLiteral("GetVariable"), {QString::fromLatin1(name)}); }
+  qint64 blockCount() { return document().object(QStringLiteral("Blocks")).integer(QStringLiteral("Count")); }
+  void registerFilter() {
+    filter_.wait = [this](std::chrono::milliseconds pause) { retries_.push_back(pause); };
+    filter_.RegisterFilter();
+  }
+
+  QTemporaryDir dir_;
+  QString plan_;
+  QString progId_ = kProgId;
+  QProcess cad_;
+  TMessageFilter filter_;
+  std::vector<std::chrono::milliseconds> waits_;
+  std::vector<std::chrono::milliseconds> retries_;
+  RecordingMessageBoxes messages_;
+};
+
+// ATTDIA and ATTREQ end at 0 or 1 as they were before, whether the command
+// ran or failed in the CAD.
+TEST_F(StandinCadTest, BlockInsertRestoresAttdiaAndAttreq) {
+  startCad();
+  struct Case {
+    int attdia, attreq;
+    bool fileExists;
+    int expectedAttdia, expectedAttreq;
+    InsertOutcome outcome;
+  };
+  const Case cases[] = {
+      {0, 1, true, 0, 1, InsertOutcome::Done},   {1, 0, true, 1, 0, InsertOutcome::Done},
+      {2, 7, true, 1, 1, InsertOutcome::Done},   {0, 1, false, 0, 1, InsertOutcome::Failed},
+      {1, 1, false, 1, 1, InsertOutcome::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.attdia << "/" << c.attreq << (c.fileExists ? " inserted" : " failing"));
+    document().call(QStringLiteral("SetVariable"), {QStringLiteral("ATTDIA"), c.attdia});
+    document().call(QStringLiteral("SetVariable"), {QStringLiteral("ATTREQ"), c.attreq});
+    clearLog();
+    const QString file = c.fileExists ? plan_ : dir_.filePath(QStringLiteral("Missing.dxf"));
+    EXPECT_EQ(InsertToCad(file, target(), messages_), c.outcome);
+    EXPECT_EQ(variable("ATTDIA"), c.expectedAttdia);
+    EXPECT_EQ(variable("ATTREQ"), c.expectedAttreq);
+    const QStringList lines = log();
+    const qsizetype sent = lines.indexOf(QStringLiteral("SendCommand -INSERT\\r\"") + file + QStringLiteral("\"\\rS 1 R 0\\r"));
+    ASSERT_GE(sent, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.mid(0, sent).contains(QStringLiteral("SetVariable ATTDIA 0")));
+    EXPECT_TRUE(lines.mid(0, sent).contains(QStringLiteral("SetVariable ATTREQ 0")));
+  }
+  EXPECT_TRUE(messages_.shown().empty());
+  EXPECT_EQ(std::count(waits_.begin(), waits_.end(), std::chrono::milliseconds(200)), 3);  // after each command that ran
+}
+
+// The definition made by the insert goes whatever case the CAD gives its name.
+TEST_F(StandinCadTest, ExplodedInsertExplodesAndPurgesSilently) {
+  for (const char* names : {"upper", "lower", "keep"}) {
+    SCOPED_TRACE(names);
+    startCad({QStringLiteral("--block-names"), QString::fromLatin1(names)});
+    EXPECT_EQ(InsertToCad(QLatin1Char('*') + plan_, target(), messages_), InsertOutcome::Done);
+    const QStringList lines = log();
+    const qsizetype explode = lines.indexOf(QStringLiteral("Explode"));
+    ASSERT_GE(explode, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.value(explode + 1), QStringLiteral("Delete"));
+    EXPECT_EQ(blockCount(), 0);
+    // The drawing now ends with the circle of the exploded reference.
+    const qint64 last = GetLastEntityId(document());
+    EXPECT_GT(last, qint64(1) << 32);
+    EXPECT_EQ(document().object(QStringLiteral("ObjectIdToObject"), {last}).call(QStringLiteral("EntityName")).toString(),
+              QStringLiteral("AcDbCircle"));
+    EXPECT_TRUE(messages_.shown().empty());
+    stopCad();
+    clearLog();
+  }
+}
+
+TEST_F(StandinCadTest, PurgeMessageWhenTheDefinitionCannotBeDeleted) {
+  startCad();
+  // A reference of the first insert keeps the definition in use.
+  ASSERT_EQ(InsertToCad(plan_, target(), messages_), InsertOutcome::Done);
+  EXPECT_EQ(InsertToCad(QLatin1Char('*') + plan_, target(), messages_), InsertOutcome::Done);
+  ASSERT_EQ(messages_.shown().size(), 1u);
+  EXPECT_EQ(messages_.shown()[0].text, QStringLiteral("ブロック名: Plan-01 をパージできませんでした."));
+  EXPECT_EQ(messages_.shown()[0].buttons, MessageButtons::Ok);
+  EXPECT_TRUE(log().contains(QStringLiteral("Explode")));
+  EXPECT_EQ(blockCount(), 1);
+}
+
+TEST_F(StandinCadTest, CancelledInsertExplodesNothing) {
+  startCad({QStringLiteral("--cancel-inserts")});
+  EXPECT_EQ(InsertToCad(QLatin1Char('*') + plan_, target(), messages_), InsertOutcome::Done);
+  const QStringList lines = log();
+  EXPECT_FALSE(lines.contains(QStringLiteral("ObjectIdToObject"), Qt::CaseSensitive));
+  for (const QString& line : lines) {
+    EXPECT_FALSE(line.startsWith(QStringLiteral("ObjectIdToObject")) || line == QStringLiteral("Explode") ||
+                 line == QStringLiteral("Blocks"))
+        << line.toStdString();
+  }
+  EXPECT_TRUE(messages_.shown().empty());
+}
+
+TEST_F(StandinCadTest, TemporarySelectionSetFollowsTheLargestNumber) {
+  startCad();
+  const Dispatch sets = document().object(QStringLiteral("SelectionSets"));
+  for (const char* name : {"SSTEMP_3", "ssTemp_7", "MINE", "SSTEMP_X"}) sets.call(QStringLiteral("Add"), {QString::fromLatin1(name)});
+  EXPECT_EQ(NewTempSelectionSet(document()).call(QStringLiteral("Name")).toString(), QStringLiteral("SSTEMP_8"));
+  // GetLastEntityId deletes the set it made.
+  const qint64 before = sets.integer(QStringLiteral("Count"));
+  GetLastEntityId(document());
+  EXPECT_EQ(sets.integer(QStringLiteral("Count")), before);
+}
+
+TEST_F(StandinCadTest, IdleWaitAsksTheStateObjectOfTheProgId) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Gcad.Application.23", "GetGcadState"}, {"Gcad.Application.24", "GetAcadState"},
+      {"Gcad.Application.AB", "GetGcadState"}, {"ZWCAD.Application", "GetZcadState"},
+      {"BricscadApp.AcadApplication", "GetAcadState"},
+  };
+  for (const auto& [progId, member] : cases) {
+    SCOPED_TRACE(progId);
+    startCad({}, QString::fromLatin1(progId));
+    EXPECT_EQ(InsertToCad(plan_, target(), messages_), InsertOutcome::Done);
+    const QStringList lines = log();
+    const qsizetype asked = lines.indexOf(QString::fromLatin1(member));
+    ASSERT_GE(asked, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.value(asked + 1), QStringLiteral("IsQuiescent"));
+    for (const char* other : {"GetAcadState", "GetGcadState", "GetZcadState"}) {
+      if (QString::fromLatin1(other) != QString::fromLatin1(member)) EXPECT_FALSE(lines.contains(QString::fromLatin1(other)));
+    }
+    stopCad();
+    clearLog();
+  }
+}
+
+TEST_F(StandinCadTest, IdleWaitPollsUntilTheCadIsIdleAndGivesUpAtItsLimit) {
+  startCad({QStringLiteral("--busy-ms"), QStringLiteral("400")});
+  CadTarget patient = target();
+  patient.wait = WaitKeepingWindowsPainted;
+  EXPECT_EQ(InsertToCad(plan_, patient, messages_), InsertOutcome::Done);
+  EXPECT_GE(log().count(QStringLiteral("IsQuiescent")), 2);
+  stopCad();
+  clearLog();
+
+  startCad({QStringLiteral("--busy-ms"), QStringLiteral("600000")});
+  CadTarget bounded = target();
+  bounded.idleLimit = std::chrono::seconds(2);
+  EXPECT_EQ(InsertToCad(plan_, bounded, messages_), InsertOutcome::Done);
+  EXPECT_EQ(log().count(QStringLiteral("IsQuiescent")), 11);  // 10 pauses of 200 ms
+  EXPECT_EQ(variable("ATTREQ"), 1);
+}
+
+TEST_F(StandinCadTest, BusyAnswersAreRetriedEverySecondUntilTheyStop) {
+  registerFilter();
+  startCad({QStringLiteral("--busy-calls"), QStringLiteral("3")});
+  EXPECT_EQ(InsertToCad(plan_, target(), messages_), InsertOutcome::Done);
+  EXPECT_EQ(retries_, std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(1000)));
+  const QStringList lines = log();
+  ASSERT_GE(lines.size(), 4);
+  EXPECT_EQ(lines.mid(0, 4), (QStringList{QStringLiteral("HWND  (busy)"), QStringLiteral("HWND  (busy)"),
+                                          QStringLiteral("HWND  (busy)"), QStringLiteral("HWND")}));
+  EXPECT_EQ(variable("ATTREQ"), 1);
+}
+
+TEST_F(StandinCadTest, BusyAnswersWithoutFilterOrPastTheLimitEndTheInsertion) {
+  startCad({QStringLiteral("--busy-calls"), QStringLiteral("1000")});
+  EXPECT_EQ(InsertToCad(plan_, target(), messages_), InsertOutcome::Failed);  // no filter: no retry
+  EXPECT_EQ(log().size(), 1);
+  registerFilter();
+  filter_.retryLimit = std::chrono::seconds(5);
+  EXPECT_EQ(InsertToCad(plan_, target(), messages_), InsertOutcome::Failed);
+  EXPECT_EQ(retries_.size(), 5u);
+  EXPECT_TRUE(messages_.shown().empty());
+}
+
+TEST_F(StandinCadTest, NoCadRunningDoesNothingAndShowsNothing) {
+  startCad();
+  CadTarget other = target();
+  other.progId = QStringLiteral("AutoCAD.Application.24");
+  EXPECT_EQ(InsertToCad(plan_, other, messages_), InsertOutcome::NoCad);
+  EXPECT_EQ(InsertToCad(QLatin1Char('*') + plan_, other, messages_), InsertOutcome::NoCad);
+  EXPECT_TRUE(messages_.shown().empty());
+  EXPECT_TRUE(log().isEmpty());
+  EXPECT_TRUE(waits_.empty());
+}
+
+// A name that could close the quoted path in the command text is refused
+// before anything reaches the CAD.
+TEST_F(StandinCadTest, QuoteOrControlCharacterInTheNameIsRefusedAndNothingSent) {
+  startCad();
+  for (const char* name : {"Plan\"-01.dxf", "Plan\r-01.dxf", "Plan\n-01.dxf", "Plan\t-01.dxf"}) {
+    const QString path = writeFile(QString::fromLatin1(name), SmallDrawing());
+    for (const QString& file : {path, QLatin1Char('*') + path}) {
+      messages_.clear();
+      EXPECT_EQ(InsertToCad(file, target(), messages_), InsertOutcome::Refused);
+      ASSERT_EQ(messages_.shown().size(), 1u);
+      EXPECT_TRUE(messages_.shown()[0].text.endsWith(QStringLiteral("。")));
+    }
+  }
+  EXPECT_TRUE(log().isEmpty()) << log().join(QLatin1Char('\n')).toStdString();
+}
+
+// korvale-insert's exit status tells scripts what happened.
+TEST_F(StandinCadTest, CommandLineToolExitStatus) {
+  startCad();
+  const QString refused = writeFile(QStringLiteral("a\"b.dxf"), SmallDrawing());
+  struct Case {
+    QStringList arguments;
+    int status;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--progid"), kProgId, plan_}, 0},
+      {{QStringLiteral("--explode"), QStringLiteral("--progid"), kProgId, plan_}, 0},
+      {{QStringLiteral("--progid"), QStringLiteral("Nobody.Here"), plan_}, 1},
+      {{QStringLiteral("--progid"), kProgId, refused}, 2},
+      {{QStringLiteral("--progid"), kProgId, dir_.filePath(QStringLiteral("Missing.dxf"))}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    QProcess tool;
+    tool.start(QStringLiteral(KORVALE_INSERT), c.arguments);
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), c.status);
+    if (c.status != 0) EXPECT_FALSE(tool.readAllStandardError().isEmpty());
+  }
+  EXPECT_FALSE(log().join(QLatin1Char('\n')).contains(QStringLiteral("a\"b")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every run gets a private session bus of its own, so tests never reach the
+  // user's programs; without dbus-run-session the bus tests skip.
+  if (!qEnvironmentVariableIsSet("KORVALE_PRIVATE_BUS")) {
+    qputenv("KORVALE_PRIVATE_BUS", "1");
+    std::vector<char*> arguments{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
+    for (int i = 0; i < argc; ++i) arguments.push_back(argv[i]);
+    arguments.push_back(nullptr);
+    execvp("dbus-run-session", arguments.data());
+    qunsetenv("KORVALE_PRIVATE_BUS");
+  }
+  QCoreApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
