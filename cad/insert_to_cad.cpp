@@ -107,19 +107,26 @@ InsertOutcome InsertToCad(const QString& fileName, const CadTarget& target, Mess
     const QString attreqName = QStringLiteral("ATTREQ");
     const qint64 attdia = doc.integer(QStringLiteral("GetVariable"), {attdiaName});
     const qint64 attreq = doc.integer(QStringLiteral("GetVariable"), {attreqName});
-    doc.call(QStringLiteral("SetVariable"), {attdiaName, 0});
-    doc.call(QStringLiteral("SetVariable"), {attreqName, 0});
-    const qint64 lastBefore = GetLastEntityId(doc);
+    // Once either switch may have been zeroed, both are put back whatever fails.
+    qint64 lastBefore = 0;
     bool commandFailed = false;
     try {
+      doc.call(QStringLiteral("SetVariable"), {attdiaName, 0});
+      doc.call(QStringLiteral("SetVariable"), {attreqName, 0});
+      lastBefore = GetLastEntityId(doc);
       doc.call(QStringLiteral("SendCommand"), {InsertCommandText(path)});
       target.wait(std::chrono::milliseconds(200));
       WaitForIdle(app, target);
     } catch (const AutomationError&) {
       commandFailed = true;
     }
-    doc.call(QStringLiteral("SetVariable"), {attdiaName, SavedSwitch(attdia)});
-    doc.call(QStringLiteral("SetVariable"), {attreqName, SavedSwitch(attreq)});
+    for (const auto& [name, saved] : {std::pair{attdiaName, attdia}, std::pair{attreqName, attreq}}) {
+      try {
+        doc.call(QStringLiteral("SetVariable"), {name, SavedSwitch(saved)});
+      } catch (const AutomationError&) {
+        commandFailed = true;
+      }
+    }
     if (commandFailed) return InsertOutcome::Failed;
     if (!exploded) return InsertOutcome::Done;
 

@@ -86,6 +86,10 @@ bool StandinCad::handleMessage(const QDBusMessage& message, const QDBusConnectio
     return true;
   }
   log(line);
+  if (options_.failingMembers.contains(message.member())) {
+    connection.send(message.createErrorReply(kError + QStringLiteral("Failed"), message.member() + QStringLiteral(" fails")));
+    return true;
+  }
   const Answer answer = dispatch(message.path(), message.member(), message.arguments());
   if (!answer.errorName.isEmpty()) {
     connection.send(message.createErrorReply(answer.errorName, answer.errorText));

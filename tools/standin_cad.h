@@ -19,6 +19,7 @@ public:
     int busyCalls = 0;  // the first N calls are answered "busy, retry later"
     int busyMs = 0;     // not idle for this long after each command
     bool cancelInserts = false;  // the user cancels at the insertion point
+    QStringList failingMembers;  // calls of these members fail, to try error paths
     BlockNameCase blockNameCase = BlockNameCase::Keep;
   };
   explicit StandinCad(const Options& options);

@@ -141,6 +141,23 @@ TEST_F(StandinCadTest, BlockInsertRestoresAttdiaAndAttreq) {
 }
 
 // The definition made by the insert goes whatever case the CAD gives its name.
+// Whatever fails once the switches may have been zeroed, both are put back.
+TEST_F(StandinCadTest, SwitchesRestoredWhenACallAfterZeroingFails) {
+  for (const char* member : {"Add", "Clear", "SendCommand", "GetAcadState"}) {
+    SCOPED_TRACE(member);
+    startCad({QStringLiteral("--fail"), QString::fromLatin1(member)});
+    document().call(QStringLiteral("SetVariable"), {QStringLiteral("ATTDIA"), 1});
+    const InsertOutcome outcome = InsertToCad(plan_, target(), messages_);
+    // A failing idle wait ends the wait only.
+    EXPECT_EQ(outcome, QLatin1String(member) == QLatin1String("GetAcadState") ? InsertOutcome::Done : InsertOutcome::Failed);
+    EXPECT_EQ(variable("ATTDIA"), 1);
+    EXPECT_EQ(variable("ATTREQ"), 1);
+    stopCad();
+    clearLog();
+  }
+  EXPECT_TRUE(messages_.shown().empty());
+}
+
 TEST_F(StandinCadTest, ExplodedInsertExplodesAndPurgesSilently) {
   for (const char* names : {"upper", "lower", "keep"}) {
     SCOPED_TRACE(names);
