@@ -2,17 +2,21 @@
 #include "app/target_cad_form.h"
 #include "platform/code_page.h"
 #include "platform/qt_canvas.h"
+#include "tests/cad/standin_cad_process.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -188,12 +192,63 @@ TEST(CadInsertCommands, NoCadRunningDoesNothing) {
   EXPECT_TRUE(messages.shown().empty());
 }
 
+// The four commands send the drawing they name to the running CAD: on the
+// detail page the shown drawing, on the list page the selected thumbnail.
+TEST(CadInsertCommands, MenusSendTheChosenDrawing) {
+  if (!HasPrivateSessionBus()) GTEST_SKIP() << "dbus-run-session is absent: the insert commands are not tried on a bus";
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("drawings"));
+  QDir().mkpath(folder);
+  const QString flange = folder + QStringLiteral("/Flange-02.dxf");
+  const QString plan = folder + QStringLiteral("/Plan-01.dxf");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf"), flange));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf"), plan));
+  StandinCadProcess cad(dir.filePath(QStringLiteral("cad.log")));
+  ASSERT_TRUE(cad.start(QStringLiteral(KORVALE_STANDIN_CAD), kBricscad));
+  RecordingMessageBoxes messages;
+  TForm1::Options options;
+  options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  options.conversionFolder = dir.filePath(QStringLiteral("converted"));
+  options.messages = &messages;
+  options.cadWait = [](std::chrono::milliseconds) {};
+  TForm1 window(options);
+  const auto sent = [](const QString& path) {
+    return QStringLiteral("SendCommand -INSERT\\r\"") + path + QStringLiteral("\"\\rS 1 R 0\\r");
+  };
+
+  window.OpenPathArgument(flange.toUtf8());
+  QApplication::processEvents();
+  ASSERT_EQ(window.pages()->currentIndex(), 1);
+  window.action(QStringLiteral("AutoCAD1"))->trigger();
+  EXPECT_TRUE(cad.log().contains(sent(flange)));
+  EXPECT_TRUE(cad.log().contains(QStringLiteral("Explode")));
+  cad.clearLog();
+
+  window.pages()->setCurrentIndex(0);
+  QApplication::processEvents();
+  const auto& items = window.thumbnails();
+  const auto at = std::find_if(items.begin(), items.end(), [&](const TDxfbmp& item) { return item.name == plan; });
+  ASSERT_NE(at, items.end());
+  const int index = int(at - items.begin());
+  QTableWidget* grid = window.thumbnailGrid();
+  grid->setCurrentCell(index / grid->columnCount(), index % grid->columnCount());
+  window.action(QStringLiteral("AutoCAD2"))->trigger();
+  EXPECT_TRUE(cad.log().contains(sent(plan)));
+  EXPECT_FALSE(cad.log().contains(QStringLiteral("Explode")));
+  window.action(QStringLiteral("N17"))->trigger();
+  // The first reference keeps the definition: the exploded insert cannot purge it.
+  window.action(QStringLiteral("N18"))->trigger();
+  EXPECT_EQ(cad.log().count(sent(plan)), 3);
+  ASSERT_EQ(messages.shown().size(), 1u);
+  EXPECT_EQ(messages.shown()[0].text, QStringLiteral("ブロック名: Plan-01 をパージできませんでした."));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // No CAD of the user's session is ever reached from the tests.
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/korvale-test-bus");
+  RunOnPrivateSessionBus(argc, argv);
   QApplication app(argc, argv);
   InstallFontSubstitutes();
   ::testing::InitGoogleTest(&argc, argv);

@@ -2,6 +2,7 @@
 // session bus (the test re-runs itself under dbus-run-session).
 #include "cad/bus_name.h"
 #include "cad/insert_to_cad.h"
+#include "tests/cad/standin_cad_process.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -29,7 +30,7 @@ QByteArray SmallDrawing() {
 class StandinCadTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!qEnvironmentVariableIsSet("KORVALE_PRIVATE_BUS")) {
+    if (!HasPrivateSessionBus()) {
       GTEST_SKIP() << "dbus-run-session is absent: the exchange with a CAD over the session bus is not tested";
     }
     ASSERT_TRUE(dir_.isValid());
@@ -52,34 +53,13 @@ protected:
   // Starts the stand-in and waits until it owns its name.
   void startCad(const QStringList& options = {}, const QString& progId = kProgId) {
     progId_ = progId;
-    cad_.setProgram(QStringLiteral(KORVALE_STANDIN_CAD));
-    cad_.setArguments(QStringList{QStringLiteral("--log"), logPath()} + options + QStringList{progId});
-    cad_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    cad_.start();
-    ASSERT_TRUE(cad_.waitForStarted(5000));
-    QDeadlineTimer deadline(10000);
-    while (!IsCadRunning(QDBusConnection::sessionBus(), progId)) {
-      ASSERT_FALSE(deadline.hasExpired()) << "the stand-in did not take its bus name";
-      QThread::msleep(10);
-    }
+    ASSERT_TRUE(cad_.start(QStringLiteral(KORVALE_STANDIN_CAD), progId, options)) << "the stand-in did not take its bus name";
   }
-
-  void stopCad() {
-    if (cad_.state() == QProcess::NotRunning) return;
-    cad_.terminate();
-    if (!cad_.waitForFinished(5000)) cad_.kill();
-    cad_.waitForFinished(5000);
-  }
+  void stopCad() { cad_.stop(); }
 
   QString logPath() const { return dir_.filePath(QStringLiteral("cad.log")); }
-  QStringList log() const {
-    QFile file(logPath());
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-  }
-  void clearLog() { QFile(logPath()).resize(0); }
+  QStringList log() const { return cad_.log(); }
+  void clearLog() { cad_.clearLog(); }
 
   // The waits are counted, not slept through.
   CadTarget target() {
@@ -99,7 +79,7 @@ protected:
   QTemporaryDir dir_;
   QString plan_;
   QString progId_ = kProgId;
-  QProcess cad_;
+  StandinCadProcess cad_{dir_.filePath(QStringLiteral("cad.log"))};
   TMessageFilter filter_;
   std::vector<std::chrono::milliseconds> waits_;
   std::vector<std::chrono::milliseconds> retries_;
@@ -333,16 +313,7 @@ TEST_F(StandinCadTest, CommandLineToolExitStatus) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Every run gets a private session bus of its own, so tests never reach the
-  // user's programs; without dbus-run-session the bus tests skip.
-  if (!qEnvironmentVariableIsSet("KORVALE_PRIVATE_BUS")) {
-    qputenv("KORVALE_PRIVATE_BUS", "1");
-    std::vector<char*> arguments{const_cast<char*>("dbus-run-session"), const_cast<char*>("--")};
-    for (int i = 0; i < argc; ++i) arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
-    execvp("dbus-run-session", arguments.data());
-    qunsetenv("KORVALE_PRIVATE_BUS");
-  }
+  RunOnPrivateSessionBus(argc, argv);
   QCoreApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
