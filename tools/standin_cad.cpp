@@ -130,7 +130,7 @@ StandinCad::Answer StandinCad::dispatch(const QString& path, const QString& memb
 }
 
 StandinCad::Answer StandinCad::application(const QString& member) {
-  if (member == QLatin1String("HWND")) return {qint64(0), {}, {}};  // the stand-in has no window
+  if (member == QLatin1String("HWND")) return {options_.window, {}, {}};
   if (member == QLatin1String("ActiveDocument")) return {Path(QStringLiteral("/Document")), {}, {}};
   if (member == QLatin1String("GetAcadState") || member == QLatin1String("GetGcadState") ||
       member == QLatin1String("GetZcadState")) {

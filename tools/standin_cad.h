@@ -19,7 +19,8 @@ public:
     int busyCalls = 0;  // the first N calls are answered "busy, retry later"
     int busyMs = 0;     // not idle for this long after each command
     bool cancelInserts = false;  // the user cancels at the insertion point
-    QStringList failingMembers;  // calls of these members fail, to try error paths
+    QStringList failingMembers;
+    qint64 window = 0;  // what HWND answers: the stand-in has no window of its own  // calls of these members fail, to try error paths
     BlockNameCase blockNameCase = BlockNameCase::Keep;
   };
   explicit StandinCad(const Options& options);

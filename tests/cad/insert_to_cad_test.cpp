@@ -120,6 +120,50 @@ TEST_F(StandinCadTest, BlockInsertRestoresAttdiaAndAttreq) {
   EXPECT_EQ(std::count(waits_.begin(), waits_.end(), std::chrono::milliseconds(200)), 3);  // after each command that ran
 }
 
+// Records what would be done to the CAD's window.
+class RecordingWindows final : public WindowRaiser {
+public:
+  explicit RecordingWindows(bool minimised) : minimised_(minimised) {}
+  bool isMinimised(quint64 window) override {
+    done.push_back(QStringLiteral("minimised? %1").arg(window));
+    return minimised_;
+  }
+  void restore(quint64 window) override { done.push_back(QStringLiteral("restore %1").arg(window)); }
+  void bringToFront(quint64 window) override { done.push_back(QStringLiteral("front %1").arg(window)); }
+  QStringList done;
+
+private:
+  bool minimised_;
+};
+
+TEST_F(StandinCadTest, TheCadsWindowComesToTheFront) {
+  struct Case {
+    const char* hwnd;
+    bool minimised;
+    QStringList done;
+    std::vector<std::chrono::milliseconds> waits;
+  };
+  using std::chrono::milliseconds;
+  const Case cases[] = {
+      {"0x400007", false, {"minimised? 4194311", "front 4194311"}, {milliseconds(200)}},
+      {"0x400007", true, {"minimised? 4194311", "restore 4194311", "front 4194311", "front 4194311"},
+       {milliseconds(250), milliseconds(200)}},
+      {"0", true, {}, {milliseconds(200)}},  // no window reported: nothing to raise
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hwnd << (c.minimised ? " minimised" : ""));
+    startCad({QStringLiteral("--hwnd"), QString::fromLatin1(c.hwnd)});
+    RecordingWindows windows(c.minimised);
+    CadTarget t = target();
+    t.windows = &windows;
+    waits_.clear();
+    EXPECT_EQ(InsertToCad(plan_, t, messages_), InsertOutcome::Done);
+    EXPECT_EQ(windows.done, c.done);
+    EXPECT_EQ(waits_, c.waits);
+    stopCad();
+  }
+}
+
 // The definition made by the insert goes whatever case the CAD gives its name.
 // Whatever fails once the switches may have been zeroed, both are put back.
 TEST_F(StandinCadTest, SwitchesRestoredWhenACallAfterZeroingFails) {
