@@ -3,7 +3,7 @@
 #include "app/app_icon.h"
 #include "app/detail_image.h"
 #include "app/progress_bar.h"
-#include "app/target_cad.h"
+#include "app/target_cad_form.h"
 #include "platform/qt_canvas.h"
 #include "platform/silent_abort.h"
 #include "render/draw_pass.h"
@@ -42,7 +42,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvale2025a");
 
 // Message boxes as windows.
 class WindowMessageBoxes final : public MessageBoxes {
@@ -95,13 +94,15 @@ TForm1::TForm1(const Options& options, QWidget* parent) : QMainWindow(parent), o
   buildMenus();
   buildLayout();
   applySettings();
+  connectCad();
   lookUpTargetCad();
   connectBrowser();
   connectKeys();
   setWindowIcon(KorvaleIcon());
+  messageFilter_.RegisterFilter();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { messageFilter_.RevokeFilter(); }
 
 QAction* TForm1::action(const QString& controlName) const { return findChild<QAction*>(controlName); }
 
@@ -247,17 +248,6 @@ void TForm1::applySettings() {
   historySeparator_->setVisible(anyHistory);
   action(QStringLiteral("NEWJIS1"))->setChecked(settings_.NEWJIS);
   action(QStringLiteral("OLDJIS1"))->setChecked(settings_.OLDJIS);
-}
-
-void TForm1::lookUpTargetCad() {
-  const QString name =
-      TargetCadNameFor(ReadTargetCadList(TargetCadListPath(options_.settingsPath)), targetProgId_);
-  if (name.isEmpty()) return;
-  targetCadName_ = name;
-  setWindowTitle(kTitle + QStringLiteral(" [ ") + name + QStringLiteral(" ]"));
-  const QString caption = QStringLiteral("ターゲット CAD = [ ") + name + QStringLiteral(" ]");
-  action(QStringLiteral("CAD1"))->setText(caption);
-  action(QStringLiteral("CAD2"))->setText(caption);
 }
 
 void TForm1::collectSettings() {

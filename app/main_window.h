@@ -4,6 +4,8 @@
 #include "app/settings_file.h"
 #include "browser/batch_scan.h"
 #include "browser/thumbnail_cache.h"
+#include "cad/automation.h"
+#include "cad/window_raise.h"
 #include "detail/measure.h"
 #include "detail/navigation.h"
 #include "detail/panels.h"
@@ -41,6 +43,7 @@ class QWidget;
 
 class DetailImage;
 class TextSearchDialog;
+class TTargetCADForm;
 
 // Korvale's main window. Widgets only show what the plain functions work out.
 // The handlers live in one file per subsystem they serve (detail_view_events.cpp,
@@ -54,6 +57,7 @@ public:
     QString conversionFolder;  // where converted drawings go
     std::chrono::milliseconds converterTimeLimit = kConverterTimeLimit;
     MessageBoxes* messages = nullptr;  // the window's own boxes when null
+    WaitFunction cadWait;              // the pauses of an insertion; real waits when empty
   };
   explicit TForm1(const Options& options, QWidget* parent = nullptr);
   ~TForm1() override;
@@ -72,6 +76,12 @@ public:
   const KorvaleSettings& settings() const { return settings_; }
   const QImage& detailImage() const;
   QString targetCadName() const { return targetCadName_; }
+  QString targetProgId() const { return targetProgId_; }
+  TTargetCADForm* targetCadForm() const { return targetCadForm_; }
+
+  // Insertion into the target CAD (cad_insert.cpp). A leading "*" asks for
+  // an exploded insert.
+  void InsertToCad(const QString& fileName);
   const ViewState& view() const { return view_; }
   QWidget* detailImageWidget() const;
   // For the tests: the panels and the page control.
@@ -110,7 +120,17 @@ private:
   void buildMenus();
   void applySettings();
   void collectSettings();
+  // The target CAD: its dialog and the insert commands (cad_insert.cpp).
+  void connectCad();
   void lookUpTargetCad();
+  void showTargetCadCaptions();
+  void CAD1Click();
+  void AutoCAD2Click();
+  void AutoCAD1Click();
+  void N17Click();
+  void N18Click();
+  QString selectedThumbnailPath() const;
+  QString detailDrawingPath() const;
   void repaintDetail();
   // Says in status panel 0 why the picture holds no drawing (empty: nothing to say).
   void showEmptyReason(const QString& text);
@@ -231,6 +251,9 @@ private:
   QString emptyReasonText_;        // what status panel 0 says about it
   QString targetProgId_ = QStringLiteral("BricscadApp.AcadApplication");
   QString targetCadName_ = QStringLiteral("BricsCAD");
+  TTargetCADForm* targetCadForm_ = nullptr;
+  std::unique_ptr<WindowRaiser> windowRaiser_;
+  TMessageFilter messageFilter_;
   bool settingsWritten_ = false;
   bool closed_ = false;  // a conversion under way stops waiting
 

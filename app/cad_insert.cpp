@@ -1,0 +1,94 @@
+// "挿入" and the thumbnail popup's insert commands: the target CAD dialog and
+// insertion into the running target CAD.
+#include "app/main_window.h"
+
+#include "app/target_cad_form.h"
+#include "cad/insert_to_cad.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Korvale2025a");
+
+}  // namespace
+
+void TForm1::connectCad() {
+  targetCadForm_ = new TTargetCADForm(TargetCadListPath(options_.settingsPath), targetProgId_, *messages_, this);
+  windowRaiser_ = MakeX11WindowRaiser();
+  connect(action(QStringLiteral("AutoCAD2")), &QAction::triggered, this, &TForm1::AutoCAD2Click);
+  connect(action(QStringLiteral("AutoCAD1")), &QAction::triggered, this, &TForm1::AutoCAD1Click);
+  connect(action(QStringLiteral("N17")), &QAction::triggered, this, &TForm1::N17Click);
+  connect(action(QStringLiteral("N18")), &QAction::triggered, this, &TForm1::N18Click);
+  connect(action(QStringLiteral("CAD1")), &QAction::triggered, this, &TForm1::CAD1Click);
+  connect(action(QStringLiteral("CAD2")), &QAction::triggered, this, &TForm1::CAD1Click);
+}
+
+void TForm1::lookUpTargetCad() {
+  const QString name =
+      TargetCadNameFor(ReadTargetCadList(TargetCadListPath(options_.settingsPath)).lines, targetProgId_);
+  if (name.isEmpty()) return;
+  targetCadName_ = name;
+  showTargetCadCaptions();
+}
+
+void TForm1::showTargetCadCaptions() {
+  setWindowTitle(kTitle + QStringLiteral(" [ ") + targetCadName_ + QStringLiteral(" ]"));
+  const QString caption = QStringLiteral("ターゲット CAD = [ ") + targetCadName_ + QStringLiteral(" ]");
+  action(QStringLiteral("CAD1"))->setText(caption);
+  action(QStringLiteral("CAD2"))->setText(caption);
+}
+
+void TForm1::CAD1Click() {
+  if (targetCadForm_->exec() != QDialog::Accepted) return;
+  targetCadName_ = targetCadForm_->nameEdit()->text();
+  showTargetCadCaptions();
+}
+
+QString TForm1::selectedThumbnailPath() const {
+  const int row = drawGrid1_->currentRow();
+  const int index = row * drawGrid1_->columnCount() + drawGrid1_->currentColumn();
+  if (DxfbmpAry.empty() || row < 0 || index < 0 || index >= int(DxfbmpAry.size())) return QString();
+  return DxfbmpAry[std::size_t(index)].name;
+}
+
+QString TForm1::detailDrawingPath() const {
+  if (label3_->text().isEmpty()) return QString();
+  QString folder = label1_->text();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder + label3_->text();
+}
+
+void TForm1::N17Click() {
+  const QString path = selectedThumbnailPath();
+  if (!path.isEmpty()) InsertToCad(path);
+}
+
+void TForm1::N18Click() {
+  const QString path = selectedThumbnailPath();
+  if (!path.isEmpty()) InsertToCad(QLatin1Char('*') + path);
+}
+
+void TForm1::AutoCAD2Click() {
+  if (pageControl1_->currentIndex() == 0) return N17Click();
+  const QString path = detailDrawingPath();
+  if (!path.isEmpty()) InsertToCad(path);
+}
+
+void TForm1::AutoCAD1Click() {
+  if (pageControl1_->currentIndex() == 0) return N18Click();
+  const QString path = detailDrawingPath();
+  if (!path.isEmpty()) InsertToCad(QLatin1Char('*') + path);
+}
+
+void TForm1::InsertToCad(const QString& fileName) {
+  CadTarget target;
+  target.progId = targetProgId_;
+  target.windows = windowRaiser_.get();
+  if (options_.cadWait) target.wait = options_.cadWait;
+  ::InsertToCad(fileName, target, *messages_);
+}

@@ -1,0 +1,3 @@
+#include "cad/window_raise.h"
+
+std::unique_ptr<WindowRaiser> MakeX11WindowRaiser() { return nullptr; }
