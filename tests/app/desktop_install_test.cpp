@@ -1,6 +1,6 @@
 // cmake --install into a temporary prefix, and what a desktop then finds there.
 #include "app/settings_file.h"
-#include "app/target_cad.h"
+#include "cad/target_cad_list.h"
 
 #include <gtest/gtest.h>
 
