@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "tests/browser/browser_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -136,4 +138,17 @@ inline QByteArray SampleBytes(const char* name) {
   QFile file(QStringLiteral(KORVALE_SAMPLES_DIR "/") + QString::fromLatin1(name));
   file.open(QIODevice::ReadOnly);
   return file.readAll();
+}
+
+// The main of the window tests: offscreen, with a home of its own, so the
+// desktop node lists nothing of the machine's and settings stay private.
+inline int RunWindowTests(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toUtf8());
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
 }
