@@ -78,7 +78,9 @@ ViewState ZoomedView(const ViewState& whole) {
   return view;
 }
 
-// A culled redraw, and one pan-preview frame (culled, thinned, no texts).
+// A culled redraw, and one pan-preview frame (culled, thinned, no texts);
+// with quick:0 by the plain pass, the figure before the box index, measured
+// in the same run.
 void DrawZoomed(benchmark::State& state, Thinning thinning) {
   Prepared& p = BenchDrawing();
   if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
@@ -89,7 +91,8 @@ void DrawZoomed(benchmark::State& state, Thinning thinning) {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
     drawn = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0, Culling::CullToWindow, thinning);
+                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0, Culling::CullToWindow, thinning,
+                    state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick);
     canvas.flush();
   }
   state.counters["entities"] = drawn;
@@ -161,10 +164,10 @@ void BM_CulledRedrawWithoutPainter(benchmark::State& state) {
 BENCHMARK(BM_CulledRedrawWithoutPainter)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CulledRedrawAfterWheelZoom(benchmark::State& state) { DrawZoomed(state, Thinning::Full); }
-BENCHMARK(BM_CulledRedrawAfterWheelZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CulledRedrawAfterWheelZoom)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PanPreviewFrame(benchmark::State& state) { DrawZoomed(state, Thinning::EverySecond); }
-BENCHMARK(BM_PanPreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanPreviewFrame)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of the zoomed redraw: the figures that meet the window, found
 // beforehand, painted with one bare QPainter call each.

@@ -134,13 +134,28 @@ void BoxIndex::pack() {
     order[i] = (static_cast<std::uint64_t>(h) << 32) | i;
   }
   std::sort(order.begin(), order.end());
-  {
-    std::vector<Box> sorted(boxes.size());
-    for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = boxes[order[i] & 0xFFFFFFFFu];
-    boxes.swap(sorted);
+  // Each place i takes the record from place order[i] (the low half), moved
+  // round the permutation's cycles in place so that no second copy is held;
+  // the top bit marks the places done.
+  constexpr std::uint64_t kDone = std::uint64_t(1) << 63;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] & kDone) continue;
+    const Box box = boxes[i];
+    const std::uint32_t record = records_[i];
+    std::size_t j = i;
+    for (;;) {
+      const std::size_t from = order[j] & 0xFFFFFFFFu;
+      order[j] |= kDone;
+      if (from == i) {
+        boxes[j] = box;
+        records_[j] = record;
+        break;
+      }
+      boxes[j] = boxes[from];
+      records_[j] = records_[from];
+      j = from;
+    }
   }
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = records_[order[i] & 0xFFFFFFFFu];
-  for (std::size_t i = 0; i < order.size(); ++i) records_[i] = static_cast<std::uint32_t>(order[i]);
   std::vector<std::uint64_t>().swap(order);
 
   while (levels_.back().size() > kFanOut) {
