@@ -7,6 +7,7 @@
 #include "model/header_probes.h"
 #include "model/version_labels.h"
 #include "platform/silent_abort.h"
+#include "render/box_index.h"
 #include "render/colours.h"
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -183,10 +186,28 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         view.ExtMin = extents.min;
         view.ExtMax = extents.max;
         ZoomToExtents(view);
-        ClearCanvas(canvas, width, height, 0);
-        DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                QPoint(width / 2, height / 2), width, height, view.ZoomFactor, view.MonochromeMode,
-                Culling::DrawAll, Thinning::Full);
+        // The first picture shows everything; the index the culled redraws
+        // that follow look things up in is made on the other core meanwhile.
+        // It only reads the figures' places, which drawing leaves alone.
+        std::shared_ptr<const BoxIndex> index;
+        std::thread indexing([&model, &index] {
+          try {
+            index = BoxIndex::Build(model);
+          } catch (const std::exception&) {
+            // Short of memory: the first culled pass tries again and reports.
+          }
+        });
+        try {
+          ClearCanvas(canvas, width, height, 0);
+          DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
+                  QPoint(width / 2, height / 2), width, height, view.ZoomFactor, view.MonochromeMode,
+                  Culling::DrawAll, Thinning::Full);
+        } catch (...) {
+          indexing.join();
+          throw;
+        }
+        indexing.join();
+        model.FigureIndex = std::move(index);
         shown.elapsedSeconds = QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000);
         shown.shown = true;
         if (expansionStopped) {

@@ -1,6 +1,8 @@
-// Drawing the whole ~150 MB benchmark drawing (KORVALE_BENCH_DXF) into a
-// 1920 x 1080 picture, beside the floor of painting the same figures with one
-// bare QPainter call each.
+// Drawing the ~150 MB benchmark drawing (KORVALE_BENCH_DXF) into a
+// 1920 x 1080 picture, whole and after two wheel steps in, beside the floor of
+// painting the same figures with one bare QPainter call each; opening it as
+// the detail view does, beside the floor of reading its bytes; and a check
+// that the quick pass paints exactly the pixels of the plain one.
 #include "app/show_drawing.h"
 #include "detail/navigation.h"
 #include "model/dxf_reader.h"
@@ -10,10 +12,15 @@
 #include "render/geometry.h"
 #include "render/view.h"
 
+#include "bench_clock.h"
+#include "mmap_floor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -62,32 +69,214 @@ void BM_DrawDxfWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDxfWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The detail view after two wheel steps in (4× zoom) about the middle: a
-// culled redraw, and one pan-preview frame (culled, thinned, no texts).
-void DrawZoomed(benchmark::State& state, Thinning thinning) {
-  Prepared& p = BenchDrawing();
-  if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
-  ViewState view = p.view;
+// The detail view after two wheel steps in (4x zoom) about the middle.
+ViewState ZoomedView(const ViewState& whole) {
+  ViewState view = whole;
   const TAcadPoint middle{view.ViewCenter.x + view.FitWidth / 10, view.ViewCenter.y, 0};
   WheelZoom(view, middle, 0.5);
   WheelZoom(view, middle, 0.5);
+  return view;
+}
+
+// A culled redraw, and one pan-preview frame (culled, thinned, no texts);
+// with quick:0 by the plain pass, the figure before the box index, measured
+// in the same run.
+void DrawZoomed(benchmark::State& state, Thinning thinning) {
+  Prepared& p = BenchDrawing();
+  if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  const ViewState view = ZoomedView(p.view);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   int drawn = 0;
   for (auto _ : state) {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
     drawn = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0, Culling::CullToWindow, thinning);
+                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0, Culling::CullToWindow, thinning,
+                    state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick);
     canvas.flush();
   }
   state.counters["entities"] = drawn;
 }
 
+// A canvas that keeps its state and paints nothing: what the pass itself
+// costs, without the painter.
+class NoPaintCanvas final : public Canvas {
+public:
+  int penWidth() const override { return width_; }
+  void setPenWidth(int width) override { width_ = width; }
+  TColor penColor() const override { return colour_; }
+  void setPenColor(TColor colour) override { colour_ = colour; }
+  TPenStyle penStyle() const override { return style_; }
+  void setPenStyle(TPenStyle style) override { style_ = style; }
+  PenMode penMode() const override { return mode_; }
+  void setPenMode(PenMode mode) override { mode_ = mode; }
+  TColor brushColor() const override { return brush_; }
+  void setBrushColor(TColor colour) override { brush_ = colour; }
+  BrushStyle brushStyle() const override { return brushStyle_; }
+  void setBrushStyle(BrushStyle style) override { brushStyle_ = style; }
+  void moveTo(QPoint point) override { benchmark::DoNotOptimize(point); }
+  void lineTo(QPoint point) override { benchmark::DoNotOptimize(point); }
+  void arc(QRect box, QPoint start, QPoint end) override {
+    benchmark::DoNotOptimize(box);
+    benchmark::DoNotOptimize(start);
+    benchmark::DoNotOptimize(end);
+  }
+  void rectangle(QRect box) override { benchmark::DoNotOptimize(box); }
+  void polyline(const QList<QPoint>& points) override { benchmark::DoNotOptimize(points.size()); }
+  void polyPolygon(const QList<QList<QPoint>>& rings, FillRule) override { benchmark::DoNotOptimize(rings.size()); }
+  void setPixel(QPoint point, TColor) override { benchmark::DoNotOptimize(point); }
+  QString fontFace() const override { return DefaultCanvasFace(); }
+  CanvasFont selectFont(const CanvasFont& font) override { return std::exchange(font_, font); }
+  TColor fontColor() const override { return fontColour_; }
+  void setFontColor(TColor colour) override { fontColour_ = colour; }
+  void textOut(QPoint topLeft, const QString& text) override {
+    benchmark::DoNotOptimize(topLeft);
+    benchmark::DoNotOptimize(text.size());
+  }
+  int textWidth(const QString& text) override { return static_cast<int>(text.size()) * font_.cellHeight / 2; }
+
+private:
+  int width_ = 1;
+  TColor colour_ = 0;
+  TPenStyle style_ = TPenStyle::Solid;
+  PenMode mode_ = PenMode::Copy;
+  TColor brush_ = 0;
+  BrushStyle brushStyle_ = BrushStyle::Solid;
+  CanvasFont font_;
+  TColor fontColour_ = 0;
+};
+
+// The zoomed redraw without the painter: the part of BM_CulledRedrawAfterWheelZoom
+// that is the pass's own.
+void BM_CulledRedrawWithoutPainter(benchmark::State& state) {
+  Prepared& p = BenchDrawing();
+  if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  const ViewState view = ZoomedView(p.view);
+  int drawn = 0;
+  for (auto _ : state) {
+    NoPaintCanvas canvas;
+    drawn = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
+                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0, Culling::CullToWindow,
+                    Thinning::Full, state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick);
+  }
+  state.counters["entities"] = drawn;
+}
+BENCHMARK(BM_CulledRedrawWithoutPainter)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CulledRedrawAfterWheelZoom(benchmark::State& state) { DrawZoomed(state, Thinning::Full); }
-BENCHMARK(BM_CulledRedrawAfterWheelZoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CulledRedrawAfterWheelZoom)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PanPreviewFrame(benchmark::State& state) { DrawZoomed(state, Thinning::EverySecond); }
-BENCHMARK(BM_PanPreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanPreviewFrame)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of the zoomed redraw: the figures that meet the window, found
+// beforehand, painted with one bare QPainter call each.
+void BM_BarePainterZoomedFloor(benchmark::State& state) {
+  Prepared& p = BenchDrawing();
+  if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  const ViewState view = ZoomedView(p.view);
+  const double scale = ViewScale(view.FitWidth, view.FitHeight, kWidth, kHeight, view.ZoomFactor);
+  const real80 halfWidth = kWidth * static_cast<real80>(scale) / 2;
+  const real80 halfHeight = kHeight * static_cast<real80>(scale) / 2;
+  const WorldBox window{{view.ViewCenter.x - halfWidth, view.ViewCenter.y - halfHeight, 0},
+                        {view.ViewCenter.x + halfWidth, view.ViewCenter.y + halfHeight, 0}};
+  const QPoint origin(kWidth / 2, kHeight / 2);
+  const auto pixel = [&](const TAcadPoint& world) { return WorldToPixel(RelativePoint(world, view.ViewCenter), origin, scale); };
+  QList<QPair<QLine, QRgb>> lines;
+  for (const TAcadLineBlk& line : p.model.EntLineAry) {
+    if (line.code67 == 0 && LineInWindow(line, window)) {
+      lines.append({QLine(pixel(line.st), pixel(line.ed)), ToQColor(line.PenColor).rgb()});
+    }
+  }
+  QList<QPair<QRect, QRgb>> circles;
+  for (const TCircleBlk& c : p.model.EntCircleAry) {
+    if (c.code67 != 0 || !CircleInWindow(c, window)) continue;
+    const QPoint a = pixel({c.center.x - c.hankei, c.center.y + c.hankei, 0});
+    const QPoint b = pixel({c.center.x + c.hankei, c.center.y - c.hankei, 0});
+    circles.append({QRect(a, b), ToQColor(c.PenColor).rgb()});
+  }
+  QList<QPair<QPoint, QString>> texts;
+  for (const TTextBlk& text : p.model.EntTextAry) {
+    if (TextInWindow(text, window)) texts.append({pixel(text.pt10), text.str});
+  }
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  for (auto _ : state) {
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (const auto& [line, colour] : lines) {
+      painter.setPen(QColor(colour));
+      painter.drawLine(line);
+    }
+    for (const auto& [box, colour] : circles) {
+      painter.setPen(QColor(colour));
+      painter.drawEllipse(box);
+    }
+    for (const auto& [point, text] : texts) painter.drawText(point, text);
+  }
+  state.counters["figures"] = static_cast<double>(lines.size() + circles.size() + texts.size());
+}
+BENCHMARK(BM_BarePainterZoomedFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The quick pass against the plain one on the big drawing, whole and at
+// several zooms about a few points, culled and thinned: differingPixels must
+// be 0 (the run stops with an error otherwise).
+void BM_QuickPassMatchesPlain(benchmark::State& state) {
+  Prepared& p = BenchDrawing();
+  if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  qint64 differing = 0;
+  int pictures = 0;
+  for (auto _ : state) {
+    differing = 0;
+    pictures = 0;
+    for (const double zoomIn : {1.0, 4.0, 16.0, 64.0}) {
+      for (const double across : {-0.3, 0.1, 0.45}) {
+        for (const Thinning thinning : {Thinning::Full, Thinning::EverySecond}) {
+          ViewState view = p.view;
+          view.FitWidth /= zoomIn;
+          view.FitHeight /= zoomIn;
+          view.ViewCenter.x += p.view.FitWidth * across;
+          view.ViewCenter.y -= p.view.FitHeight * across / 2;
+          QImage pictureOf[2];
+          int counts[2] = {0, 0};
+          // A pass stores the end angle of the arcs it draws back: both start
+          // from the same arcs, and must leave the same behind.
+          const DynArray<TArcBlk> arcsBefore = p.model.EntArcAry;
+          DynArray<TArcBlk> arcsAfter[2];
+          for (const DrawMethod method : {DrawMethod::Plain, DrawMethod::Quick}) {
+            const int k = method == DrawMethod::Plain ? 0 : 1;
+            p.model.EntArcAry = arcsBefore;
+            pictureOf[k] = QImage(kWidth, kHeight, QImage::Format_RGB32);
+            QtPainterCanvas canvas(pictureOf[k]);
+            ClearCanvas(canvas, kWidth, kHeight, 0);
+            counts[k] = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
+                                {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0,
+                                Culling::CullToWindow, thinning, method);
+            canvas.flush();
+            arcsAfter[k] = p.model.EntArcAry;
+          }
+          ++pictures;
+          if (counts[0] != counts[1]) ++differing;
+          for (qsizetype i = 0; i < arcsAfter[0].size(); ++i) differing += arcsAfter[0][i].ed != arcsAfter[1][i].ed;
+          qint64 pixels = 0;
+          for (int y = 0; y < kHeight; ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(pictureOf[0].constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(pictureOf[1].constScanLine(y));
+            for (int x = 0; x < kWidth; ++x) pixels += a[x] != b[x];
+          }
+          differing += pixels;
+          if (pixels != 0 || counts[0] != counts[1]) {
+            std::fprintf(stderr, "zoom %g, centre moved by %g: %lld pixels differ, counts %d and %d\n", zoomIn,
+                         across, static_cast<long long>(pixels), counts[0], counts[1]);
+          }
+        }
+      }
+    }
+  }
+  state.counters["pictures"] = pictures;
+  state.counters["differingPixels"] = static_cast<double>(differing);
+  if (differing != 0) state.SkipWithError("the quick pass differs from the plain one");
+}
+BENCHMARK(BM_QuickPassMatchesPlain)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The same lines, circles, arcs and texts at the same pixels, one painter call
 // each, with the colour set per figure as a plain loop would.
@@ -140,26 +329,49 @@ void BM_BarePainterFloor(benchmark::State& state) {
 BENCHMARK(BM_BarePainterFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening the drawing for the detail view, from the path to a painted picture
-// of a typical detail-view size.
+// of 1920 x 1000 (a maximised window's detail view): what status panel 3
+// reports, beside the mmap reading floor of the same file, both measured in
+// every iteration, the best run of each kept. floorRatio is the opening time
+// over the floor's (aim <= 5).
 void BM_ShowDrawingToPixels(benchmark::State& state) {
   const char* path = std::getenv("KORVALE_BENCH_DXF");
   if (!path) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  constexpr int kViewWidth = 1920;
+  constexpr int kViewHeight = 1000;
   RecordingMessageBoxes messages;
+  StepTime open;
+  StepTime floor;
+  double panelSeconds = 1e9;
   for (auto _ : state) {
+    StepClock clock;
+    benchmark::DoNotOptimize(MmapFloor(path).checksum);
+    floor.keepBest(clock.elapsed());
     DrawingModel model;
     ViewState view;
-    QImage image(1280, 800, QImage::Format_RGB32);
+    QImage image(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    clock.restart();
+    ShownDrawing shown;
     {
       QtPainterCanvas canvas(image);
-      ShowDrawing(QString::fromLocal8Bit(path), model, view, canvas, 1280, 800, OpeningContext{}, messages);
+      shown = ShowDrawing(QString::fromLocal8Bit(path), model, view, canvas, kViewWidth, kViewHeight,
+                          OpeningContext{}, messages);
     }
+    open.keepBest(clock.elapsed());
+    panelSeconds = std::min(panelSeconds, shown.elapsedSeconds.toDouble());
     benchmark::DoNotOptimize(image.bits());
     state.PauseTiming();
     model = DrawingModel{};
     state.ResumeTiming();
   }
+  state.counters["openMs"] = open.wallMs;
+  state.counters["panel3s"] = panelSeconds;
+  state.counters["floorMs"] = floor.wallMs;
+  state.counters["floorRatio"] = open.wallMs / floor.wallMs;
+  state.counters["openCpuMs"] = open.cpuMs;
+  state.counters["floorCpuMs"] = floor.cpuMs;
+  state.counters["floorRatioCpu"] = open.cpuMs / floor.cpuMs;
 }
-BENCHMARK(BM_ShowDrawingToPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowDrawingToPixels)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 #include "model/dxf_pair_reader.h"
 #include "model/dxf_reader.h"
 
+#include "bench_clock.h"
+#include "mmap_floor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -81,6 +84,49 @@ void BM_ReadDxf(benchmark::State& state) {
   SetBytesProcessed(state, file);
 }
 BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MmapReadingFloor(benchmark::State& state) {
+  const QString file = BenchFile();
+  if (file.isEmpty()) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  const QByteArray path = QFile::encodeName(file);
+  for (auto _ : state) benchmark::DoNotOptimize(MmapFloor(path.constData()).checksum);
+  SetBytesProcessed(state, file);
+}
+BENCHMARK(BM_MmapReadingFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reader and the floor one after the other in every iteration, so that
+// both meet the same load of a shared machine; the best of the runs counts.
+// floorShare is the reader's speed as a share of the floor's (the aim is at
+// least 0.5), from wall times and from processor times.
+void BM_ReadDxfBesideFloor(benchmark::State& state) {
+  const QString file = BenchFile();
+  if (file.isEmpty()) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  const QByteArray path = QFile::encodeName(file);
+  StderrMessageBoxes messages;
+  StepTime read;
+  StepTime floor;
+  for (auto _ : state) {
+    StepClock clock;
+    benchmark::DoNotOptimize(MmapFloor(path.constData()).checksum);
+    floor.keepBest(clock.elapsed());
+    DrawingModel model;
+    QString error;
+    QString version;
+    clock.restart();
+    ReadDxf(model, file, nullptr, messages, WindowParent::None, error, TextEncoding::AnsiCodePage, version);
+    read.keepBest(clock.elapsed());
+    state.PauseTiming();
+    ClearDrawingModel(model);
+    state.ResumeTiming();
+  }
+  state.counters["readMs"] = read.wallMs;
+  state.counters["floorMs"] = floor.wallMs;
+  state.counters["floorShare"] = floor.wallMs / read.wallMs;
+  state.counters["readCpuMs"] = read.cpuMs;
+  state.counters["floorCpuMs"] = floor.cpuMs;
+  state.counters["floorShareCpu"] = floor.cpuMs / read.cpuMs;
+}
+BENCHMARK(BM_ReadDxfBesideFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A small drawing should cost what its bytes cost: no fixed price per read
 // for buffers or arrays it does not need. Beside it, the floor: opening the

@@ -77,6 +77,52 @@ void BM_CachedFolder2500(benchmark::State& state) {
 }
 BENCHMARK(BM_CachedFolder2500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// A folder of 2 500 small drawings (a 2 KB sample each) without cache files:
+// every picture is read, prepared and drawn. Beside it, the floor: opening and
+// reading the bytes of the same files. perDrawingUs is what one picture costs.
+struct SmallFolder {
+  QTemporaryDir dir;
+  std::vector<ThumbnailSource> sources;
+};
+
+const SmallFolder& SmallDrawingFolder() {
+  static const SmallFolder folder = [] {
+    SmallFolder f;
+    const QString sample = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf");
+    for (int i = 0; i < kMaxThumbnails; ++i) {
+      const QString path = f.dir.filePath(QStringLiteral("small%1.dxf").arg(i, 4, 10, QLatin1Char('0')));
+      QFile::copy(sample, path);
+      f.sources.push_back({path, path});
+    }
+    return f;
+  }();
+  return folder;
+}
+
+void BM_SmallDrawingFolder2500(benchmark::State& state) {
+  const SmallFolder& folder = SmallDrawingFolder();
+  for (auto _ : state) {
+    std::vector<TDxfbmp> items;
+    MakeThumbnailItems(folder.sources, Options200x160(), {}, items);
+    benchmark::DoNotOptimize(items.data());
+  }
+  state.counters["perDrawingUs"] = benchmark::Counter(static_cast<double>(folder.sources.size()) * 1e-6,
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SmallDrawingFolder2500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_SmallDrawingFolderBytesFloor(benchmark::State& state) {
+  const SmallFolder& folder = SmallDrawingFolder();
+  for (auto _ : state) {
+    for (const ThumbnailSource& source : folder.sources) {
+      QFile file(source.readPath);
+      if (file.open(QIODevice::ReadOnly)) benchmark::DoNotOptimize(file.readAll().size());
+    }
+  }
+}
+BENCHMARK(BM_SmallDrawingFolderBytesFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 // A DWG-shaped file of `size` bytes whose 200 x 150 bitmap preview lies at
 // its start; the rest is a hole, so the file takes no disk space.
 QString PreviewAtStart(const QTemporaryDir& dir, qint64 size) {

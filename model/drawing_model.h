@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 // Model coordinates keep the x87 80-bit precision the drawings were designed for.
 using real80 = long double;
@@ -324,6 +325,8 @@ struct TFillBlk {
 };
 Q_DECLARE_TYPEINFO(TFillBlk, Q_RELOCATABLE_TYPE);
 
+class BoxIndex;
+
 // The one drawing held in memory. Arrays prefixed Blk hold entities read inside
 // block definitions (tied to their block by bname); Ent those of ENTITIES.
 struct DrawingModel {
@@ -367,6 +370,10 @@ struct DrawingModel {
   DynArray<TInsertBlk> BlkInsertAry;
 
   QString DwgCodePage;  // $DWGCODEPAGE, empty when the drawing has none
+
+  // Where the prepared figures lie, for culled drawing passes: made once per
+  // preparation (the renderer's business; empty until a pass needs it).
+  std::shared_ptr<const BoxIndex> FigureIndex;
 };
 
 // Empties every array and the header value, releasing their memory.

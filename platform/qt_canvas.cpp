@@ -28,6 +28,9 @@ Qt::PenStyle ToQtStyle(TPenStyle style) {
 // character cell from its top.
 constexpr double kBaselineInCell = 0.855;
 
+// Pens kept for reuse; a drawing with more starts the collection again.
+constexpr qsizetype kMostPens = 1024;
+
 int RadialAngle(const QRectF& box, QPoint point) {
   const double dx = point.x() + 0.5 - box.center().x();
   const double dy = box.center().y() - (point.y() + 0.5);
@@ -72,6 +75,15 @@ void QtPainterCanvas::flush() {
 }
 
 void QtPainterCanvas::applyPen() {
+  // Drawings switch between a few pens record by record: each is made once.
+  const quint64 key = static_cast<quint64>(penColor_ & 0xFFFFFFFFu) |
+                      (static_cast<quint64>(static_cast<int>(penStyle_)) << 32) |
+                      (static_cast<quint64>(static_cast<quint32>(penWidth_)) << 40);
+  const auto known = pens_.constFind(key);
+  if (known != pens_.constEnd()) {
+    painter_.setPen(known.value());
+    return;
+  }
   QPen pen(ToQColor(penColor_));
   // Styled pens are one pixel wide, as wide pens are drawn solid.
   pen.setStyle(penWidth_ > 1 && penStyle_ != TPenStyle::Clear ? Qt::SolidLine : ToQtStyle(penStyle_));
@@ -79,6 +91,8 @@ void QtPainterCanvas::applyPen() {
   // A flat cap leaves out the last pixel of a thin line; wide pens end round.
   pen.setCapStyle(penWidth_ <= 1 ? Qt::FlatCap : Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
+  if (pens_.size() >= kMostPens) pens_.clear();
+  pens_.insert(key, pen);
   painter_.setPen(pen);
 }
 

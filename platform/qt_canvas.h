@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLine>
 #include <QPainter>
+#include <QPen>
 #include <memory>
 
 // Korvale's face names of the Windows originals and the Linux fonts that
@@ -80,6 +81,8 @@ private:
   // Fonts made so far by cell height, average width and face: texts of one
   // drawing share a few sizes, and measuring a new font is slow.
   QHash<QString, QFont> fonts_;
+  // Pens made so far by colour, style and width.
+  QHash<quint64, QPen> pens_;
   TColor fontColor_ = 0;
 };
 

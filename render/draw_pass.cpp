@@ -1,5 +1,6 @@
 #include "render/draw_pass.h"
 
+#include "render/box_index.h"
 #include "render/colours.h"
 #include "render/geometry.h"
 #include "render/paint_text.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -183,9 +185,13 @@ void FillCanvas(Canvas& canvas, int width, int height, TColor colour) {
   canvas.setPenColor(0xFFFFFF);
 }
 
-int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
-            double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
-            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning) {
+namespace {
+
+// Every record in turn, every figure painted: the pass as first written, kept
+// to check the quick one against.
+int DrawDxfPlain(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
+                 double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
+                 int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning) {
   const int filter = layerName.isEmpty() ? -1 : LayerIndexOf(model, layerName);
   int count = 0;
   if ((fitWidth == 0 && fitHeight == 0) || zoom == 0) return 0;
@@ -252,5 +258,114 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
     PaintText(canvas, origin, text, ReplaceSpecialCodes(text.str), centre,
               EntityDrawColor(text.PenColor, background, colourMode), scale);
   }
+  return count;
+}
+
+}  // namespace
+
+namespace {
+
+// Calls visit(i) for the records 0 .. count-1 that `found` marks (every
+// record without one), in array order.
+template <class Visit>
+void ForEachFound(const BoxIndex::Found* found, BoxIndex::Kind kind, qsizetype count, Visit visit) {
+  if (!found) {
+    for (qsizetype i = 0; i < count; ++i) visit(i);
+    return;
+  }
+  const std::vector<std::uint64_t>& words = found->bits[kind];
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    std::uint64_t bits = words[w];
+    while (bits != 0) {
+      const qsizetype i = static_cast<qsizetype>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      bits &= bits - 1;
+      visit(i);
+    }
+  }
+}
+
+}  // namespace
+
+int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
+            double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
+            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning, DrawMethod method) {
+  if (method == DrawMethod::Plain) {
+    return DrawDxfPlain(model, layerName, centre, background, fitWidth, fitHeight, penWidth, canvas, origin,
+                        pixWidth, pixHeight, zoom, colourMode, culling, thinning);
+  }
+  const int filter = layerName.isEmpty() ? -1 : LayerIndexOf(model, layerName);
+  int count = 0;
+  if ((fitWidth == 0 && fitHeight == 0) || zoom == 0) return 0;
+  const double scale = ViewScale(fitWidth, fitHeight, pixWidth, pixHeight, zoom);
+  const real80 halfWidth = pixWidth * static_cast<real80>(scale) / 2;
+  const real80 halfHeight = pixHeight * static_cast<real80>(scale) / 2;
+  const WorldBox window{{centre.x - halfWidth, centre.y - halfHeight, 0}, {centre.x + halfWidth, centre.y + halfHeight, 0}};
+  const bool thin = thinning == Thinning::EverySecond;
+  const bool cull = culling == Culling::CullToWindow;
+
+  // With a layer filter nothing is culled; otherwise a culled pass looks only
+  // at what the index finds.
+  BoxIndex::Found found;
+  const BoxIndex::Found* candidates = nullptr;
+  if (cull && filter < 0) {
+    if (!model.FigureIndex || !model.FigureIndex->fits(model)) model.FigureIndex = BoxIndex::Build(model);
+    if (model.FigureIndex && model.FigureIndex->find(window, found)) candidates = &found;
+  }
+
+  const auto taken = [&](const auto& record, qsizetype index, auto inWindow) {
+    if (thin && index % 2 != 0) return false;
+    if (record.code60 != 0 || record.code67 != 0) return false;
+    if (filter >= 0) return record.layindex == filter;
+    if (!LayerVisibleAt(model, record.layindex)) return false;
+    return !cull || inWindow(record, window);
+  };
+
+  ForEachFound(candidates, BoxIndex::Fill, model.EntFillAry.size(), [&](qsizetype i) {
+    const TFillBlk& fill = model.EntFillAry[i];
+    if (!taken(fill, thin ? 0 : i, FillInWindow)) return;
+    if (fill.minimumWidth > 0 && fill.minimumWidth / scale <= 1) return;
+    ++count;
+    PaintFill(canvas, origin, fill, centre, scale, EntityDrawColor(fill.PenColor, background, colourMode), penWidth);
+  });
+  ForEachFound(candidates, BoxIndex::Line, model.EntLineAry.size(), [&](qsizetype i) {
+    const TAcadLineBlk& line = model.EntLineAry[i];
+    if (!taken(line, i, LineInWindow)) return;
+    ++count;
+    PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
+              EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle);
+  });
+  ForEachFound(candidates, BoxIndex::Circle, model.EntCircleAry.size(), [&](qsizetype i) {
+    const TCircleBlk& circle = model.EntCircleAry[i];
+    if (!taken(circle, i, CircleInWindow)) return;
+    ++count;
+    PaintArc(canvas, origin, RelativePoint(circle.center, centre), scale, circle.hankei, 0, 0, 1, 1, 0,
+             EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle);
+  });
+  ForEachFound(candidates, BoxIndex::Arc, model.EntArcAry.size(), [&](qsizetype i) {
+    TArcBlk& arc = model.EntArcAry[i];
+    if (!taken(arc, i, ArcInWindow)) return;
+    ++count;
+    if (arc.st > arc.ed) arc.ed += 360;  // stored back: from now on the end lies above the start
+    const TColor colour = EntityDrawColor(arc.PenColor, background, colourMode);
+    const TAcadPoint relative = RelativePoint(arc.center, centre);
+    if (std::fabs(arc.ed - arc.st) <= 1) {
+      PaintLine(canvas, origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
+                PolarPoint(relative, arc.ed * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle);
+      return;
+    }
+    PaintArc(canvas, origin, relative, scale, arc.hankei, static_cast<double>(arc.st * kPi / 180),
+             static_cast<double>(arc.ed * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle);
+  });
+  if (thin) return count;
+  ForEachFound(candidates, BoxIndex::Text, model.EntTextAry.size(), [&](qsizetype i) {
+    const TTextBlk& text = model.EntTextAry[i];
+    if (text.atflag && (text.code70 & 1)) return;  // an invisible attribute
+    if (!taken(text, i, TextInWindow)) return;
+    ++count;
+    // A text under two pixels high is not painted at all.
+    if (RoundSizeToPixels(1.3L * text.code40 / scale) <= 1) return;
+    PaintText(canvas, origin, text, ReplaceSpecialCodes(text.str), centre,
+              EntityDrawColor(text.PenColor, background, colourMode), scale);
+  });
   return count;
 }

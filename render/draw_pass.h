@@ -8,13 +8,18 @@
 
 enum class Culling { DrawAll, CullToWindow };
 enum class Thinning { Full, EverySecond };
+// Quick: culled passes look only at what the prepared model's box index says
+// may meet the window, and leave out figures that cannot change a pixel.
+// Plain: every record in turn, every figure painted; the picture is the same.
+enum class DrawMethod { Quick, Plain };
 
 // Paints the prepared model's lines, circles, arcs and texts, in that order,
 // and returns how many entities passed the filters. An arc stored with its
 // start above its end has 360 added to its end the first time it is drawn.
 int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
             double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
-            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning);
+            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning,
+            DrawMethod method = DrawMethod::Quick);
 
 // p1 and p2 relative to the view centre.
 void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcadPoint p2, double xScale,
