@@ -367,6 +367,7 @@ struct DrawingModel {
   DynArray<TInsertBlk> BlkInsertAry;
 
   QString DwgCodePage;  // $DWGCODEPAGE, empty when the drawing has none
+  int InsUnits = 0;     // $INSUNITS: 0 unitless, 1 inch, 4 mm, 5 cm, 6 m, ...
 };
 
 // Empties every array and the header value, releasing their memory.
