@@ -216,8 +216,9 @@ TEST(PrintMenu, ListAndDetailPrintsFromTheWindow) {
   ASSERT_TRUE(w.window->action(QStringLiteral("N13"))->isEnabled());
   w.printThrough("N13");
   ASSERT_EQ(PdfPageCount(w.p.pdf), 1);
-  const QString list = PdfPageTexts(w.p.pdf).value(0);
-  for (const char* name : {"1 / 1", "r12_plan_cp932.dxf", "r2000_flange_cp932.dxf", "r2018_office_utf8.dxf"}) {
+  // pdftotext may close up the spaces of the counter.
+  const QString list = PdfPageTexts(w.p.pdf).value(0).remove(QLatin1Char(' '));
+  for (const char* name : {"1/1", "r12_plan_cp932.dxf", "r2000_flange_cp932.dxf", "r2018_office_utf8.dxf"}) {
     EXPECT_TRUE(list.contains(QString::fromLatin1(name))) << name;
   }
   EXPECT_TRUE(w.messages.shown().empty());
