@@ -24,7 +24,10 @@ std::vector<ListedDrawing> CorpusDrawings() {
     const QString path = it.next();
     files.push_back({QFileInfo(path).fileName(), path});
   }
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.readPath < b.readPath; });
+  // By name, as a file list would hold them, DWG and DXF mixed.
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+    return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+  });
   return files;
 }
 
@@ -52,6 +55,7 @@ void BM_CorpusListPrint(benchmark::State& state) {
   state.counters["drawings"] = static_cast<double>(files.size());
   state.counters["pdf_MB"] = static_cast<double>(QFileInfo(pdf).size()) / 1e6;
   state.counters["messages"] = static_cast<double>(messages.shown().size());
+  for (const ShownMessage& shown : messages.shown()) qWarning("%s: %s", qPrintable(shown.caption), qPrintable(shown.text));
 }
 BENCHMARK(BM_CorpusListPrint)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -136,15 +136,15 @@ PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files
   const int n = static_cast<int>(files.size());
   const int pages = ListPageCount(n, retu, gyou);
   const ListPrintProgress steps = ListPrintProgressFor(n);
-  if (hooks.progress != nullptr) {
-    hooks.progress->setMaximum(steps.maximum);
-    hooks.progress->setPosition(1);
-  }
 
   QtPainterCanvas canvas(printer);
   if (!canvas.painter().isActive()) {
     TellNotStarted(hooks);
     return PrintOutcome::NotStarted;
+  }
+  if (hooks.progress != nullptr) {
+    hooks.progress->setMaximum(steps.maximum);
+    hooks.progress->setPosition(1);
   }
   DrawingModel model;
   bool stopped = false;

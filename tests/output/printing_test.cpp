@@ -1,5 +1,6 @@
 // The list print and the detail print, printed to PDF and read back.
 #include "print_fixture.h"
+#include "model/converter.h"
 #include "output/printing.h"
 #include "platform/qt_canvas.h"
 #include "platform/recording_canvas.h"
@@ -245,6 +246,36 @@ TEST(ListPrint, UnreadableDrawingsLeaveOnlyTheirCellEmpty) {
   std::vector<int> reported;
   for (const auto& [file, text] : job.statusCells) reported.push_back(file);
   EXPECT_EQ(reported, (std::vector<int>{0, 2, 4}));
+}
+
+// With a converter a DWG is drawn from its conversion in Korvale's own
+// folder, which the next print reuses.
+TEST(ListPrint, ADwgIsDrawnThroughTheConverter) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  ListJob job;
+  job.add(QStringLiteral("model.dwg"), std::string("AC1015") + std::string(200, '\0'));
+  PrintConverter converter;
+  converter.converterPath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+  converter.conversionFolder = job.dir.filePath(QStringLiteral("converted"));
+  QStringList statuses;
+  PrintHooks hooks = job.hooks();
+  hooks.status = [&statuses](const QString& text) { statuses << text; };
+  ASSERT_EQ(PrintAll(*job.printer, job.files, 2, 4, 1, converter, hooks), PrintOutcome::Printed);
+  EXPECT_EQ(statuses.value(0), QStringLiteral("DWG->DXF変換中 ... "));
+  EXPECT_TRUE(statuses.last().isEmpty());
+  const QString converted = ConvertedDxfPath(ConversionFolderFor(converter.conversionFolder, job.files[0].readPath),
+                                             job.files[0].readPath);
+  EXPECT_TRUE(QFileInfo::exists(converted));
+  // The converted drawing's text is printed in its cell.
+  EXPECT_TRUE(PdfPageTexts(job.pdf).value(0).contains(QStringLiteral("converted AC1015")));
+
+  // The conversion is reused: the converter does not run again.
+  WriteBytes(converted, FrameDrawing());
+  ASSERT_EQ(PrintAll(*job.printer, job.files, 2, 4, 1, converter, hooks), PrintOutcome::Printed);
+  EXPECT_FALSE(PdfPageTexts(job.pdf).value(0).contains(QStringLiteral("converted")));
+  const PagePixels page(*job.printer, 100);
+  EXPECT_GT(DarkPixels(PdfPageImage(job.pdf, 1, 100), Inset(CellOf(page, 2, 4, 0, 0).drawingArea, page.mm(2))), 50);
+  EXPECT_TRUE(job.messages.shown().empty());
 }
 
 // "中止" after the third cell: the page in progress ends and no other starts.
