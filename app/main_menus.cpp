@@ -71,8 +71,10 @@ void TForm1::buildMenus() {
 
   QMenu* print = bar->addMenu(WithAccessKey(QStringLiteral("印刷"), 'P'));
   print->setObjectName(QStringLiteral("N9"));
-  Item(print, "N13", QStringLiteral("一覧を印刷"));
-  Item(print, "N24", QStringLiteral("詳細を印刷"))->setEnabled(false);
+  connect(Item(print, "N13", QStringLiteral("一覧を印刷")), &QAction::triggered, this, &TForm1::n13Click);
+  QAction* n24 = Item(print, "N24", QStringLiteral("詳細を印刷"));
+  n24->setEnabled(false);
+  connect(n24, &QAction::triggered, this, &TForm1::n24Click);
   print->addSeparator();
   Item(print, "N34", QStringLiteral("取り消し"));
 

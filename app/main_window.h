@@ -31,6 +31,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPrinter;
 class QProgressBar;
 class QSplitter;
 class QTabWidget;
@@ -58,12 +59,19 @@ public:
     std::chrono::milliseconds converterTimeLimit = kConverterTimeLimit;
     MessageBoxes* messages = nullptr;  // the window's own boxes when null
     WaitFunction cadWait;              // the pauses of an insertion; real waits when empty
+    QPrinter* printer = nullptr;       // the window's own printer when null
   };
   explicit TForm1(const Options& options, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // Opens a drawing on the detail page (the file list comes later).
   void ShowDrawingFile(const QString& path);
+  // Printing (output_print.cpp): "一覧を印刷" and "詳細を印刷" open the print
+  // dialog in its two modes. The printer keeps its set-up for the session.
+  void n13Click();
+  void n24Click();
+  QPrinter& printer();
+
   // Makes the chosen file the converter, or says why it cannot be.
   void RegisterConverterFile(const QString& chosen);
   // F5: lists the current folder again. Until the folder list exists it
@@ -300,4 +308,5 @@ private:
   // Counts thumbnail builds and clearings, so that a build that let a later
   // one (or a folder scan) run in between stops.
   quint64 thumbnailGeneration_ = 0;
+  std::unique_ptr<QPrinter> ownPrinter_;
 };

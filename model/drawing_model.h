@@ -370,6 +370,7 @@ struct DrawingModel {
   DynArray<TInsertBlk> BlkInsertAry;
 
   QString DwgCodePage;  // $DWGCODEPAGE, empty when the drawing has none
+  int InsUnits = 0;     // $INSUNITS: 0 unitless, 1 inch, 4 mm, 5 cm, 6 m, ...
 
   // Where the prepared figures lie, for culled drawing passes: made once per
   // preparation (the renderer's business; empty until a pass needs it).

@@ -80,6 +80,7 @@ public:
   bool inHeader = false;
   bool afterAcadVer = false;
   bool afterDwgCodePage = false;
+  bool afterInsUnits = false;
   bool inTable = false;
   bool inLayerTable = false;
   bool inLayerEntry = false;

@@ -1,6 +1,9 @@
 #include "model/dxf_sections.h"
 
 #include "model/dxf_entities.h"
+#include "model/dxf_numbers.h"
+
+#include <optional>
 
 void TakeHeaderPair(DxfReadState& s, const DxfPair& pair) {
   if (!s.inHeader) {
@@ -20,6 +23,17 @@ void TakeHeaderPair(DxfReadState& s, const DxfPair& pair) {
     } else if (pair.is(9, "$DWGCODEPAGE")) {
       s.afterDwgCodePage = true;
     }
+  }
+  if (s.afterInsUnits) {
+    // Only printing to scale uses the units; a value that is no number
+    // leaves the drawing unitless instead of stopping the read.
+    if (pair.code == 70) {
+      const std::optional<std::int32_t> units = ParseDxfInteger(pair.value);
+      if (units) s.model.InsUnits = *units;
+      s.afterInsUnits = false;
+    }
+  } else if (pair.is(9, "$INSUNITS")) {
+    s.afterInsUnits = true;
   }
 }
 
@@ -136,7 +150,9 @@ void TakeSectionPair(DxfReadState& s, const DxfPair& pair) {
 void TakePair(DxfReadState& s, const DxfPair& pair) {
   // Most pairs are an entity's fields: codes that no structural stage looks
   // at outside the tables and block headers. They go straight to the entity.
-  const bool structural = pair.code == 0 || pair.code == 1 || pair.code == 2 || pair.code == 3 || pair.code == 9;
+  // The value of $INSUNITS is the one header value of another code.
+  const bool structural = pair.code == 0 || pair.code == 1 || pair.code == 2 || pair.code == 3 || pair.code == 9 ||
+                          s.afterInsUnits;
   if (!structural && !s.inLayerTable && !s.inViewTable && !s.inBlockHeader) {
     if (s.inBlockBody || s.inEntities) TakeEntityPair(s, pair);
     return;

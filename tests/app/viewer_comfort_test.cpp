@@ -15,10 +15,12 @@
 #include <QTableWidget>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -140,12 +142,23 @@ TEST(ViewerKeys, WindowShortcuts) {
   QTest::keyClick(v.image, Qt::Key_F5);
   EXPECT_EQ(v.window->view().FitWidth, opened.FitWidth);
   EXPECT_EQ(v.window->view().ViewCenter, opened.ViewCenter);
-  // Ctrl+P belongs to "詳細を印刷", which does nothing until printing exists.
+  // Ctrl+P is "詳細を印刷": it opens the detail print dialog, closed here by "中止".
   QAction* print = v.window->action(QStringLiteral("N24"));
   EXPECT_EQ(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  QString dialogTitle;
+  QTimer::singleShot(0, [&dialogTitle] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    dialogTitle = dialog->windowTitle();
+    if (auto* stop = dialog->findChild<QPushButton*>(QStringLiteral("Button2"))) stop->click();
+  });
   QTest::keyClick(v.image, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(dialogTitle, QStringLiteral("詳細印刷"));
   EXPECT_TRUE(v.messages.shown().empty());
   EXPECT_TRUE(v.window->isVisible());
+  // The window is active again once the dialog has gone.
+  v.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(v.window.get()));
   // Ctrl+Q is "終了".
   EXPECT_EQ(v.window->action(QStringLiteral("N5"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
   QTest::keyClick(v.image, Qt::Key_Q, Qt::ControlModifier);

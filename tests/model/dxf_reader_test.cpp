@@ -31,6 +31,23 @@ TEST(DxfReader, HeaderGivesVersionAndCodePage) {
   EXPECT_TRUE(bare->model.DwgCodePage.isEmpty());
 }
 
+// $INSUNITS sets the drawing's unit for printing to scale; a value that is no
+// number leaves it unitless without stopping the read.
+TEST(DxfReader, HeaderGivesTheDrawingUnits) {
+  struct Case {
+    const char* value;
+    int units;
+  };
+  for (const Case& c : {Case{"6", 6}, Case{" 1", 1}, Case{"metre", 0}, Case{"", 0}}) {
+    auto read = ReadText(DxfFile({Section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$INSUNITS"}, {70, c.value}}),
+                                  Section("ENTITIES", Line(0, 0, 1, 1))}));
+    EXPECT_EQ(read->model.InsUnits, c.units) << c.value;
+    EXPECT_TRUE(read->errorReport.isEmpty()) << c.value;
+    EXPECT_EQ(read->model.EntLineAry.size(), 1) << c.value;
+  }
+  EXPECT_EQ(ReadText(DxfFile({kHeader}))->model.InsUnits, 0);
+}
+
 TEST(DxfReader, ASecondReadLeavesNothingOfTheFirst) {
   DxfFiles files;
   const QString first = files.write(DxfFile(

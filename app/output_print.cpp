@@ -1,0 +1,101 @@
+// "印刷" menu: the list print and the detail print through the print dialog.
+#include "app/main_window.h"
+
+#include "app/file_list_cells.h"
+#include "app/print_dialog.h"
+#include "app/progress_bar.h"
+#include "output/printing.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Nothing may cross the event loop; the dialog closes as after a job.
+void ShowPrintFailure(MessageBoxes& messages, const std::exception& failure) {
+  messages.show(QString::fromLocal8Bit(failure.what()), QStringLiteral("エラー"), MessageIcon::Error,
+                MessageButtons::Ok);
+}
+
+}  // namespace
+
+QPrinter& TForm1::printer() {
+  if (options_.printer != nullptr) return *options_.printer;
+  if (!ownPrinter_) ownPrinter_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *ownPrinter_;
+}
+
+void TForm1::n13Click() {
+  QString folder = label1_->text();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  // An empty folder leaves one empty row.
+  std::vector<ListedDrawing> files;
+  for (int row = 0; row < stringGrid1_->rowCount(); ++row) {
+    const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
+    if (cell == nullptr || cell->text().isEmpty()) break;
+    const QString readPath = !cell->data(kRawNameRole).isValid() ? folder + cell->text() : openingPathOfRow(row);
+    files.push_back({cell->text(), readPath});
+  }
+
+  TForm3::Options options;
+  options.mode = TForm3::Mode::List;
+  options.printer = &printer();
+  options.fileCount = static_cast<int>(files.size());
+  options.printAll = [this, &files](int retu, int gyou, int cosw, ProgressIndicator& pg, bool* PrintContinue) {
+    PrintConverter converter;
+    converter.converterPath = settings_.ExePath;
+    converter.conversionFolder = options_.conversionFolder;
+    converter.window =
+        action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown : ConverterWindow::Hidden;
+    converter.wait.timeLimit = options_.converterTimeLimit;
+    converter.wait.abandoned = [this] { return closed_; };
+    ProgressBarIndicator readerProgress(*progressBar1_);
+    PrintHooks hooks;
+    hooks.messages = messages_;
+    hooks.progress = &pg;
+    hooks.readerProgress = &readerProgress;
+    hooks.status = [this](const QString& text) { statusPanels_[0]->setText(text); };
+    hooks.setStatusCell = [this](int file, const QString& text) { SetFileListCell(*stringGrid1_, file, 4, text); };
+    hooks.pump = [] { QCoreApplication::processEvents(); };
+    hooks.PrintContinue = PrintContinue;
+    try {
+      PrintAll(printer(), files, retu, gyou, cosw, converter, hooks);
+    } catch (const std::exception& failure) {
+      ShowPrintFailure(*messages_, failure);
+    }
+    readerProgress.setPosition(0);
+  };
+  const auto dialog = std::make_unique<TForm3>(options, this);
+  dialog->exec();
+}
+
+void TForm1::n24Click() {
+  TForm3::Options options;
+  options.mode = TForm3::Mode::Detail;
+  options.printer = &printer();
+  options.fileCount = 0;
+  options.printZoom = [this](int hanisw, int cosw, int scale, bool* PrintContinue) {
+    DetailPrint print;
+    print.hanisw = hanisw;
+    print.cosw = cosw;
+    print.scale = scale;
+    print.title = label3_->text();
+    PrintHooks hooks;
+    hooks.messages = messages_;
+    hooks.pump = [] { QCoreApplication::processEvents(); };
+    hooks.PrintContinue = PrintContinue;
+    try {
+      PrintZoom(printer(), model_, view_, print, hooks);
+    } catch (const std::exception& failure) {
+      ShowPrintFailure(*messages_, failure);
+    }
+  };
+  const auto dialog = std::make_unique<TForm3>(options, this);
+  dialog->exec();
+}

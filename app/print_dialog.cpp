@@ -1,0 +1,209 @@
+#include "app/print_dialog.h"
+
+#include "app/progress_bar.h"
+#include "output/print_layout.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
+                      int checked, QButtonGroup*& buttons) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(QString::fromLatin1(name));
+  auto* layout = new QVBoxLayout(box);
+  buttons = new QButtonGroup(box);
+  for (int i = 0; i < items.size(); ++i) {
+    auto* button = new QRadioButton(items[i], box);
+    button->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
+    buttons->addButton(button, i);
+    layout->addWidget(button);
+  }
+  buttons->button(checked)->setChecked(true);
+  return box;
+}
+
+QLabel* Caption(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, const QString& text) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setReadOnly(true);
+  edit->setMaximumWidth(48);
+  return edit;
+}
+
+}  // namespace
+
+TForm3::TForm3(const Options& options, QWidget* parent) : QDialog(parent), options_(options) {
+  setObjectName(QStringLiteral("Form3"));
+  setWindowTitle(options_.mode == Mode::List ? QStringLiteral("一覧印刷") : QStringLiteral("詳細印刷"));
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);
+  setFont(font);
+
+  groupBox2_ = new QGroupBox(QStringLiteral("プリンター"), this);
+  groupBox2_->setObjectName(QStringLiteral("GroupBox2"));
+  label3_ = Caption(groupBox2_, "Label3", QString());
+  label5_ = Caption(groupBox2_, "Label5", QString());
+  label4_ = Caption(groupBox2_, "Label4", QString());
+  speedButton1_ = new QToolButton(groupBox2_);
+  speedButton1_->setObjectName(QStringLiteral("SpeedButton1"));
+  speedButton1_->setText(QStringLiteral("セットアップ"));
+  auto* printerLayout = new QGridLayout(groupBox2_);
+  printerLayout->addWidget(label3_, 0, 0, 1, 3);
+  printerLayout->addWidget(label5_, 1, 0);
+  printerLayout->addWidget(label4_, 1, 1);
+  printerLayout->addWidget(speedButton1_, 1, 2, Qt::AlignRight);
+
+  groupBox1_ = new QGroupBox(QStringLiteral("分割"), this);
+  groupBox1_->setObjectName(QStringLiteral("GroupBox1"));
+  upDown1_ = new QSpinBox(groupBox1_);
+  upDown1_->setObjectName(QStringLiteral("UpDown1"));
+  upDown1_->setRange(1, 16);
+  upDown1_->setValue(2);
+  // The edit box shows the up-down's value; only the arrows change it.
+  if (auto* edit1 = upDown1_->findChild<QLineEdit*>()) {
+    edit1->setObjectName(QStringLiteral("Edit1"));
+    edit1->setReadOnly(true);
+  }
+  edit2_ = ReadOnlyEdit(groupBox1_, "Edit2", QStringLiteral("4"));
+  edit3_ = ReadOnlyEdit(groupBox1_, "Edit3", QStringLiteral("1"));
+  auto* divisionLayout = new QGridLayout(groupBox1_);
+  divisionLayout->addWidget(Caption(groupBox1_, "Label1", QStringLiteral("横")), 0, 0);
+  divisionLayout->addWidget(upDown1_, 0, 1);
+  divisionLayout->addWidget(Caption(groupBox1_, "Label2", QStringLiteral("縦")), 0, 2);
+  divisionLayout->addWidget(edit2_, 0, 3);
+  divisionLayout->addWidget(Caption(groupBox1_, "Label6", QStringLiteral("全")), 1, 0);
+  divisionLayout->addWidget(edit3_, 1, 1);
+  divisionLayout->addWidget(Caption(groupBox1_, "Label7", QStringLiteral("ﾍﾟｰｼﾞ")), 1, 2);
+
+  radioGroup2_ = RadioGroup(this, "RadioGroup2", QStringLiteral("出力範囲"),
+                            {QStringLiteral("全体"), QStringLiteral("現画面")}, 0, rangeButtons_);
+  groupBox3_ = new QGroupBox(QStringLiteral("縮尺"), this);
+  groupBox3_->setObjectName(QStringLiteral("GroupBox3"));
+  comboBox1_ = new QComboBox(groupBox3_);
+  comboBox1_->setObjectName(QStringLiteral("ComboBox1"));
+  comboBox1_->addItem(QStringLiteral("用紙に合わせる"), 0);
+  for (const int scale : kPrintScales) comboBox1_->addItem(QStringLiteral("1:") + QString::number(scale), scale);
+  auto* scaleLayout = new QVBoxLayout(groupBox3_);
+  scaleLayout->addWidget(comboBox1_);
+
+  radioGroup1_ = RadioGroup(this, "RadioGroup1", QStringLiteral("色"),
+                            {QStringLiteral("カラー"), QStringLiteral("黒"), QStringLiteral("カラー反転")}, 1,
+                            colourButtons_);
+
+  button1_ = new QPushButton(QStringLiteral("印刷"), this);
+  button1_->setObjectName(QStringLiteral("Button1"));
+  button2_ = new QPushButton(QStringLiteral("中止"), this);
+  button2_->setObjectName(QStringLiteral("Button2"));
+  button2_->setAutoDefault(false);
+  progressBar1_ = new QProgressBar(this);
+  progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+  progressBar1_->setTextVisible(false);
+  progressBar1_->setValue(0);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(button1_);
+  buttons->addWidget(button2_);
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(groupBox1_);
+  // The range and the scale take the place of the division in detail mode.
+  auto* detail = new QVBoxLayout;
+  detail->addWidget(radioGroup2_);
+  detail->addWidget(groupBox3_);
+  middle->addLayout(detail);
+  middle->addWidget(radioGroup1_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(groupBox2_);
+  layout->addLayout(middle);
+  layout->addLayout(buttons);
+  layout->addWidget(progressBar1_);
+
+  if (options_.mode == Mode::List) {
+    radioGroup2_->hide();
+    groupBox3_->hide();
+  } else {
+    groupBox1_->hide();
+  }
+
+  connect(speedButton1_, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(upDown1_, &QSpinBox::valueChanged, this, [this] { UpDown1Click(); });
+  connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
+  FillPrinterInformation();
+}
+
+TForm3::~TForm3() = default;
+
+int TForm3::across() const { return upDown1_->value(); }
+int TForm3::down() const { return edit2_->text().toInt(); }
+int TForm3::pageTotal() const { return edit3_->text().toInt(); }
+
+void TForm3::FillPrinterInformation() {
+  if (options_.printer != nullptr) {
+    label3_->setText(PrinterNameOf(*options_.printer));
+    label5_->setText(GetPaperName(*options_.printer));
+    label4_->setText(IsPortrait(*options_.printer) ? QStringLiteral("縦") : QStringLiteral("横"));
+  }
+  UpDown1Click();
+}
+
+void TForm3::UpDown1Click() {
+  const int cellsDown = CellsDown(across(), label4_->text() == QStringLiteral("縦"));
+  edit2_->setText(QString::number(cellsDown));
+  edit3_->setText(QString::number(ListPageCount(options_.fileCount, across(), cellsDown)));
+}
+
+void TForm3::SpeedButton1Click() {
+  if (options_.printer == nullptr) return;
+  bool confirmed = false;
+  if (options_.setUp) {
+    confirmed = options_.setUp(*options_.printer);
+  } else {
+    QPageSetupDialog dialog(options_.printer, this);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    confirmed = dialog.exec() == QDialog::Accepted;
+  }
+  if (confirmed) FillPrinterInformation();
+}
+
+void TForm3::Button1Click() {
+  button1_->setEnabled(false);
+  if (options_.mode == Mode::List) {
+    ProgressBarIndicator progress(*progressBar1_);
+    if (options_.printAll) {
+      options_.printAll(across(), down(), std::max(0, colourButtons_->checkedId()), progress, &PrintContinue_);
+    }
+  } else if (options_.printZoom) {
+    options_.printZoom(std::max(0, rangeButtons_->checkedId()), std::max(0, colourButtons_->checkedId()),
+                       comboBox1_->currentData().toInt(), &PrintContinue_);
+  }
+  accept();
+}
+
+void TForm3::Button2Click() {
+  PrintContinue_ = false;
+  button1_->setEnabled(true);
+  reject();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/progress_indicator.h"
+
+#include <QDialog>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+// The print dialog "印刷" in its two modes: "一覧印刷" with the cell division,
+// "詳細印刷" with the range and scale. The printer's figures and the division
+// come from output/; the jobs themselves are the caller's.
+class TForm3 : public QDialog {
+  Q_OBJECT
+
+public:
+  enum class Mode { List, Detail };
+
+  struct Options {
+    Mode mode = Mode::List;
+    QPrinter* printer = nullptr;
+    int fileCount = 0;  // drawings in the file list
+    // The list print: cells across and down, colour mode, the dialog's bar
+    // and the stop flag.
+    std::function<void(int retu, int gyou, int cosw, ProgressIndicator& pg, bool* PrintContinue)> printAll;
+    // The detail print: range, colour mode, scale (0 fits) and the stop flag.
+    std::function<void(int hanisw, int cosw, int scale, bool* PrintContinue)> printZoom;
+    // Runs the page set-up over the printer; true when confirmed. Qt's page
+    // set-up dialog when empty.
+    std::function<bool(QPrinter&)> setUp;
+  };
+  explicit TForm3(const Options& options, QWidget* parent = nullptr);
+  ~TForm3() override;
+
+  // For the tests and the handlers.
+  int across() const;
+  int down() const;
+  int pageTotal() const;
+  bool printContinue() const { return PrintContinue_; }
+
+  void SpeedButton1Click();
+  void UpDown1Click();
+  void Button1Click();
+  void Button2Click();
+
+private:
+  // Printer name, paper, orientation and the division they imply.
+  void FillPrinterInformation();
+
+  Options options_;
+  bool PrintContinue_ = true;
+
+  QGroupBox* groupBox2_ = nullptr;
+  QLabel* label3_ = nullptr;
+  QLabel* label5_ = nullptr;
+  QLabel* label4_ = nullptr;
+  QToolButton* speedButton1_ = nullptr;
+  QGroupBox* groupBox1_ = nullptr;
+  QSpinBox* upDown1_ = nullptr;
+  QLineEdit* edit2_ = nullptr;
+  QLineEdit* edit3_ = nullptr;
+  QGroupBox* radioGroup2_ = nullptr;
+  QButtonGroup* rangeButtons_ = nullptr;
+  QGroupBox* groupBox3_ = nullptr;
+  QComboBox* comboBox1_ = nullptr;
+  QGroupBox* radioGroup1_ = nullptr;
+  QButtonGroup* colourButtons_ = nullptr;
+  QPushButton* button1_ = nullptr;
+  QPushButton* button2_ = nullptr;
+  QProgressBar* progressBar1_ = nullptr;
+};
