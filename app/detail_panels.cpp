@@ -177,22 +177,22 @@ void TForm1::comboBox1Change(int index) {
 void TForm1::pageControl1Change(int index) {
   crosshairShown_ = false;
   if (index == 1) {
-    action(QStringLiteral("N13"))->setEnabled(false);
+    showPageCommands(1);
     if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
     speedButton1_->setText(view_.MonochromeMode ? QStringLiteral("カラー表示") : QStringLiteral("モノクロ表示"));
-    action(QStringLiteral("N24"))->setEnabled(true);
-    action(QStringLiteral("WMF1"))->setEnabled(true);
-    action(QStringLiteral("CodePage1"))->setEnabled(true);
     image1_->setFocus();  // the view's keys work at once
     return;
   }
   if (index == 0) {
     panel3_->setVisible(false);
     for (const int panel : {3, 0, 1, 2}) statusPanels_[panel]->clear();
-    action(QStringLiteral("N13"))->setEnabled(true);
-    action(QStringLiteral("N24"))->setEnabled(false);
-    action(QStringLiteral("WMF1"))->setEnabled(false);
-    action(QStringLiteral("CodePage1"))->setEnabled(false);
+    showPageCommands(0);
     makeThumbnailsIfStale();
   }
+}
+
+void TForm1::showPageCommands(int index) {
+  const bool detail = index == 1;
+  action(QStringLiteral("N13"))->setEnabled(!detail);
+  for (const char* name : {"N24", "WMF1", "CodePage1"}) action(QString::fromLatin1(name))->setEnabled(detail);
 }

@@ -303,6 +303,7 @@ void TForm1::ShowDrawingFile(const QString& path) {
   placeholderShown_ = false;
   pick_ = {};
   pageControl1_->setCurrentIndex(1);
+  showPageCommands(1);  // a drop or the command line turns the page quietly
   if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
   const int w = std::max(1, image1_->width());
   const int h = std::max(1, image1_->height());

@@ -181,6 +181,8 @@ private:
   void jumpToText(int index);
   void comboBox1Change(int index);
   void pageControl1Change(int index);
+  // The menu commands of a page: also when the page was changed quietly.
+  void showPageCommands(int index);
   void showAboutBox();
 
   // The text encoding the user chose per drawing (detail_encoding.cpp).

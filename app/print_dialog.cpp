@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -181,8 +181,11 @@ void TForm3::SpeedButton1Click() {
   if (options_.setUp) {
     confirmed = options_.setUp(*options_.printer);
   } else {
-    QPageSetupDialog dialog(options_.printer, this);
+    // The printer, its paper and orientation, or a PDF file instead of a
+    // printer: a machine without printers can still print to a file.
+    QPrintDialog dialog(options_.printer, this);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     confirmed = dialog.exec() == QDialog::Accepted;
   }
   if (confirmed) FillPrinterInformation();

@@ -127,6 +127,9 @@ TEST(CommandLine, AFolderIsListedAndADrawingOpened) {
   EXPECT_EQ(second.shownName(), QStringLiteral("b.dxf"));
   EXPECT_EQ(second.grid()->currentRow(), 1);
   EXPECT_GT(second.litPixels(), 200);
+  // The detail page's commands are there at once, not only after switching pages.
+  for (const char* name : {"N24", "WMF1", "CodePage1"}) EXPECT_TRUE(second.action(name)->isEnabled()) << name;
+  EXPECT_FALSE(second.action("N13")->isEnabled());
 }
 
 }  // namespace
