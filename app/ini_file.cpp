@@ -31,7 +31,16 @@ QString Stored(const QString& value) {
 IniFile::IniFile(QString path) : path_(std::move(path)) {
   QFile file(path_);
   if (!file.open(QIODevice::ReadOnly)) return;
-  QByteArray bytes = file.readAll();
+  parse(file.readAll());
+}
+
+IniFile IniFile::FromBytes(const QByteArray& bytes) {
+  IniFile ini;
+  ini.parse(bytes);
+  return ini;
+}
+
+void IniFile::parse(QByteArray bytes) {
   if (bytes.startsWith(kByteOrderMark)) {
     byteOrderMark_ = true;
     bytes.remove(0, kByteOrderMark.size());
@@ -143,13 +152,18 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
   writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::save() const {
+QByteArray IniFile::toBytes() const {
   const QByteArray lineEnd = lineEnd_.toLatin1();
   QByteArray bytes;
   if (byteOrderMark_) bytes += kByteOrderMark;
   for (const Line& line : lines_) bytes += line.raw + lineEnd;
+  return bytes;
+}
+
+bool IniFile::save() const {
+  if (path_.isEmpty()) return false;
   QSaveFile file(path_);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(bytes);
+  file.write(toBytes());
   return file.commit();
 }

@@ -29,8 +29,9 @@ QString SettingsFilePath() {
   return SettingsFolder(QCoreApplication::applicationDirPath()) + QLatin1Char('/') + kFileName;
 }
 
-KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath) {
-  const IniFile ini(path);
+namespace {
+
+KorvaleSettings SettingsOf(const IniFile& ini, int defaultLeft, int defaultTop, const QString& defaultShellPath) {
   KorvaleSettings s;
   s.Left = ini.readInteger(kForm, QStringLiteral("Left"), defaultLeft);
   s.Top = ini.readInteger(kForm, QStringLiteral("Top"), defaultTop);
@@ -57,8 +58,7 @@ KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTo
   return s;
 }
 
-bool WriteSettings(const QString& path, const KorvaleSettings& s) {
-  IniFile ini(path);
+void WriteInto(IniFile& ini, const KorvaleSettings& s) {
   ini.writeInteger(kForm, QStringLiteral("Left"), s.Left);
   ini.writeInteger(kForm, QStringLiteral("Top"), s.Top);
   ini.writeString(QStringLiteral("Shell"), QStringLiteral("Path"), s.ShellPath);
@@ -80,7 +80,29 @@ bool WriteSettings(const QString& path, const KorvaleSettings& s) {
   ini.writeInteger(kForm, QStringLiteral("Width"), s.Width);
   ini.writeInteger(kForm, QStringLiteral("Height"), s.Height);
   ini.writeBool(kForm, QStringLiteral("Maximized"), s.Maximized);
+}
+
+}  // namespace
+
+KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath) {
+  return SettingsOf(IniFile(path), defaultLeft, defaultTop, defaultShellPath);
+}
+
+KorvaleSettings ReadSettingsFromBytes(const QByteArray& bytes, int defaultLeft, int defaultTop,
+                                      const QString& defaultShellPath) {
+  return SettingsOf(IniFile::FromBytes(bytes), defaultLeft, defaultTop, defaultShellPath);
+}
+
+bool WriteSettings(const QString& path, const KorvaleSettings& s) {
+  IniFile ini(path);
+  WriteInto(ini, s);
   return ini.save();
+}
+
+QByteArray WriteSettingsToBytes(const QByteArray& before, const KorvaleSettings& s) {
+  IniFile ini = IniFile::FromBytes(before);
+  WriteInto(ini, s);
+  return ini.toBytes();
 }
 
 QString DwgBltModeCaption(int bltMode) {

@@ -1,5 +1,6 @@
 #include "browser/thumbnail_cache.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,14 @@ bool SaveThumbnailCache(const QImage& picture, const QString& cachePath, CacheDe
 
 QImage LoadThumbnailCache(const QString& cachePath) {
   QImageReader reader(cachePath, "BMP");
+  return reader.read();
+}
+
+QImage LoadThumbnailCacheFromBytes(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+  QImageReader reader(&buffer, "BMP");
   return reader.read();
 }
 

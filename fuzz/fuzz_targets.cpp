@@ -3,6 +3,8 @@
 #include "app/settings_file.h"
 #include "browser/dwg_image.h"
 #include "browser/dwg_thumbnail.h"
+#include "browser/thumbnail_cache.h"
+#include "browser/thumbnail_cells.h"
 #include "model/dxf_reader.h"
 #include "model/header_probes.h"
 #include "model/unicode_escapes.h"
@@ -15,7 +17,9 @@
 #include "render/text_layout.h"
 #include "render/view.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QString>
 #include <QTemporaryFile>
 #include <cstdlib>
@@ -39,6 +43,23 @@ private:
   bool ok_ = false;
 };
 
+// The input without a copy; it lives as long as the call.
+QByteArray Bytes(const std::uint8_t* data, std::size_t size) {
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// Painting needs a GUI application (fonts); the fuzz programs and the tests
+// have none of their own, so the first painting target makes one, off screen.
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "korvale-fuzz";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* const application = new QGuiApplication(argc, argv);
+  (void)application;
+}
+
 // A broken promise of the code under test: the fuzzer reports it as a crash.
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -47,17 +68,16 @@ void Require(bool condition) {
 }  // namespace
 
 void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
-  const InputFile input(data, size);
-  if (!input.ok()) return;
+  const QByteArray bytes = Bytes(data, size);
   QString version;
-  ProbeAcadVer(input.path(), version);
+  ProbeAcadVerIn(bytes, version);
   DrawingModel model;
   RecordingMessageBoxes messages;
   StoredProgress progress;
   QString errorReport;
   QString readVersion;
-  ReadDxf(model, input.path(), &progress, messages, WindowParent::MainWindow, errorReport,
-          EncodingForVersion(version), readVersion);
+  ReadDxfBytes(model, bytes, QStringLiteral("fuzz.dxf"), &progress, messages, WindowParent::MainWindow, errorReport,
+               EncodingForVersion(version), readVersion);
   // A small budget: the point is that expansion stops, not how far it gets.
   PrepareHooks hooks;
   hooks.expansionBudget = 200'000;
@@ -94,18 +114,12 @@ void FuzzTextDecoders(const std::uint8_t* data, std::size_t size) {
 }
 
 void FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
-  const InputFile input(data, size);
-  if (!input.ok()) return;
-  const QString path = input.path();
-  const KorvaleSettings first = ReadSettings(path, 10, 20, QStringLiteral("/home"));
-  if (!WriteSettings(path, first)) return;
-  const KorvaleSettings second = ReadSettings(path, 10, 20, QStringLiteral("/home"));
+  const QByteArray before = Bytes(data, size);
+  const KorvaleSettings first = ReadSettingsFromBytes(before, 10, 20, QStringLiteral("/home"));
+  const QByteArray after = WriteSettingsToBytes(before, first);
+  const KorvaleSettings second = ReadSettingsFromBytes(after, 10, 20, QStringLiteral("/home"));
   Require(first == second);
   // Lines the program does not own come through a write untouched.
-  QFile written(path);
-  Require(written.open(QIODevice::ReadOnly));
-  const QByteArray after = written.readAll();
-  const QByteArray before(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   for (const QByteArray& line : before.split('\n')) {
     const QByteArray trimmed = line.trimmed();
     if (trimmed.startsWith(';') && !trimmed.contains('\r') && !trimmed.contains('\0')) Require(after.contains(trimmed));
@@ -113,7 +127,7 @@ void FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
 }
 
 void FuzzDwgPreview(const std::uint8_t* data, std::size_t size) {
-  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QByteArray bytes = Bytes(data, size);
   QImage preview;
   try {
     GetDwgThumbnailFromBytes(bytes, preview);
@@ -122,4 +136,40 @@ void FuzzDwgPreview(const std::uint8_t* data, std::size_t size) {
   }
   QImage target(200, 136, QImage::Format_RGB32);
   FitPreview(preview, target, qRgb(0, 0, 0), StretchMode::WhiteWins, true);
+}
+
+void FuzzThumbnailCache(const std::uint8_t* data, std::size_t size) {
+  EnsureGuiApplication();
+  TDxfbmp item;
+  item.bmp = LoadThumbnailCacheFromBytes(Bytes(data, size));
+  // A file that cannot be loaded ends the list's build; there is nothing to paint.
+  if (item.bmp.isNull()) return;
+  item.name = QStringLiteral("/drawings/plan.dxf");
+  item.imgFlag = true;
+  const QSize cell(200, 160);
+  QImage grid(cell, QImage::Format_RGB32);
+  QPainter painter(&grid);
+  PaintThumbnailCell(painter, QRect(QPoint(0, 0), cell), &item, true, cell);
+}
+
+namespace {
+
+const FuzzTarget kFuzzTargets[] = {
+    {"dxf_reader", FuzzDxfReader},
+    {"header_probes", FuzzHeaderProbes},
+    {"text_decoders", FuzzTextDecoders},
+    {"settings_file", FuzzSettingsFile},
+    {"dwg_preview", FuzzDwgPreview},
+    {"thumbnail_cache", FuzzThumbnailCache},
+};
+
+}  // namespace
+
+std::span<const FuzzTarget> FuzzTargets() { return kFuzzTargets; }
+
+FuzzFunction FindFuzzTarget(std::string_view name) {
+  for (const FuzzTarget& target : kFuzzTargets) {
+    if (name == target.name) return target.run;
+  }
+  return nullptr;
 }
