@@ -51,6 +51,8 @@ void IniFile::parse(QByteArray bytes) {
   // Keys before any section are kept but never read, as INI readers do.
   QString current;
   bool inSection = false;
+  // Room for the keys a write of the settings adds, so that it does not regrow the list.
+  lines_.reserve(rawLines.size() + 32);
   for (QByteArray raw : rawLines) {
     if (raw.endsWith('\r')) raw.chop(1);
     Line line;

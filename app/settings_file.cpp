@@ -12,7 +12,14 @@ namespace {
 const QString kForm = QStringLiteral("Form");
 const QString kFileName = QStringLiteral("Korvale2025.ini");
 
-QString HistoryKey(int slot) { return QStringLiteral("Path") + QString::number(slot); }
+const QString& HistoryKey(int slot) {
+  static const QStringList keys = [] {
+    QStringList names;
+    for (int i = 0; i < kHistorySlots; ++i) names.push_back(QStringLiteral("Path") + QString::number(i));
+    return names;
+  }();
+  return keys[slot];
+}
 
 }  // namespace
 
