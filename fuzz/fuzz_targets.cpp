@@ -22,7 +22,23 @@
 #include <QPainter>
 #include <QString>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <utility>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVALE_FUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVALE_FUZZ_ASAN 1
+#endif
+#ifdef KORVALE_FUZZ_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -48,16 +64,62 @@ QByteArray Bytes(const std::uint8_t* data, std::size_t size) {
   return QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
+// Qt's warnings about damaged pictures would be printed for every input.
+void QuietQt() {
+  static const bool quiet = [] {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return true;
+  }();
+  (void)quiet;
+}
+
 // Painting needs a GUI application (fonts); the fuzz programs and the tests
 // have none of their own, so the first painting target makes one, off screen.
+// Fontconfig keeps a little memory it never frees; it is made here, once,
+// outside the leak checker's sight.
 void EnsureGuiApplication() {
+  QuietQt();
   if (QCoreApplication::instance()) return;
+#ifdef KORVALE_FUZZ_ASAN
+  __lsan_disable();
+#endif
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "korvale-fuzz";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication* const application = new QGuiApplication(argc, argv);
-  (void)application;
+  new QGuiApplication(argc, argv);  // QCoreApplication::instance() from now on
+  QImage warm(8, 8, QImage::Format_RGB32);
+  QPainter painter(&warm);
+  painter.drawText(0, 8, QStringLiteral("a"));
+  painter.end();
+#ifdef KORVALE_FUZZ_ASAN
+  __lsan_enable();
+#endif
+}
+
+// Qt's picture readers are not instrumented, so the fuzzer cannot tell inputs
+// apart by what they make of them. Each kind of outcome (pixel format, size
+// and colour count by powers of two) is given a function of its own here.
+volatile std::size_t lastOutcome = 0;
+template <std::size_t N>
+[[gnu::noinline]] void Outcome() {
+  lastOutcome = N;
+}
+constexpr std::size_t kOutcomes = 96;
+constexpr auto kOutcomeMarks = []<std::size_t... I>(std::index_sequence<I...>) {
+  return std::array<void (*)(), sizeof...(I)>{&Outcome<I>...};
+}(std::make_index_sequence<kOutcomes>{});
+
+void NoteOutcome(const QImage& picture) {
+  const auto powerOfTwo = [](int value) {
+    return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(std::max(value, 0))));
+  };
+  kOutcomeMarks[std::min<std::size_t>(static_cast<std::size_t>(picture.format()), 39)]();
+  kOutcomeMarks[40 + std::min<std::size_t>(powerOfTwo(picture.width()), 15)]();
+  kOutcomeMarks[56 + std::min<std::size_t>(powerOfTwo(picture.height()), 15)]();
+  kOutcomeMarks[72 + std::min<std::size_t>(powerOfTwo(picture.colorCount()), 9)]();
+  kOutcomeMarks[82 + std::min<std::size_t>(powerOfTwo(picture.depth()), 6)]();
+  if (picture.hasAlphaChannel()) kOutcomeMarks[89]();
 }
 
 // A broken promise of the code under test: the fuzzer reports it as a crash.
@@ -127,6 +189,7 @@ void FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
 }
 
 void FuzzDwgPreview(const std::uint8_t* data, std::size_t size) {
+  QuietQt();
   const QByteArray bytes = Bytes(data, size);
   QImage preview;
   try {
@@ -134,6 +197,7 @@ void FuzzDwgPreview(const std::uint8_t* data, std::size_t size) {
   } catch (const SilentAbort&) {
     return;
   }
+  NoteOutcome(preview);
   QImage target(200, 136, QImage::Format_RGB32);
   FitPreview(preview, target, qRgb(0, 0, 0), StretchMode::WhiteWins, true);
 }
@@ -144,6 +208,7 @@ void FuzzThumbnailCache(const std::uint8_t* data, std::size_t size) {
   item.bmp = LoadThumbnailCacheFromBytes(Bytes(data, size));
   // A file that cannot be loaded ends the list's build; there is nothing to paint.
   if (item.bmp.isNull()) return;
+  NoteOutcome(item.bmp);
   item.name = QStringLiteral("/drawings/plan.dxf");
   item.imgFlag = true;
   const QSize cell(200, 160);
