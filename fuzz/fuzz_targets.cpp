@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSet>
 #include <QString>
 #include <QTemporaryFile>
 #include <algorithm>
@@ -181,10 +182,13 @@ void FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
   const QByteArray after = WriteSettingsToBytes(before, first);
   const KorvaleSettings second = ReadSettingsFromBytes(after, 10, 20, QStringLiteral("/home"));
   Require(first == second);
-  // Lines the program does not own come through a write untouched.
+  // Lines the program does not own come through a write untouched. (Looked up
+  // whole: searching the written text for a line of megabytes takes hours.)
+  QSet<QByteArray> written;
+  for (const QByteArray& line : after.split('\n')) written.insert(line.trimmed());
   for (const QByteArray& line : before.split('\n')) {
     const QByteArray trimmed = line.trimmed();
-    if (trimmed.startsWith(';') && !trimmed.contains('\r') && !trimmed.contains('\0')) Require(after.contains(trimmed));
+    if (trimmed.startsWith(';') && !trimmed.contains('\r') && !trimmed.contains('\0')) Require(written.contains(trimmed));
   }
 }
 

@@ -133,9 +133,12 @@ const MadeInput kMadeInputs[] = {
     {"settings_file", "lines_of_ten_megabytes", SettingsLinesOfTenMegabytes},
 };
 
-class MadeRegression : public testing::TestWithParam<MadeInput> {};
+// Printed as its target and name when a test names it.
+[[maybe_unused]] void PrintTo(const MadeInput& input, std::ostream* out) { *out << input.target << "/" << input.name; }
 
-TEST_P(MadeRegression, RunsThroughItsTarget) {
+class FuzzMadeRegression : public testing::TestWithParam<MadeInput> {};
+
+TEST_P(FuzzMadeRegression, RunsThroughItsTarget) {
   const MadeInput& input = GetParam();
   const std::string bytes = input.make();
   const FuzzFunction run = FindFuzzTarget(input.target);
@@ -143,7 +146,7 @@ TEST_P(MadeRegression, RunsThroughItsTarget) {
   run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Made, MadeRegression, testing::ValuesIn(kMadeInputs),
+INSTANTIATE_TEST_SUITE_P(Made, FuzzMadeRegression, testing::ValuesIn(kMadeInputs),
                          [](const testing::TestParamInfo<MadeInput>& info) {
                            return std::string(info.param.target) + "_" + info.param.name;
                          });
