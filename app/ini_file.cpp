@@ -9,20 +9,18 @@ const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool IsQuoted(const QString& text) {
-  return text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"'));
-}
+bool IsQuoted(QStringView text) { return text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'); }
 
 // The value of a key line: trimmed, less one pair of surrounding double quotes.
-QString ValueOf(const QString& line) {
-  const QString value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+QStringView ValueOf(QStringView line) {
+  const QStringView value = line.mid(line.indexOf(u'=') + 1).trimmed();
   return IsQuoted(value) ? value.mid(1, value.size() - 2) : value;
 }
 
 // Quotes a value that reading would otherwise change (surrounding spaces or
 // quotes of its own), so that it reads back as it was written.
 QString Stored(const QString& value) {
-  if (value.trimmed() != value || IsQuoted(value)) return QLatin1Char('"') + value + QLatin1Char('"');
+  if (QStringView(value).trimmed().size() != value.size() || IsQuoted(value)) return QLatin1Char('"') + value + QLatin1Char('"');
   return value;
 }
 
@@ -31,32 +29,49 @@ QString Stored(const QString& value) {
 IniFile::IniFile(QString path) : path_(std::move(path)) {
   QFile file(path_);
   if (!file.open(QIODevice::ReadOnly)) return;
-  QByteArray bytes = file.readAll();
+  parse(file.readAll());
+}
+
+IniFile IniFile::FromBytes(const QByteArray& bytes) {
+  IniFile ini;
+  ini.parse(bytes);
+  return ini;
+}
+
+void IniFile::parse(QByteArray bytes) {
   if (bytes.startsWith(kByteOrderMark)) {
     byteOrderMark_ = true;
     bytes.remove(0, kByteOrderMark.size());
   }
   if (bytes.contains("\r\n")) lineEnd_ = QStringLiteral("\r\n");
-  QList<QByteArray> rawLines = bytes.split('\n');
-  if (bytes.endsWith('\n')) rawLines.removeLast();
+  // The lines between line feeds; a final line feed ends the last line, it
+  // does not start another (an empty file is one empty line).
+  const qsizetype count = bytes.count('\n') + (bytes.endsWith('\n') ? 0 : 1);
   // Keys before any section are kept but never read, as INI readers do.
   QString current;
   bool inSection = false;
-  for (QByteArray raw : rawLines) {
-    if (raw.endsWith('\r')) raw.chop(1);
+  // Room for the keys a write of the settings adds, so that it does not regrow the list.
+  lines_.reserve(count + 32);
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < count; ++i) {
+    qsizetype end = bytes.indexOf('\n', from);
+    if (end < 0) end = bytes.size();
+    qsizetype length = end - from;
+    if (length > 0 && bytes[from + length - 1] == '\r') --length;
     Line line;
-    line.text = QString::fromUtf8(raw);
-    const QString trimmed = line.text.trimmed();
-    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-      current = trimmed.mid(1, trimmed.size() - 2).trimmed();
+    line.raw = bytes.sliced(from, length);
+    from = end + 1;
+    line.text = QString::fromUtf8(line.raw);
+    const QStringView trimmed = QStringView(line.text).trimmed();
+    if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+      current = trimmed.mid(1, trimmed.size() - 2).trimmed().toString();
       inSection = true;
       line.isHeader = true;
       line.section = current;
-    } else if (inSection && !trimmed.startsWith(QLatin1Char(';')) && trimmed.indexOf(QLatin1Char('=')) > 0) {
+    } else if (inSection && !trimmed.startsWith(u';') && trimmed.indexOf(u'=') > 0) {
       line.section = current;
-      line.key = trimmed.left(trimmed.indexOf(QLatin1Char('='))).trimmed();
+      line.key = trimmed.left(trimmed.indexOf(u'=')).trimmed().toString();
     }
-    line.raw = raw;
     lines_.push_back(std::move(line));
   }
 }
@@ -64,7 +79,7 @@ IniFile::IniFile(QString path) : path_(std::move(path)) {
 qsizetype IniFile::find(const QString& section, const QString& key) const {
   for (qsizetype i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
-    if (!line.isHeader && !line.key.isEmpty() && SameName(line.section, section) && SameName(line.key, key)) return i;
+    if (!line.isHeader && !line.key.isEmpty() && SameName(line.key, key) && SameName(line.section, section)) return i;
   }
   return -1;
 }
@@ -76,7 +91,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
   if (at < 0) return fallback;
   // A carriage return inside a line (only LF ends lines here) reads as the
   // space that writing would make of it, so a value reads back as written.
-  QString value = ValueOf(lines_[at].text);
+  QString value = ValueOf(lines_[at].text).toString();
   value.replace(QLatin1Char('\r'), QLatin1Char(' '));
   return value;
 }
@@ -143,13 +158,18 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
   writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::save() const {
+QByteArray IniFile::toBytes() const {
   const QByteArray lineEnd = lineEnd_.toLatin1();
   QByteArray bytes;
   if (byteOrderMark_) bytes += kByteOrderMark;
   for (const Line& line : lines_) bytes += line.raw + lineEnd;
+  return bytes;
+}
+
+bool IniFile::save() const {
+  if (path_.isEmpty()) return false;
   QSaveFile file(path_);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(bytes);
+  file.write(toBytes());
   return file.commit();
 }

@@ -14,6 +14,8 @@
 class IniFile {
 public:
   explicit IniFile(QString path);
+  // The file's content already in memory; save() then has no file to write.
+  static IniFile FromBytes(const QByteArray& bytes);
 
   QString readString(const QString& section, const QString& key, const QString& fallback) const;
   // A value that is not a decimal integer (after an optional sign) gives the fallback.
@@ -27,6 +29,8 @@ public:
   void writeBool(const QString& section, const QString& key, bool value);
   // Writes the file through a temporary file, so a failure never leaves half a file.
   bool save() const;
+  // The file's content as save() writes it.
+  QByteArray toBytes() const;
 
 private:
   // One line of the file as it was read (or written), with what it means.
@@ -37,6 +41,8 @@ private:
     QString key;      // empty unless this is a key line inside a section
     bool isHeader = false;
   };
+  IniFile() = default;
+  void parse(QByteArray bytes);
   // The index of the key's line, or -1.
   qsizetype find(const QString& section, const QString& key) const;
 

@@ -12,7 +12,14 @@ namespace {
 const QString kForm = QStringLiteral("Form");
 const QString kFileName = QStringLiteral("Korvale2025.ini");
 
-QString HistoryKey(int slot) { return QStringLiteral("Path") + QString::number(slot); }
+const QString& HistoryKey(int slot) {
+  static const QStringList keys = [] {
+    QStringList names;
+    for (int i = 0; i < kHistorySlots; ++i) names.push_back(QStringLiteral("Path") + QString::number(i));
+    return names;
+  }();
+  return keys[slot];
+}
 
 }  // namespace
 
@@ -32,8 +39,9 @@ QString SettingsFilePath() {
   return SettingsFolder(QCoreApplication::applicationDirPath()) + QLatin1Char('/') + kFileName;
 }
 
-KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath) {
-  const IniFile ini(path);
+namespace {
+
+KorvaleSettings SettingsOf(const IniFile& ini, int defaultLeft, int defaultTop, const QString& defaultShellPath) {
   KorvaleSettings s;
   s.Left = ini.readInteger(kForm, QStringLiteral("Left"), defaultLeft);
   s.Top = ini.readInteger(kForm, QStringLiteral("Top"), defaultTop);
@@ -60,8 +68,7 @@ KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTo
   return s;
 }
 
-bool WriteSettings(const QString& path, const KorvaleSettings& s) {
-  IniFile ini(path);
+void WriteInto(IniFile& ini, const KorvaleSettings& s) {
   ini.writeInteger(kForm, QStringLiteral("Left"), s.Left);
   ini.writeInteger(kForm, QStringLiteral("Top"), s.Top);
   ini.writeString(QStringLiteral("Shell"), QStringLiteral("Path"), s.ShellPath);
@@ -83,7 +90,29 @@ bool WriteSettings(const QString& path, const KorvaleSettings& s) {
   ini.writeInteger(kForm, QStringLiteral("Width"), s.Width);
   ini.writeInteger(kForm, QStringLiteral("Height"), s.Height);
   ini.writeBool(kForm, QStringLiteral("Maximized"), s.Maximized);
+}
+
+}  // namespace
+
+KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath) {
+  return SettingsOf(IniFile(path), defaultLeft, defaultTop, defaultShellPath);
+}
+
+KorvaleSettings ReadSettingsFromBytes(const QByteArray& bytes, int defaultLeft, int defaultTop,
+                                      const QString& defaultShellPath) {
+  return SettingsOf(IniFile::FromBytes(bytes), defaultLeft, defaultTop, defaultShellPath);
+}
+
+bool WriteSettings(const QString& path, const KorvaleSettings& s) {
+  IniFile ini(path);
+  WriteInto(ini, s);
   return ini.save();
+}
+
+QByteArray WriteSettingsToBytes(const QByteArray& before, const KorvaleSettings& s) {
+  IniFile ini = IniFile::FromBytes(before);
+  WriteInto(ini, s);
+  return ini.toBytes();
 }
 
 QString DwgBltModeCaption(int bltMode) {

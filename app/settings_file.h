@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -47,10 +48,16 @@ QString SettingsFilePath();
 // the centred window position the caller works out.
 KorvaleSettings ReadSettings(const QString& path, int defaultLeft, int defaultTop, const QString& defaultShellPath);
 
+// The same on the file's content already in memory.
+KorvaleSettings ReadSettingsFromBytes(const QByteArray& bytes, int defaultLeft, int defaultTop,
+                                      const QString& defaultShellPath);
+
 // Writes the keys in the order the file has always had them, then Width,
 // Height and Maximized; other keys of the file (Panel4Height, Panel3Width)
 // stay as they were.
 bool WriteSettings(const QString& path, const KorvaleSettings& settings);
+// What writing makes of a file whose content was `before`.
+QByteArray WriteSettingsToBytes(const QByteArray& before, const KorvaleSettings& settings);
 
 // Menu captions and check marks that follow from settings.
 QString DwgBltModeCaption(int bltMode);

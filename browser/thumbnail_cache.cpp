@@ -1,5 +1,6 @@
 #include "browser/thumbnail_cache.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -71,9 +72,40 @@ bool SaveThumbnailCache(const QImage& picture, const QString& cachePath, CacheDe
   return out.commit();
 }
 
+namespace {
+
+// A damaged bitmap can hold pixels that name colours past the end of its
+// palette, and painting such a picture reads past the palette (and may crash).
+// Every index a pixel can hold gets a colour: black, as Qt's conversions use.
+QImage WithEveryIndexColoured(QImage picture) {
+  const bool mono = picture.format() == QImage::Format_Mono || picture.format() == QImage::Format_MonoLSB;
+  const int indices = picture.format() == QImage::Format_Indexed8 ? 256 : mono ? 2 : 0;
+  if (picture.colorCount() < indices) {
+    QList<QRgb> table = picture.colorTable();
+    while (table.size() < indices) table.push_back(qRgb(0, 0, 0));
+    picture.setColorTable(table);
+  }
+  return picture;
+}
+
+QImage ReadCacheBitmap(QIODevice* device) {
+  QImageReader reader(device, "BMP");
+  return WithEveryIndexColoured(reader.read());
+}
+
+}  // namespace
+
 QImage LoadThumbnailCache(const QString& cachePath) {
-  QImageReader reader(cachePath, "BMP");
-  return reader.read();
+  QFile file(cachePath);
+  if (!file.open(QIODevice::ReadOnly)) return QImage();
+  return ReadCacheBitmap(&file);
+}
+
+QImage LoadThumbnailCacheFromBytes(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+  return ReadCacheBitmap(&buffer);
 }
 
 void SaveThumbnailCaches(const std::vector<TDxfbmp>& items, MessageBoxes& messages, const StatusText& status) {

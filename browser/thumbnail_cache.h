@@ -34,6 +34,8 @@ CacheDepth CacheDepthFor(const QString& drawingPath);
 bool SaveThumbnailCache(const QImage& picture, const QString& cachePath, CacheDepth depth);
 // Reads one back; a null image when the file cannot be loaded.
 QImage LoadThumbnailCache(const QString& cachePath);
+// The same on a cache file's content already in memory.
+QImage LoadThumbnailCacheFromBytes(const QByteArray& bytes);
 
 // The commands of the "一括処理" menu that write and delete cache files. They
 // ask their questions and show their messages (caption "Korvale2025") and

@@ -3,6 +3,8 @@
 #include "app/settings_file.h"
 #include "browser/dwg_image.h"
 #include "browser/dwg_thumbnail.h"
+#include "browser/thumbnail_cache.h"
+#include "browser/thumbnail_cells.h"
 #include "model/dxf_reader.h"
 #include "model/header_probes.h"
 #include "model/unicode_escapes.h"
@@ -15,10 +17,29 @@
 #include "render/text_layout.h"
 #include "render/view.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSet>
 #include <QString>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
+#include <utility>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVALE_FUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVALE_FUZZ_ASAN 1
+#endif
+#ifdef KORVALE_FUZZ_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -39,6 +60,69 @@ private:
   bool ok_ = false;
 };
 
+// The input without a copy; it lives as long as the call.
+QByteArray Bytes(const std::uint8_t* data, std::size_t size) {
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// Qt's warnings about damaged pictures would be printed for every input.
+void QuietQt() {
+  static const bool quiet = [] {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return true;
+  }();
+  (void)quiet;
+}
+
+// Painting needs a GUI application (fonts); the fuzz programs and the tests
+// have none of their own, so the first painting target makes one, off screen.
+// Fontconfig keeps a little memory it never frees; it is made here, once,
+// outside the leak checker's sight.
+void EnsureGuiApplication() {
+  QuietQt();
+  if (QCoreApplication::instance()) return;
+#ifdef KORVALE_FUZZ_ASAN
+  __lsan_disable();
+#endif
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "korvale-fuzz";
+  static char* argv[] = {name, nullptr};
+  new QGuiApplication(argc, argv);  // QCoreApplication::instance() from now on
+  QImage warm(8, 8, QImage::Format_RGB32);
+  QPainter painter(&warm);
+  painter.drawText(0, 8, QStringLiteral("a"));
+  painter.end();
+#ifdef KORVALE_FUZZ_ASAN
+  __lsan_enable();
+#endif
+}
+
+// Qt's picture readers are not instrumented, so the fuzzer cannot tell inputs
+// apart by what they make of them. Each kind of outcome (pixel format, size
+// and colour count by powers of two) is given a function of its own here.
+volatile std::size_t lastOutcome = 0;
+template <std::size_t N>
+[[gnu::noinline]] void Outcome() {
+  lastOutcome = N;
+}
+constexpr std::size_t kOutcomes = 96;
+constexpr auto kOutcomeMarks = []<std::size_t... I>(std::index_sequence<I...>) {
+  return std::array<void (*)(), sizeof...(I)>{&Outcome<I>...};
+}(std::make_index_sequence<kOutcomes>{});
+
+void NoteOutcome(const QImage& picture) {
+  const auto powerOfTwo = [](int value) {
+    return static_cast<std::size_t>(std::bit_width(static_cast<unsigned>(std::max(value, 0))));
+  };
+  kOutcomeMarks[std::min<std::size_t>(static_cast<std::size_t>(picture.format()), 39)]();
+  kOutcomeMarks[40 + std::min<std::size_t>(powerOfTwo(picture.width()), 15)]();
+  kOutcomeMarks[56 + std::min<std::size_t>(powerOfTwo(picture.height()), 15)]();
+  kOutcomeMarks[72 + std::min<std::size_t>(powerOfTwo(picture.colorCount()), 9)]();
+  kOutcomeMarks[82 + std::min<std::size_t>(powerOfTwo(picture.depth()), 6)]();
+  if (picture.hasAlphaChannel()) kOutcomeMarks[89]();
+}
+
 // A broken promise of the code under test: the fuzzer reports it as a crash.
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -47,17 +131,16 @@ void Require(bool condition) {
 }  // namespace
 
 void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
-  const InputFile input(data, size);
-  if (!input.ok()) return;
+  const QByteArray bytes = Bytes(data, size);
   QString version;
-  ProbeAcadVer(input.path(), version);
+  ProbeAcadVerIn(bytes, version);
   DrawingModel model;
   RecordingMessageBoxes messages;
   StoredProgress progress;
   QString errorReport;
   QString readVersion;
-  ReadDxf(model, input.path(), &progress, messages, WindowParent::MainWindow, errorReport,
-          EncodingForVersion(version), readVersion);
+  ReadDxfBytes(model, bytes, QStringLiteral("fuzz.dxf"), &progress, messages, WindowParent::MainWindow, errorReport,
+               EncodingForVersion(version), readVersion);
   // A small budget: the point is that expansion stops, not how far it gets.
   PrepareHooks hooks;
   hooks.expansionBudget = 200'000;
@@ -94,32 +177,68 @@ void FuzzTextDecoders(const std::uint8_t* data, std::size_t size) {
 }
 
 void FuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
-  const InputFile input(data, size);
-  if (!input.ok()) return;
-  const QString path = input.path();
-  const KorvaleSettings first = ReadSettings(path, 10, 20, QStringLiteral("/home"));
-  if (!WriteSettings(path, first)) return;
-  const KorvaleSettings second = ReadSettings(path, 10, 20, QStringLiteral("/home"));
+  const QByteArray before = Bytes(data, size);
+  const KorvaleSettings first = ReadSettingsFromBytes(before, 10, 20, QStringLiteral("/home"));
+  const QByteArray after = WriteSettingsToBytes(before, first);
+  const KorvaleSettings second = ReadSettingsFromBytes(after, 10, 20, QStringLiteral("/home"));
   Require(first == second);
-  // Lines the program does not own come through a write untouched.
-  QFile written(path);
-  Require(written.open(QIODevice::ReadOnly));
-  const QByteArray after = written.readAll();
-  const QByteArray before(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  // Lines the program does not own come through a write untouched. (Looked up
+  // whole: searching the written text for a line of megabytes takes hours.)
+  QSet<QByteArray> written;
+  for (const QByteArray& line : after.split('\n')) written.insert(line.trimmed());
   for (const QByteArray& line : before.split('\n')) {
     const QByteArray trimmed = line.trimmed();
-    if (trimmed.startsWith(';') && !trimmed.contains('\r') && !trimmed.contains('\0')) Require(after.contains(trimmed));
+    if (trimmed.startsWith(';') && !trimmed.contains('\r') && !trimmed.contains('\0')) Require(written.contains(trimmed));
   }
 }
 
 void FuzzDwgPreview(const std::uint8_t* data, std::size_t size) {
-  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QuietQt();
+  const QByteArray bytes = Bytes(data, size);
   QImage preview;
   try {
     GetDwgThumbnailFromBytes(bytes, preview);
   } catch (const SilentAbort&) {
     return;
   }
+  NoteOutcome(preview);
   QImage target(200, 136, QImage::Format_RGB32);
   FitPreview(preview, target, qRgb(0, 0, 0), StretchMode::WhiteWins, true);
+}
+
+void FuzzThumbnailCache(const std::uint8_t* data, std::size_t size) {
+  EnsureGuiApplication();
+  TDxfbmp item;
+  item.bmp = LoadThumbnailCacheFromBytes(Bytes(data, size));
+  // A file that cannot be loaded ends the list's build; there is nothing to paint.
+  if (item.bmp.isNull()) return;
+  NoteOutcome(item.bmp);
+  item.name = QStringLiteral("/drawings/plan.dxf");
+  item.imgFlag = true;
+  const QSize cell(200, 160);
+  QImage grid(cell, QImage::Format_RGB32);
+  QPainter painter(&grid);
+  PaintThumbnailCell(painter, QRect(QPoint(0, 0), cell), &item, true, cell);
+}
+
+namespace {
+
+const FuzzTarget kFuzzTargets[] = {
+    {"dxf_reader", FuzzDxfReader},
+    {"header_probes", FuzzHeaderProbes},
+    {"text_decoders", FuzzTextDecoders},
+    {"settings_file", FuzzSettingsFile},
+    {"dwg_preview", FuzzDwgPreview},
+    {"thumbnail_cache", FuzzThumbnailCache},
+};
+
+}  // namespace
+
+std::span<const FuzzTarget> FuzzTargets() { return kFuzzTargets; }
+
+FuzzFunction FindFuzzTarget(std::string_view name) {
+  for (const FuzzTarget& target : kFuzzTargets) {
+    if (name == target.name) return target.run;
+  }
+  return nullptr;
 }

@@ -5,6 +5,24 @@
 // through the same functions, so a fixed fault stays fixed without clang.
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
+
+using FuzzFunction = void (*)(const std::uint8_t* data, std::size_t size);
+
+// One fuzz target: its name (the program is korvale_NAME_fuzz, its seeds are
+// in seeds/NAME, its findings in regressions/NAME) and what it does with an input.
+struct FuzzTarget {
+  const char* name;
+  FuzzFunction run;
+};
+
+// Every target, from the table at the end of fuzz_targets.cpp. A new target is
+// a function there and one line in that table: the build makes its program,
+// fuzz/run runs it and the tests replay its regressions.
+std::span<const FuzzTarget> FuzzTargets();
+// The target of that name; null when there is none.
+FuzzFunction FindFuzzTarget(std::string_view name);
 
 // Any bytes as a DXF file: probed, read, prepared and drawn, as opening a
 // drawing does.
@@ -20,3 +38,6 @@ void FuzzSettingsFile(const std::uint8_t* data, std::size_t size);
 // quietly, never allocating beyond what the input holds, and what it loads
 // must fit a cell.
 void FuzzDwgPreview(const std::uint8_t* data, std::size_t size);
+// Any bytes as a thumbnail cache file: loaded as the thumbnail list loads one
+// and painted into a cell, or refused as a file that cannot be loaded.
+void FuzzThumbnailCache(const std::uint8_t* data, std::size_t size);

@@ -65,6 +65,13 @@ DxfLineSource::DxfLineSource(int fd, bool skipUtf8Bom)
   buffer_[0] = '\n';
 }
 
+DxfLineSource::DxfLineSource(std::string_view bytes, bool skipUtf8Bom)
+    : buffer_(bytes.size() + kTail), end_(bytes.size()), eof_(true), bomPending_(false) {
+  std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+  buffer_[end_] = '\n';
+  if (skipUtf8Bom && bytes.substr(0, 3) == "\xEF\xBB\xBF") begin_ = 3;
+}
+
 DxfLineSource::~DxfLineSource() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -110,6 +117,7 @@ bool DxfLineSource::findLine(std::size_t from, std::size_t& lineEnd, std::size_t
     const std::size_t available = end_ - begin_;
     std::size_t pos = std::min(scanned, available);
     pos = static_cast<std::size_t>(ScanLineEnd(data + pos) - data);
+    if (pos - std::min(from, pos) > kMaxDxfLineLength) throw DxfLineTooLong();
     if (pos < available) {
       // A CR at the very end of the bytes read may be the first half of CR LF.
       if (data[pos] == '\r' && pos + 1 == available && !eof_) {
@@ -155,11 +163,11 @@ bool DxfLineSource::nextPair(std::string_view& codeText, std::string_view& value
   while (static_cast<unsigned char>(*p - '0') < 10) number = number * 10 + static_cast<std::uint32_t>(*p++ - '0');
   const bool plainNumber = p > digits && p - digits <= 9 && (*p == '\n' || *p == '\r');
   const char* const codeEndPtr = plainNumber ? p : ScanLineEnd(p);
-  if (codeEndPtr + 1 < dataEnd) {
+  if (codeEndPtr + 1 < dataEnd && static_cast<std::size_t>(codeEndPtr - base) <= kMaxDxfLineLength) {
     const char* valueBegin = codeEndPtr + 1;
     if (*codeEndPtr == '\r' && *valueBegin == '\n') ++valueBegin;
     const char* const valueEndPtr = ScanLineEnd(valueBegin);
-    if (valueEndPtr + 1 < dataEnd) {
+    if (valueEndPtr + 1 < dataEnd && static_cast<std::size_t>(valueEndPtr - valueBegin) <= kMaxDxfLineLength) {
       const char* next = valueEndPtr + 1;
       if (*valueEndPtr == '\r' && *next == '\n') ++next;
       if (plainNumber) {

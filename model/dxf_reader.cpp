@@ -75,6 +75,51 @@ TextEncoding EncodingForVersion(const QString& acadVer) {
              : TextEncoding::Utf8;
 }
 
+namespace {
+
+void ShowReadFailure(MessageBoxes& messages, WindowParent parent, QString& errorReport) {
+  errorReport = QStringLiteral("error");
+  if (parent != WindowParent::None) {
+    messages.show(QStringLiteral("DXFファイル読み込み失敗．"), kReaderCaption, MessageIcon::None, MessageButtons::Ok);
+  }
+}
+
+// Reads every pair of the source into the model. `size` is the input's size in
+// bytes, for reserving and for the progress steps.
+void ReadPairs(DxfReadState& state, DxfLineSource& source, long long size, ProgressIndicator* progress,
+               MessageBoxes& messages, WindowParent parent, const QString& fileName, TextEncoding encoding,
+               QString& errorReport) {
+  ReserveForFileSize(state.model, size);
+  std::int64_t step = 0;
+  if (progress) {
+    progress->setPosition(0);
+    progress->setMaximum(50);
+    const std::int64_t estimatedPairs = static_cast<std::int64_t>(size) * 65 / 1024;
+    step = estimatedPairs / 50 + 1;
+  }
+
+  std::int64_t pairCount = 0;
+  DxfPair pair;
+  try {
+    std::optional<std::int32_t> code;
+    while (source.nextPair(pair.codeText, pair.value, code)) {
+      ++pairCount;
+      if (progress && pairCount % step == 0) progress->setPosition(progress->position() + 1);
+      pair.code = code ? *code : kNoCode;
+      TakePair(state, pair);
+    }
+  } catch (const DxfLineTooLong&) {
+    // Not a pair that fails to convert: the file is no DXF from here on.
+    // What was read before stays, as after a bad pair.
+    ShowReadFailure(messages, parent, errorReport);
+  } catch (const std::exception&) {
+    ReportBadPair(messages, fileName, pairCount, DecodeText(pair.codeText, encoding),
+                  DecodeText(pair.value, encoding), errorReport);
+  }
+}
+
+}  // namespace
+
 void ReadDxf(DrawingModel& model, const QString& fileName, ProgressIndicator* progress,
              MessageBoxes& messages, WindowParent parent, QString& errorReport,
              TextEncoding encoding, QString& version) {
@@ -90,30 +135,8 @@ void ReadDxf(DrawingModel& model, const QString& fileName, ProgressIndicator* pr
       struct stat info {};
       ::fstat(fd, &info);
       DxfLineSource source(fd, encoding == TextEncoding::Utf8);
-      ReserveForFileSize(model, static_cast<long long>(info.st_size));
-
-      std::int64_t step = 0;
-      if (progress) {
-        progress->setPosition(0);
-        progress->setMaximum(50);
-        const std::int64_t estimatedPairs = static_cast<std::int64_t>(info.st_size) * 65 / 1024;
-        step = estimatedPairs / 50 + 1;
-      }
-
-      std::int64_t pairCount = 0;
-      DxfPair pair;
-      try {
-        std::optional<std::int32_t> code;
-        while (source.nextPair(pair.codeText, pair.value, code)) {
-          ++pairCount;
-          if (progress && pairCount % step == 0) progress->setPosition(progress->position() + 1);
-          pair.code = code ? *code : kNoCode;
-          TakePair(state, pair);
-        }
-      } catch (const std::exception&) {
-        ReportBadPair(messages, fileName, pairCount, DecodeText(pair.codeText, encoding),
-                      DecodeText(pair.value, encoding), errorReport);
-      }
+      ReadPairs(state, source, static_cast<long long>(info.st_size), progress, messages, parent, fileName, encoding,
+                errorReport);
     } catch (const FileAccessError&) {
       errorReport = QStringLiteral("busy");
       if (parent != WindowParent::None) {
@@ -121,12 +144,27 @@ void ReadDxf(DrawingModel& model, const QString& fileName, ProgressIndicator* pr
                       MessageIcon::None, MessageButtons::Ok);
       }
     } catch (const std::exception&) {
-      errorReport = QStringLiteral("error");
-      if (parent != WindowParent::None) {
-        messages.show(QStringLiteral("DXFファイル読み込み失敗．"), kReaderCaption,
-                      MessageIcon::None, MessageButtons::Ok);
-      }
+      ShowReadFailure(messages, parent, errorReport);
     }
+  }
+  RunFinalSteps(model);
+  version = state.version;
+}
+
+void ReadDxfBytes(DrawingModel& model, const QByteArray& bytes, const QString& fileName, ProgressIndicator* progress,
+                  MessageBoxes& messages, WindowParent parent, QString& errorReport, TextEncoding encoding,
+                  QString& version) {
+  KeepLargeArraysMapped();
+  errorReport.clear();
+  version.clear();
+  ClearDrawingModel(model);
+  DxfReadState state(model, encoding);
+  try {
+    DxfLineSource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                         encoding == TextEncoding::Utf8);
+    ReadPairs(state, source, bytes.size(), progress, messages, parent, fileName, encoding, errorReport);
+  } catch (const std::exception&) {
+    ShowReadFailure(messages, parent, errorReport);
   }
   RunFinalSteps(model);
   version = state.version;

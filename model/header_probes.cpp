@@ -19,18 +19,12 @@ int OpenReadOnly(const QString& fileName) {
 
 // The value of the pair that follows `variable` in the HEADER, when that pair
 // has `valueCode`.
-bool ProbeHeaderVariable(const QString& fileName, std::string_view variable, int valueCode,
-                         QString& result) {
-  result.clear();
-  if (!QFileInfo::exists(fileName)) return true;
-  const int fd = OpenReadOnly(fileName);
-  if (fd < 0) return false;
+void ScanHeaderFor(DxfLineSource& source, std::string_view variable, int valueCode, QString& result) {
+  bool headerSeen = false;
+  std::string_view codeText;
+  std::string_view value;
+  std::optional<std::int32_t> code;
   try {
-    DxfLineSource source(fd, true);
-    bool headerSeen = false;
-    std::string_view codeText;
-    std::string_view value;
-    std::optional<std::int32_t> code;
     while (source.nextPair(codeText, value, code)) {
       if (!code) break;
       if (headerSeen && value == variable) {
@@ -43,10 +37,30 @@ bool ProbeHeaderVariable(const QString& fileName, std::string_view variable, int
       if (value == "HEADER") headerSeen = true;
       if (value == "ENTITIES" || value == "BLOCKS") break;
     }
+  } catch (const DxfLineTooLong&) {
+    // No header has such a line: the scan ends there, as at a code that is no integer.
+  }
+}
+
+bool ProbeHeaderVariable(const QString& fileName, std::string_view variable, int valueCode,
+                         QString& result) {
+  result.clear();
+  if (!QFileInfo::exists(fileName)) return true;
+  const int fd = OpenReadOnly(fileName);
+  if (fd < 0) return false;
+  try {
+    DxfLineSource source(fd, true);
+    ScanHeaderFor(source, variable, valueCode, result);
   } catch (const std::system_error&) {
     return false;
   }
   return true;
+}
+
+void ProbeHeaderVariableIn(const QByteArray& bytes, std::string_view variable, int valueCode, QString& result) {
+  result.clear();
+  DxfLineSource source(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), true);
+  ScanHeaderFor(source, variable, valueCode, result);
 }
 
 }  // namespace
@@ -80,6 +94,12 @@ bool ProbeAcadVer(const QString& fileName, QString& version) {
 
 bool ProbeDwgCodePage(const QString& fileName, QString& codePage) {
   return ProbeHeaderVariable(fileName, "$DWGCODEPAGE", 3, codePage);
+}
+
+void ProbeAcadVerIn(const QByteArray& bytes, QString& version) { ProbeHeaderVariableIn(bytes, "$ACADVER", 1, version); }
+
+void ProbeDwgCodePageIn(const QByteArray& bytes, QString& codePage) {
+  ProbeHeaderVariableIn(bytes, "$DWGCODEPAGE", 3, codePage);
 }
 
 bool IsBinaryDrawingSignature(const QString& signature) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Quick looks at a drawing file that do not read it whole. Each clears its
@@ -16,6 +17,10 @@ bool ProbeAcadVer(const QString& fileName, QString& version);
 
 // $DWGCODEPAGE of a text DXF's HEADER, scanned the same way.
 bool ProbeDwgCodePage(const QString& fileName, QString& codePage);
+
+// The same two on a file's content already in memory.
+void ProbeAcadVerIn(const QByteArray& bytes, QString& version);
+void ProbeDwgCodePageIn(const QByteArray& bytes, QString& codePage);
 
 // Whether a signature marks a file that is not a text DXF: a DWG stamp such as
 // "AC1015", or a binary DXF's sentinel.

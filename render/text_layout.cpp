@@ -37,13 +37,21 @@ QString PlainStack(const QString& stack) {
 QString UnstackFractions(const QString& text) {
   QString result;
   result.reserve(text.size());
+  // The first ";" from where the last search started (-1: none after it), so
+  // that many stacks without their ";" do not each search to the end.
+  qsizetype semicolon = -1;
+  bool searched = false;
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i] != u'\\' || i + 1 >= text.size()) {
       result += text[i];
       continue;
     }
     const QChar next = text[i + 1];
-    const qsizetype end = next == u'S' ? text.indexOf(u';', i + 2) : -1;
+    if (next == u'S' && (!searched || (semicolon >= 0 && semicolon < i + 2))) {
+      semicolon = text.indexOf(u';', i + 2);
+      searched = true;
+    }
+    const qsizetype end = next == u'S' ? semicolon : -1;
     if (end < 0) {  // not a stack, or one without its ";": left to the later steps
       result += text[i];
       result += next;

@@ -209,6 +209,9 @@ TEST(SettingsFile, LinesItDoesNotOwnStayAsTheyWere) {
     s.Left = 9;
     ASSERT_TRUE(WriteSettings(path, s));
     const QByteArray after = ReadBytes(path);
+    // The same in memory, without the file.
+    EXPECT_EQ(ReadSettingsFromBytes(c.before, 0, 0, QString()).Left, 3) << c.what;
+    EXPECT_EQ(WriteSettingsToBytes(c.before, s), after) << c.what;
     qsizetype from = 0;
     for (const QByteArray& run : c.kept) {
       const qsizetype at = after.indexOf(run, from);

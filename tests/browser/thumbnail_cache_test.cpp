@@ -66,6 +66,43 @@ TEST(ThumbnailCache, WrittenThenReadBackPixelIdenticalAt8And24Bits) {
   EXPECT_TRUE(LoadThumbnailCache(cache).isNull());
 }
 
+// A damaged 8-bit file whose pixels name colours past its two-colour palette:
+// painting it must not read past the palette, so every index gets a colour.
+TEST(ThumbnailCache, PixelsPastThePaletteReadAsBlack) {
+  QByteArray bmp("BM", 2);
+  const auto put = [&bmp](quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp.append(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  put(14 + 40 + 8 + 4, 4);
+  put(0, 4);
+  put(14 + 40 + 8, 4);
+  put(40, 4);   // header size
+  put(4, 4);    // width
+  put(1, 4);    // height
+  put(1, 2);    // planes
+  put(8, 2);    // bits per pixel
+  put(0, 4);    // no compression
+  put(4, 4);    // pixel bytes
+  put(2835, 4);
+  put(2835, 4);
+  put(2, 4);    // colours used
+  put(0, 4);
+  put(0x00FF0000, 4);  // red
+  put(0x0000FF00, 4);  // green
+  bmp.append("\x00\x01\xC8\xFF", 4);
+  QTemporaryDir dir;
+  const QString cache = dir.filePath(QStringLiteral("damaged_DXF.bmp"));
+  ASSERT_TRUE(WriteBytes(cache, bmp));
+  for (const QImage& loaded : {LoadThumbnailCache(cache), LoadThumbnailCacheFromBytes(bmp)}) {
+    ASSERT_EQ(loaded.size(), QSize(4, 1));
+    if (loaded.format() != QImage::Format_Indexed8) continue;  // a reader that expands it is as safe
+    EXPECT_EQ(loaded.colorCount(), 256);
+    EXPECT_EQ(loaded.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(loaded.pixel(2, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(loaded.pixel(3, 0), qRgb(0, 0, 0));
+  }
+}
+
 TEST(ThumbnailCache, SavingAsksThenReportsAndStopsAtTheFirstFailure) {
   QTemporaryDir dir;
   RecordingMessageBoxes messages;

@@ -2,6 +2,8 @@
 // function: each must run without a crash, a sanitizer report or a hang.
 #include "fuzz/fuzz_targets.h"
 
+#include "model/dxf_pair_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,24 +11,10 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-using TargetFunction = void (*)(const std::uint8_t*, std::size_t);
-
-struct Target {
-  const char* folder;
-  TargetFunction run;
-};
-
-const Target kTargets[] = {
-    {"dxf_reader", FuzzDxfReader},
-    {"header_probes", FuzzHeaderProbes},
-    {"text_decoders", FuzzTextDecoders},
-    {"settings_file", FuzzSettingsFile},
-    {"dwg_preview", FuzzDwgPreview},
-};
 
 struct Input {
   std::string folder;
@@ -38,9 +26,9 @@ struct Input {
 
 std::vector<Input> RegressionInputs() {
   std::vector<Input> inputs;
-  for (const Target& target : kTargets) {
-    const QDir dir(QStringLiteral(KORVALE_FUZZ_REGRESSIONS "/") + QString::fromLatin1(target.folder));
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) inputs.push_back({target.folder, name.toStdString()});
+  for (const FuzzTarget& target : FuzzTargets()) {
+    const QDir dir(QStringLiteral(KORVALE_FUZZ_REGRESSIONS "/") + QString::fromLatin1(target.name));
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) inputs.push_back({target.name, name.toStdString()});
   }
   return inputs;
 }
@@ -53,9 +41,9 @@ TEST_P(FuzzRegression, RunsThroughItsTarget) {
                  .arg(QString::fromStdString(input.folder), QString::fromStdString(input.name)));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
-  for (const Target& target : kTargets) {
-    if (input.folder == target.folder) target.run(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size());
-  }
+  const FuzzFunction run = FindFuzzTarget(input.folder);
+  ASSERT_NE(run, nullptr) << "no fuzz target for the folder " << input.folder;
+  run(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, testing::ValuesIn(RegressionInputs()),
@@ -70,5 +58,97 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, testing::ValuesIn(RegressionInp
 TEST(FuzzRegressions, TheReaderHasItsInputs) {
   EXPECT_FALSE(QDir(QStringLiteral(KORVALE_FUZZ_REGRESSIONS "/dxf_reader")).isEmpty());
 }
+
+TEST(FuzzRegressions, EveryFolderBelongsToATarget) {
+  const QDir dir(QStringLiteral(KORVALE_FUZZ_REGRESSIONS));
+  for (const QString& folder : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    EXPECT_NE(FindFuzzTarget(folder.toStdString()), nullptr) << folder.toStdString() << " is replayed by no target";
+  }
+}
+
+// Hostile inputs too big to keep as files are made here and replayed the same
+// way: each must finish (the test's time limit catches a hang) without a
+// crash or a sanitizer report.
+
+std::string Repeated(std::string_view text, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes + text.size());
+  while (out.size() < bytes) out += text;
+  return out;
+}
+
+std::string LwPolylineOfAMillionVertices() {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n1000000\n70\n1\n";
+  dxf.reserve(16 << 20);
+  for (int i = 0; i < 1'000'000; ++i) {
+    dxf += "10\n" + std::to_string(i % 1000) + "\n20\n" + std::to_string(i / 1000) + "\n";
+  }
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+// A value line of one byte more than any line may have, without a line end:
+// what a value claiming gigabytes comes to, as the reader stops there.
+std::string ValueLineLongerThanAnyLine() {
+  return "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n1\n" + std::string(kMaxDxfLineLength + 1, 'x');
+}
+
+// Formatting nested ten thousand deep, with stacking, fonts and line breaks,
+// repeated to ten megabytes.
+std::string NestedMtextFormatting() {
+  const std::string open = Repeated("{\\fArial|b1|i0|c128|p34;{\\H2.5x;{\\C1;\\S1^2;\\W0.8;", 400'000);
+  const std::string close(open.size() / 10, '}');
+  return Repeated(open + "text\\P%%c\\U+8A66\\M+18A8A^J" + close, 10 << 20);
+}
+
+// Stacks that never find their ";": each once searched to the end of the text.
+std::string StacksWithoutTheirSemicolon() { return Repeated("\\S1/2", 10 << 20); }
+
+// An MTEXT whose string is the one above, in chunks of 250 as drawings hold it.
+std::string MtextOfTenMegabytes() {
+  const std::string text = NestedMtextFormatting();
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n41\n100\n";
+  dxf.reserve(text.size() * 11 / 10);
+  std::size_t at = 0;
+  for (; text.size() - at > 250; at += 250) dxf += "3\n" + text.substr(at, 250) + "\n";
+  return dxf + "1\n" + text.substr(at) + "\n0\nENDSEC\n0\nEOF\n";
+}
+
+std::string SettingsLinesOfTenMegabytes() {
+  const std::string line = Repeated("/home/ユーザー/図面 ", 10 << 20);
+  return "[Menu]\r\nPath0=" + line + "\r\n;" + line + "\r\n" + line + "\r\n[Form]\r\nLeft=" + line + "\r\n";
+}
+
+struct MadeInput {
+  const char* target;
+  const char* name;
+  std::string (*make)();
+};
+
+const MadeInput kMadeInputs[] = {
+    {"dxf_reader", "lwpolyline_of_a_million_vertices", LwPolylineOfAMillionVertices},
+    {"dxf_reader", "value_line_longer_than_any_line", ValueLineLongerThanAnyLine},
+    {"dxf_reader", "mtext_of_ten_megabytes_nested_formatting", MtextOfTenMegabytes},
+    {"text_decoders", "ten_megabytes_of_nested_formatting", NestedMtextFormatting},
+    {"text_decoders", "ten_megabytes_of_stacks_without_their_semicolon", StacksWithoutTheirSemicolon},
+    {"settings_file", "lines_of_ten_megabytes", SettingsLinesOfTenMegabytes},
+};
+
+// Printed as its target and name when a test names it.
+[[maybe_unused]] void PrintTo(const MadeInput& input, std::ostream* out) { *out << input.target << "/" << input.name; }
+
+class FuzzMadeRegression : public testing::TestWithParam<MadeInput> {};
+
+TEST_P(FuzzMadeRegression, RunsThroughItsTarget) {
+  const MadeInput& input = GetParam();
+  const std::string bytes = input.make();
+  const FuzzFunction run = FindFuzzTarget(input.target);
+  ASSERT_NE(run, nullptr);
+  run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Made, FuzzMadeRegression, testing::ValuesIn(kMadeInputs),
+                         [](const testing::TestParamInfo<MadeInput>& info) {
+                           return std::string(info.param.target) + "_" + info.param.name;
+                         });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "model/dxf_pair_reader.h"
+#include "model/header_probes.h"
 
 #include <fcntl.h>
 #include <random>
@@ -70,6 +71,58 @@ TEST(DxfRobustness, AnEightMegabyteLine) {
   EXPECT_EQ(read->model.EntTextAry[0].str.size(), qsizetype{8 << 20});
   EXPECT_FALSE(read->errorReport.isEmpty());  // the x coordinate does not convert
   EXPECT_LT(read->errorReport.size(), qsizetype{(8 << 20) + 100});
+}
+
+// Reading the file and reading its bytes in memory come to the same model.
+TEST(DxfRobustness, BytesInMemoryReadAsTheFile) {
+  for (const std::string& text : {kGood, "\xEF\xBB\xBF" + kGood, kGood.substr(0, kGood.size() / 2)}) {
+    auto fromFile = ReadText(text);
+    ReadOutcome fromBytes;
+    ReadDxfBytes(fromBytes.model, QByteArray::fromStdString(text), QStringLiteral("drawing.dxf"), nullptr,
+                 fromBytes.messages, WindowParent::None, fromBytes.errorReport, TextEncoding::Utf8, fromBytes.version);
+    EXPECT_EQ(fromBytes.version, fromFile->version);
+    EXPECT_EQ(fromBytes.errorReport, fromFile->errorReport);
+    EXPECT_EQ(fromBytes.model.LayerAry.size(), fromFile->model.LayerAry.size());
+    EXPECT_EQ(fromBytes.model.EntLineAry.size(), fromFile->model.EntLineAry.size());
+    EXPECT_EQ(fromBytes.model.EntTextAry.size(), fromFile->model.EntTextAry.size());
+    EXPECT_EQ(fromBytes.model.EntInsertAry.size(), fromFile->model.EntInsertAry.size());
+    EXPECT_EQ(fromBytes.model.BlockAry.size(), fromFile->model.BlockAry.size());
+  }
+}
+
+// A line longer than any drawing has (what a value "of two gigabytes" comes
+// to) ends the read as an unreadable file does, keeping what came before it,
+// instead of taking memory in proportion to the line.
+TEST(DxfRobustness, ALineLongerThanAnyDrawingHasEndsTheRead) {
+  const std::string before = DxfText({{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {10, "1"}, {0, "TEXT"}});
+  const std::string longLine(kMaxDxfLineLength + 1, 'x');
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"value line without a line end", before + "1\n" + longLine},
+      {"value line with a line end", before + "1\n" + longLine + "\n0\nLINE\n"},
+      {"code line", before + longLine + "\n1\n"},
+  };
+  DxfFiles files;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto fromFile = ReadFile(files.write(c.text), TextEncoding::Utf8, WindowParent::MainWindow);
+    ReadOutcome fromBytes;
+    ReadDxfBytes(fromBytes.model, QByteArray::fromStdString(c.text), QStringLiteral("drawing.dxf"), nullptr,
+                 fromBytes.messages, WindowParent::MainWindow, fromBytes.errorReport, TextEncoding::Utf8,
+                 fromBytes.version);
+    for (const ReadOutcome* read : {fromFile.get(), &fromBytes}) {
+      EXPECT_EQ(read->errorReport, QStringLiteral("error"));
+      EXPECT_EQ(read->model.EntLineAry.size(), 1);
+      ASSERT_EQ(read->messages.shown().size(), 1u);
+      EXPECT_EQ(read->messages.shown()[0].text, QStringLiteral("DXFファイル読み込み失敗．"));
+    }
+  }
+  // The header probes stop there as at any line that ends the header.
+  QString version = QStringLiteral("old");
+  EXPECT_TRUE(ProbeAcadVer(files.write(DxfText({{0, "SECTION"}, {2, "HEADER"}, {9, longLine}, {1, "AC1015"}})), version));
+  EXPECT_TRUE(version.isEmpty());
 }
 
 TEST(DxfRobustness, LeaderCountsOutOfRange) {
