@@ -1,5 +1,7 @@
 #include "cad/insert_to_cad.h"
 
+#include <QRegularExpression>
+
 #include "cad/bus_name.h"
 
 #include <QDBusConnectionInterface>
@@ -64,6 +66,13 @@ bool IsSafeInsertFileName(const QString& path) {
 QString InsertCommandText(const QString& path) {
   return QStringLiteral("-INSERT") + kCr + QLatin1Char('"') + path + QLatin1Char('"') + kCr +
          QStringLiteral("S 1 R 0") + kCr;
+}
+
+std::optional<QString> ParseInsertCommandText(const QString& text) {
+  static const QRegularExpression insert(QStringLiteral("^-INSERT\r\"([^\"\r\n]*)\"\rS 1 R 0\r$"));
+  const QRegularExpressionMatch match = insert.match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  return match.captured(1);
 }
 
 QString StateObjectMember(const QString& progId) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "cad/automation.h"
 #include "cad/window_raise.h"
 #include "platform/message_boxes.h"
@@ -39,6 +41,9 @@ Dispatch ActiveCadObject(const QDBusConnection& bus, const QString& progId);
 bool IsSafeInsertFileName(const QString& path);
 // "-INSERT", CR, the path in double quotes, CR, "S 1 R 0", CR.
 QString InsertCommandText(const QString& path);
+// The path an insert command text names, as a CAD executing it reads it:
+// empty when the text is no such command.
+std::optional<QString> ParseInsertCommandText(const QString& text);
 // The application's member that gives the state object for a ProgID.
 QString StateObjectMember(const QString& progId);
 // The block name an insert of the file makes: its name without folder and extension.

@@ -12,12 +12,9 @@ QString TargetCadListPath(const QString& settingsPath) {
   return QFileInfo(settingsPath).absolutePath() + QStringLiteral("/TargetCAD_APIVersion.txt");
 }
 
-TargetCadList ReadTargetCadList(const QString& path) {
+TargetCadList ParseTargetCadList(const QByteArray& bytes) {
   TargetCadList list;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return list;
   list.exists = true;
-  const QByteArray bytes = file.readAll();
   QString text;
   if (bytes.startsWith("\xEF\xBB\xBF")) {
     list.encoding = ListFileEncoding::Utf8Bom;
@@ -38,24 +35,32 @@ TargetCadList ReadTargetCadList(const QString& path) {
   return list;
 }
 
-bool WriteTargetCadList(const QString& path, const QStringList& lines, ListFileEncoding encoding, QString& error) {
+TargetCadList ReadTargetCadList(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return ParseTargetCadList(file.readAll());
+}
+
+QByteArray EncodeTargetCadList(const QStringList& lines, ListFileEncoding encoding) {
   QString text;
   for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-  QByteArray bytes;
   switch (encoding) {
-    case ListFileEncoding::AnsiCodePage: bytes = EncodeCp932(text); break;
-    case ListFileEncoding::Utf8Bom: bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8(); break;
+    case ListFileEncoding::AnsiCodePage: return EncodeCp932(text);
+    case ListFileEncoding::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case ListFileEncoding::Utf16LE: {
       QStringEncoder encoder(QStringConverter::Utf16LE);
-      bytes = QByteArray("\xFF\xFE") + QByteArray(encoder(text));
-      break;
+      return QByteArray("\xFF\xFE") + QByteArray(encoder(text));
     }
     case ListFileEncoding::Utf16BE: {
       QStringEncoder encoder(QStringConverter::Utf16BE);
-      bytes = QByteArray("\xFE\xFF") + QByteArray(encoder(text));
-      break;
+      return QByteArray("\xFE\xFF") + QByteArray(encoder(text));
     }
   }
+  return QByteArray();
+}
+
+bool WriteTargetCadList(const QString& path, const QStringList& lines, ListFileEncoding encoding, QString& error) {
+  const QByteArray bytes = EncodeTargetCadList(lines, encoding);
   // Written whole or not at all: a failed save keeps the list that was there.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ QString TargetCadListPath(const QString& settingsPath);
 // A UTF-8 or UTF-16 byte-order mark chooses that encoding, otherwise the ANSI
 // code page (932). A missing file is an empty list that does not exist.
 TargetCadList ReadTargetCadList(const QString& path);
+// The same for the bytes of such a file.
+TargetCadList ParseTargetCadList(const QByteArray& bytes);
+// The file's bytes for the lines: CR LF endings, the encoding's byte-order mark.
+QByteArray EncodeTargetCadList(const QStringList& lines, ListFileEncoding encoding);
 
 // Writes the lines with CR LF endings in the given encoding (with its
 // byte-order mark). On failure returns false and puts the reason in error.

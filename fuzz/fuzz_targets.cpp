@@ -1,6 +1,8 @@
 #include "fuzz/fuzz_targets.h"
 
 #include "app/settings_file.h"
+#include "cad/insert_to_cad.h"
+#include "cad/target_cad_list.h"
 #include "browser/dwg_image.h"
 #include "browser/dwg_thumbnail.h"
 #include "browser/thumbnail_cache.h"
@@ -221,6 +223,33 @@ void FuzzThumbnailCache(const std::uint8_t* data, std::size_t size) {
   PaintThumbnailCell(painter, QRect(QPoint(0, 0), cell), &item, true, cell);
 }
 
+void FuzzTargetCadList(const std::uint8_t* data, std::size_t size) {
+  // Read as the program reads the list, written back in the encoding read and
+  // read again: no line may appear or vanish, and a second round changes nothing.
+  const TargetCadList first = ParseTargetCadList(Bytes(data, size));
+  const TargetCadList second = ParseTargetCadList(EncodeTargetCadList(first.lines, first.encoding));
+  Require(second.encoding == first.encoding);
+  Require(second.lines.size() == first.lines.size());
+  const TargetCadList third = ParseTargetCadList(EncodeTargetCadList(second.lines, second.encoding));
+  Require(third.lines == second.lines);
+  for (const QString& line : first.lines) {
+    const TargetCadEntry entry = SplitTargetCadRow(line);
+    (void)TargetCadNameFor(first.lines, entry.progId);
+  }
+}
+
+void FuzzCadCommands(const std::uint8_t* data, std::size_t size) {
+  const QString text = QString::fromUtf8(Bytes(data, size));
+  // Whatever a command names, rebuilding the command from it gives the same text.
+  if (const std::optional<QString> path = ParseInsertCommandText(text)) Require(InsertCommandText(*path) == text);
+  // A name Korvale lets through reaches the CAD exactly as it is, never as
+  // another file or a second command.
+  if (IsSafeInsertFileName(text)) {
+    const std::optional<QString> named = ParseInsertCommandText(InsertCommandText(text));
+    Require(named && *named == text);
+  }
+}
+
 namespace {
 
 const FuzzTarget kFuzzTargets[] = {
@@ -230,6 +259,8 @@ const FuzzTarget kFuzzTargets[] = {
     {"settings_file", FuzzSettingsFile},
     {"dwg_preview", FuzzDwgPreview},
     {"thumbnail_cache", FuzzThumbnailCache},
+    {"target_cad_list", FuzzTargetCadList},
+    {"cad_commands", FuzzCadCommands},
 };
 
 }  // namespace

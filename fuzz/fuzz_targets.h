@@ -41,3 +41,9 @@ void FuzzDwgPreview(const std::uint8_t* data, std::size_t size);
 // Any bytes as a thumbnail cache file: loaded as the thumbnail list loads one
 // and painted into a cell, or refused as a file that cannot be loaded.
 void FuzzThumbnailCache(const std::uint8_t* data, std::size_t size);
+// Any bytes as "TargetCAD_APIVersion.txt": read, written back in the encoding
+// read and read again, without losing or adding a line.
+void FuzzTargetCadList(const std::uint8_t* data, std::size_t size);
+// Any text as the insert command a CAD is sent, and as a file name to insert:
+// a name that is let through must come out of the command unchanged.
+void FuzzCadCommands(const std::uint8_t* data, std::size_t size);

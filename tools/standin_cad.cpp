@@ -1,5 +1,7 @@
 #include "tools/standin_cad.h"
 
+#include "cad/insert_to_cad.h"
+
 #include "cad/automation.h"
 #include "cad/bus_name.h"
 #include "model/dxf_reader.h"
@@ -261,10 +263,9 @@ StandinCad::Answer StandinCad::block(Block& block, const QString& member) {
 
 StandinCad::Answer StandinCad::sendCommand(const QString& text) {
   idleFrom_ = clock_.elapsed() + options_.busyMs;
-  static const QRegularExpression insert(QStringLiteral("^-INSERT\r\"([^\"\r\n]*)\"\rS 1 R 0\r$"));
-  const QRegularExpressionMatch match = insert.match(text);
-  if (!match.hasMatch()) return {};  // not a command this stand-in knows: nothing happens, as in a CAD
-  const QString path = match.captured(1);
+  const std::optional<QString> command = ParseInsertCommandText(text);
+  if (!command) return {};  // not a command this stand-in knows: nothing happens, as in a CAD
+  const QString path = *command;
   QString name = QFileInfo(path).completeBaseName();
   switch (options_.blockNameCase) {
     case BlockNameCase::Keep: break;

@@ -17,6 +17,7 @@
 namespace {
 
 struct Input {
+  std::string root;  // regressions or seeds
   std::string folder;
   std::string name;
 };
@@ -24,11 +25,17 @@ struct Input {
 // Printed as its folder and file when a test names it.
 [[maybe_unused]] void PrintTo(const Input& input, std::ostream* out) { *out << input.folder << "/" << input.name; }
 
+// The files a target's findings were kept in, and its seeds: a seed that
+// breaks a target's promise is a finding too.
 std::vector<Input> RegressionInputs() {
   std::vector<Input> inputs;
-  for (const FuzzTarget& target : FuzzTargets()) {
-    const QDir dir(QStringLiteral(KORVALE_FUZZ_REGRESSIONS "/") + QString::fromLatin1(target.name));
-    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) inputs.push_back({target.name, name.toStdString()});
+  for (const char* root : {KORVALE_FUZZ_REGRESSIONS, KORVALE_FUZZ_SEEDS}) {
+    for (const FuzzTarget& target : FuzzTargets()) {
+      const QDir dir(QString::fromUtf8(root) + QLatin1Char('/') + QString::fromLatin1(target.name));
+      for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        inputs.push_back({root, target.name, name.toStdString()});
+      }
+    }
   }
   return inputs;
 }
@@ -37,8 +44,8 @@ class FuzzRegression : public testing::TestWithParam<Input> {};
 
 TEST_P(FuzzRegression, RunsThroughItsTarget) {
   const Input& input = GetParam();
-  QFile file(QStringLiteral(KORVALE_FUZZ_REGRESSIONS "/%1/%2")
-                 .arg(QString::fromStdString(input.folder), QString::fromStdString(input.name)));
+  QFile file(QStringLiteral("%1/%2/%3").arg(QString::fromStdString(input.root), QString::fromStdString(input.folder),
+                                             QString::fromStdString(input.name)));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   const FuzzFunction run = FindFuzzTarget(input.folder);
@@ -48,7 +55,8 @@ TEST_P(FuzzRegression, RunsThroughItsTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, testing::ValuesIn(RegressionInputs()),
                          [](const testing::TestParamInfo<Input>& info) {
-                           std::string name = info.param.folder + "_" + info.param.name;
+                           const bool seed = info.param.root == KORVALE_FUZZ_SEEDS;
+                           std::string name = (seed ? "seed_" : "") + info.param.folder + "_" + info.param.name;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }
