@@ -1,5 +1,6 @@
 #include "app/export_dialog.h"
 
+#include "app/radio_group.h"
 #include "platform/qt_canvas.h"
 
 #include <QButtonGroup>
@@ -36,22 +37,6 @@ const StandardColour kStandardColours[] = {
     {0xC0C0C0, "銀色"},   {0x0000FF, "赤"},     {0x00FF00, "ライム"}, {0x00FFFF, "黄"},
     {0xFF0000, "青"},     {0xFF00FF, "赤紫"},   {0xFFFF00, "水色"}, {0xFFFFFF, "白"},
 };
-
-QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
-                      QButtonGroup*& buttons) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  auto* layout = new QVBoxLayout(box);
-  buttons = new QButtonGroup(box);
-  for (int i = 0; i < items.size(); ++i) {
-    auto* button = new QRadioButton(items[i], box);
-    button->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
-    buttons->addButton(button, i);
-    layout->addWidget(button);
-  }
-  buttons->button(0)->setChecked(true);
-  return box;
-}
 
 // An edit box with its up-down arrows: the spin box is the up-down control,
 // its line edit the edit box.
@@ -110,7 +95,7 @@ TForm2::TForm2(const Options& options, QWidget* parent) : QDialog(parent), optio
   }
 
   radioGroup1_ = RadioGroup(this, "RadioGroup1", QStringLiteral("画像"),
-                            {QStringLiteral("WMF/EMF"), QStringLiteral("BMP")}, kindButtons_);
+                            {QStringLiteral("WMF/EMF"), QStringLiteral("BMP")}, 0, kindButtons_);
 
   groupBox1_ = new QGroupBox(QStringLiteral("サイズ"), this);
   groupBox1_->setObjectName(QStringLiteral("GroupBox1"));
@@ -131,7 +116,7 @@ TForm2::TForm2(const Options& options, QWidget* parent) : QDialog(parent), optio
 
   radioGroup3_ = RadioGroup(this, "RadioGroup3", QStringLiteral("色"),
                             {QStringLiteral("カラー"), QStringLiteral("白黒"), QStringLiteral("カラー反転")},
-                            colourButtons_);
+                            0, colourButtons_);
 
   groupBox2_ = new QGroupBox(QStringLiteral("背景色"), this);
   groupBox2_->setObjectName(QStringLiteral("GroupBox2"));
@@ -148,7 +133,7 @@ TForm2::TForm2(const Options& options, QWidget* parent) : QDialog(parent), optio
   backgroundLayout->addWidget(checkBox1_);
 
   radioGroup2_ = RadioGroup(this, "RadioGroup2", QStringLiteral("範囲"),
-                            {QStringLiteral("現表示"), QStringLiteral("全図形")}, rangeButtons_);
+                            {QStringLiteral("現表示"), QStringLiteral("全図形")}, 0, rangeButtons_);
 
   groupBox3_ = new QGroupBox(QStringLiteral("ペンサイズ"), this);
   groupBox3_->setObjectName(QStringLiteral("GroupBox3"));

@@ -187,84 +187,6 @@ void FillCanvas(Canvas& canvas, int width, int height, TColor colour) {
 
 namespace {
 
-// Every record in turn, every figure painted: the pass as first written, kept
-// to check the quick one against.
-int DrawDxfPlain(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
-                 double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
-                 int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning) {
-  const int filter = layerName.isEmpty() ? -1 : LayerIndexOf(model, layerName);
-  int count = 0;
-  if ((fitWidth == 0 && fitHeight == 0) || zoom == 0) return 0;
-  const double scale = ViewScale(fitWidth, fitHeight, pixWidth, pixHeight, zoom);
-  const real80 halfWidth = pixWidth * static_cast<real80>(scale) / 2;
-  const real80 halfHeight = pixHeight * static_cast<real80>(scale) / 2;
-  const WorldBox window{{centre.x - halfWidth, centre.y - halfHeight, 0}, {centre.x + halfWidth, centre.y + halfHeight, 0}};
-  const bool thin = thinning == Thinning::EverySecond;
-  const bool cull = culling == Culling::CullToWindow;
-
-  // Flags, then layer, then culling: the geometric test comes last.
-  const auto taken = [&](const auto& record, qsizetype index, auto inWindow) {
-    if (thin && index % 2 != 0) return false;
-    if (record.code60 != 0 || record.code67 != 0) return false;
-    if (filter >= 0) return record.layindex == filter;
-    if (!LayerVisibleAt(model, record.layindex)) return false;
-    return !cull || inWindow(record, window);
-  };
-
-  for (qsizetype i = 0; i < model.EntFillAry.size(); ++i) {
-    const TFillBlk& fill = model.EntFillAry[i];
-    // Every fill even in the preview: a missing half would flicker. A band
-    // no wider than a pixel is left to its centre lines.
-    if (!taken(fill, thin ? 0 : i, FillInWindow)) continue;
-    if (fill.minimumWidth > 0 && fill.minimumWidth / scale <= 1) continue;
-    ++count;
-    PaintFill(canvas, origin, fill, centre, scale, EntityDrawColor(fill.PenColor, background, colourMode), penWidth);
-  }
-  for (qsizetype i = 0; i < model.EntLineAry.size(); ++i) {
-    const TAcadLineBlk& line = model.EntLineAry[i];
-    if (!taken(line, i, LineInWindow)) continue;
-    ++count;
-    PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
-              EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle);
-  }
-  for (qsizetype i = 0; i < model.EntCircleAry.size(); ++i) {
-    const TCircleBlk& circle = model.EntCircleAry[i];
-    if (!taken(circle, i, CircleInWindow)) continue;
-    ++count;
-    PaintArc(canvas, origin, RelativePoint(circle.center, centre), scale, circle.hankei, 0, 0, 1, 1, 0,
-             EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle);
-  }
-  for (qsizetype i = 0; i < model.EntArcAry.size(); ++i) {
-    TArcBlk& arc = model.EntArcAry[i];
-    if (!taken(arc, i, ArcInWindow)) continue;
-    ++count;
-    if (arc.st > arc.ed) arc.ed += 360;  // stored back: from now on the end lies above the start
-    const TColor colour = EntityDrawColor(arc.PenColor, background, colourMode);
-    const TAcadPoint relative = RelativePoint(arc.center, centre);
-    if (std::fabs(arc.ed - arc.st) <= 1) {
-      PaintLine(canvas, origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
-                PolarPoint(relative, arc.ed * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle);
-      continue;
-    }
-    PaintArc(canvas, origin, relative, scale, arc.hankei, static_cast<double>(arc.st * kPi / 180),
-             static_cast<double>(arc.ed * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle);
-  }
-  if (thin) return count;
-  for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
-    const TTextBlk& text = model.EntTextAry[i];
-    if (text.atflag && (text.code70 & 1)) continue;  // an invisible attribute
-    if (!taken(text, i, TextInWindow)) continue;
-    ++count;
-    PaintText(canvas, origin, text, ReplaceSpecialCodes(text.str), centre,
-              EntityDrawColor(text.PenColor, background, colourMode), scale);
-  }
-  return count;
-}
-
-}  // namespace
-
-namespace {
-
 // Calls visit(i) for the records 0 .. count-1 that `found` marks (every
 // record without one), in array order.
 template <class Visit>
@@ -289,10 +211,6 @@ void ForEachFound(const BoxIndex::Found* found, BoxIndex::Kind kind, qsizetype c
 int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
             double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
             int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning, DrawMethod method) {
-  if (method == DrawMethod::Plain) {
-    return DrawDxfPlain(model, layerName, centre, background, fitWidth, fitHeight, penWidth, canvas, origin,
-                        pixWidth, pixHeight, zoom, colourMode, culling, thinning);
-  }
   const int filter = layerName.isEmpty() ? -1 : LayerIndexOf(model, layerName);
   int count = 0;
   if ((fitWidth == 0 && fitHeight == 0) || zoom == 0) return 0;
@@ -303,15 +221,19 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
   const bool thin = thinning == Thinning::EverySecond;
   const bool cull = culling == Culling::CullToWindow;
 
-  // With a layer filter nothing is culled; otherwise a culled pass looks only
+  // The plain pass visits every record and paints every figure, as the pass
+  // was first written: it is kept to check the quick one against. With a
+  // layer filter nothing is culled; otherwise a quick culled pass looks only
   // at what the index finds.
+  const bool quick = method == DrawMethod::Quick;
   BoxIndex::Found found;
   const BoxIndex::Found* candidates = nullptr;
-  if (cull && filter < 0) {
+  if (quick && cull && filter < 0) {
     if (!model.FigureIndex || !model.FigureIndex->fits(model)) model.FigureIndex = BoxIndex::Build(model);
     if (model.FigureIndex && model.FigureIndex->find(window, found)) candidates = &found;
   }
 
+  // Flags, then layer, then culling: the geometric test comes last.
   const auto taken = [&](const auto& record, qsizetype index, auto inWindow) {
     if (thin && index % 2 != 0) return false;
     if (record.code60 != 0 || record.code67 != 0) return false;
@@ -322,6 +244,8 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
 
   ForEachFound(candidates, BoxIndex::Fill, model.EntFillAry.size(), [&](qsizetype i) {
     const TFillBlk& fill = model.EntFillAry[i];
+    // Every fill even in the preview: a missing half would flicker. A band
+    // no wider than a pixel is left to its centre lines.
     if (!taken(fill, thin ? 0 : i, FillInWindow)) return;
     if (fill.minimumWidth > 0 && fill.minimumWidth / scale <= 1) return;
     ++count;
@@ -363,7 +287,7 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
     if (!taken(text, i, TextInWindow)) return;
     ++count;
     // A text under two pixels high is not painted at all.
-    if (RoundSizeToPixels(1.3L * text.code40 / scale) <= 1) return;
+    if (quick && RoundSizeToPixels(1.3L * text.code40 / scale) <= 1) return;
     PaintText(canvas, origin, text, ReplaceSpecialCodes(text.str), centre,
               EntityDrawColor(text.PenColor, background, colourMode), scale);
   });

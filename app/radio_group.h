@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QButtonGroup;
+class QGroupBox;
+class QWidget;
+
+// A framed group of radio buttons, as the dialogs' radio groups are: the box
+// carries `name`, its buttons "name_0", "name_1", ... with their index as id,
+// and button `checked` is chosen.
+QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
+                      int checked, QButtonGroup*& buttons);
