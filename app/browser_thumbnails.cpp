@@ -101,12 +101,14 @@ void TForm1::connectThumbnails() {
   const std::pair<const char*, QSize> sizes[] = {
       {"N200x1601", {200, 160}}, {"N160x1301", {160, 130}}, {"N100x881", {100, 88}}, {"N80x761", {80, 76}}};
   for (const auto& [name, size] : sizes) {
+    const QSize chosen = size;
     connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
-            [this, size] { setThumbnailSize(size.width(), size.height()); });
+            [this, chosen] { setThumbnailSize(chosen.width(), chosen.height()); });
   }
   const std::pair<const char*, int> modes[] = {{"N62", 0}, {"N60", 1}, {"N63", 2}};
   for (const auto& [name, mode] : modes) {
-    connect(action(QString::fromLatin1(name)), &QAction::triggered, this, [this, mode] { setDwgBltMode(mode); });
+    const int chosen = mode;
+    connect(action(QString::fromLatin1(name)), &QAction::triggered, this, [this, chosen] { setDwgBltMode(chosen); });
   }
   connect(action(QStringLiteral("N65")), &QAction::triggered, this, [this] { setDwgClip(true); });
   connect(action(QStringLiteral("N66")), &QAction::triggered, this, [this] { setDwgClip(false); });

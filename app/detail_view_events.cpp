@@ -8,6 +8,7 @@
 
 #include "platform/qt_canvas.h"
 #include "render/draw_pass.h"
+#include "render/paint_picture.h"
 #include "render/geometry.h"
 
 #include <QElapsedTimer>
@@ -30,17 +31,16 @@ void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
   const int w = std::max(1, image1_->width());
   const int h = std::max(1, image1_->height());
   QImage image(w, h, QImage::Format_RGB32);
-  {
+  detailEntitiesDrawn_ = 0;
+  if (drawingShown_) {
+    detailEntitiesDrawn_ = PaintDrawing(image, model_, view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1,
+                                        view_.ZoomFactor, colourMode,
+                                        redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
+                                        Thinning::Full);
+  } else {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, w, h, 0);
-    detailEntitiesDrawn_ = 0;
-    if (drawingShown_) {
-      detailEntitiesDrawn_ = DrawDxf(model_, QString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2), w,
-              h, view_.ZoomFactor, colourMode, redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
-              Thinning::Full);
-    } else if (placeholderShown_) {
-      PaintPlaceholder(canvas, w, h);  // the cross stays at every size
-    }
+    if (placeholderShown_) PaintPlaceholder(canvas, w, h);  // the cross stays at every size
   }
   image1_->image = image;
   image1_->update();
@@ -145,12 +145,8 @@ void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
       const TAcadPoint centre = PanPreviewCentre(view_, DetailPixelToWorld(view_, dragLast_, w, h),
                                                  DetailPixelToWorld(view_, at, w, h));
       QImage preview(w, h, QImage::Format_RGB32);
-      {
-        QtPainterCanvas canvas(preview);
-        ClearCanvas(canvas, w, h, 0);
-        DrawDxf(model_, QString(), centre, 0, view_.FitWidth, view_.FitHeight, 1, canvas, QPoint(w / 2, h / 2), w, h,
-                view_.ZoomFactor, buttonColourMode(), Culling::CullToWindow, Thinning::EverySecond);
-      }
+      PaintDrawing(preview, model_, centre, 0, view_.FitWidth, view_.FitHeight, 1, view_.ZoomFactor,
+                   buttonColourMode(), Culling::CullToWindow, Thinning::EverySecond);
       image1_->image = preview;
       crosshairShown_ = false;
       panPreviewBusy_ = false;

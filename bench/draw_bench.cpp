@@ -8,7 +8,9 @@
 #include "model/dxf_reader.h"
 #include "platform/qt_canvas.h"
 #include "render/decomposition.h"
+#include "render/box_index.h"
 #include "render/draw_pass.h"
+#include "render/paint_picture.h"
 #include "render/geometry.h"
 #include "render/view.h"
 
@@ -78,16 +80,23 @@ ViewState ZoomedView(const ViewState& whole) {
   return view;
 }
 
-// A culled redraw, and one pan-preview frame (culled, thinned, no texts);
-// with quick:0 by the plain pass, the figure before the box index, measured
-// in the same run.
+// A culled redraw, and one pan-preview frame (culled, thinned, no texts):
+// way:0 by the plain pass, the figure before the box index; way:1 by the
+// quick pass on one thread; way:2 painted in two halves at once, as the
+// window does. All measured in the same run (the index made beforehand).
 void DrawZoomed(benchmark::State& state, Thinning thinning) {
   Prepared& p = BenchDrawing();
   if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  if (!p.model.FigureIndex) p.model.FigureIndex = BoxIndex::Build(p.model);
   const ViewState view = ZoomedView(p.view);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   int drawn = 0;
   for (auto _ : state) {
+    if (state.range(0) == 2) {
+      drawn = PaintDrawing(image, p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, view.ZoomFactor, 0,
+                           Culling::CullToWindow, thinning, PaintThreads::Two);
+      continue;
+    }
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
     drawn = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
@@ -164,10 +173,10 @@ void BM_CulledRedrawWithoutPainter(benchmark::State& state) {
 BENCHMARK(BM_CulledRedrawWithoutPainter)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CulledRedrawAfterWheelZoom(benchmark::State& state) { DrawZoomed(state, Thinning::Full); }
-BENCHMARK(BM_CulledRedrawAfterWheelZoom)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CulledRedrawAfterWheelZoom)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PanPreviewFrame(benchmark::State& state) { DrawZoomed(state, Thinning::EverySecond); }
-BENCHMARK(BM_PanPreviewFrame)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanPreviewFrame)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of the zoomed redraw: the figures that meet the window, found
 // beforehand, painted with one bare QPainter call each.
@@ -217,9 +226,10 @@ void BM_BarePainterZoomedFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_BarePainterZoomedFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The quick pass against the plain one on the big drawing, whole and at
-// several zooms about a few points, culled and thinned: differingPixels must
-// be 0 (the run stops with an error otherwise).
+// The quick pass, on one thread and in two halves at once, against the plain
+// one on the big drawing, whole and at several zooms about a few points,
+// culled and thinned: differingPixels must be 0 (the run stops with an error
+// otherwise).
 void BM_QuickPassMatchesPlain(benchmark::State& state) {
   Prepared& p = BenchDrawing();
   if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
@@ -236,37 +246,45 @@ void BM_QuickPassMatchesPlain(benchmark::State& state) {
           view.FitHeight /= zoomIn;
           view.ViewCenter.x += p.view.FitWidth * across;
           view.ViewCenter.y -= p.view.FitHeight * across / 2;
-          QImage pictureOf[2];
-          int counts[2] = {0, 0};
-          // A pass stores the end angle of the arcs it draws back: both start
+          // Plain, quick on one thread, quick in two halves at once.
+          QImage pictureOf[3];
+          int counts[3] = {0, 0, 0};
+          // A pass stores the end angle of the arcs it draws back: all start
           // from the same arcs, and must leave the same behind.
           const DynArray<TArcBlk> arcsBefore = p.model.EntArcAry;
-          DynArray<TArcBlk> arcsAfter[2];
-          for (const DrawMethod method : {DrawMethod::Plain, DrawMethod::Quick}) {
-            const int k = method == DrawMethod::Plain ? 0 : 1;
+          DynArray<TArcBlk> arcsAfter[3];
+          for (int k = 0; k < 3; ++k) {
             p.model.EntArcAry = arcsBefore;
             pictureOf[k] = QImage(kWidth, kHeight, QImage::Format_RGB32);
-            QtPainterCanvas canvas(pictureOf[k]);
-            ClearCanvas(canvas, kWidth, kHeight, 0);
-            counts[k] = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                                {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0,
-                                Culling::CullToWindow, thinning, method);
-            canvas.flush();
+            if (k == 2) {
+              counts[k] = PaintDrawing(pictureOf[k], p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1,
+                                       view.ZoomFactor, 0, Culling::CullToWindow, thinning, PaintThreads::Two);
+            } else {
+              QtPainterCanvas canvas(pictureOf[k]);
+              ClearCanvas(canvas, kWidth, kHeight, 0);
+              counts[k] = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
+                                  {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0,
+                                  Culling::CullToWindow, thinning, k == 0 ? DrawMethod::Plain : DrawMethod::Quick);
+              canvas.flush();
+            }
             arcsAfter[k] = p.model.EntArcAry;
           }
           ++pictures;
-          if (counts[0] != counts[1]) ++differing;
-          for (qsizetype i = 0; i < arcsAfter[0].size(); ++i) differing += arcsAfter[0][i].ed != arcsAfter[1][i].ed;
-          qint64 pixels = 0;
-          for (int y = 0; y < kHeight; ++y) {
-            const auto* a = reinterpret_cast<const QRgb*>(pictureOf[0].constScanLine(y));
-            const auto* b = reinterpret_cast<const QRgb*>(pictureOf[1].constScanLine(y));
-            for (int x = 0; x < kWidth; ++x) pixels += a[x] != b[x];
-          }
-          differing += pixels;
-          if (pixels != 0 || counts[0] != counts[1]) {
-            std::fprintf(stderr, "zoom %g, centre moved by %g: %lld pixels differ, counts %d and %d\n", zoomIn,
-                         across, static_cast<long long>(pixels), counts[0], counts[1]);
+          for (int k = 1; k < 3; ++k) {
+            if (counts[0] != counts[k]) ++differing;
+            for (qsizetype i = 0; i < arcsAfter[0].size(); ++i) differing += arcsAfter[0][i].ed != arcsAfter[k][i].ed;
+            qint64 pixels = 0;
+            for (int y = 0; y < kHeight; ++y) {
+              const auto* a = reinterpret_cast<const QRgb*>(pictureOf[0].constScanLine(y));
+              const auto* b = reinterpret_cast<const QRgb*>(pictureOf[k].constScanLine(y));
+              for (int x = 0; x < kWidth; ++x) pixels += a[x] != b[x];
+            }
+            differing += pixels;
+            if (pixels != 0 || counts[0] != counts[k]) {
+              std::fprintf(stderr, "%s, zoom %g, centre moved by %g: %lld pixels differ, counts %d and %d\n",
+                           k == 1 ? "quick" : "two halves", zoomIn, across, static_cast<long long>(pixels), counts[0],
+                           counts[k]);
+            }
           }
         }
       }

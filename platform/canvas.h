@@ -63,6 +63,11 @@ public:
   // Closed rings filled with the brush by `rule` and outlined with the pen.
   virtual void polyPolygon(const QList<QList<QPoint>>& rings, FillRule rule) = 0;
   virtual void setPixel(QPoint point, TColor colour) = 0;
+  // Hands lines the canvas has collected on (every other call above but
+  // moveTo and lineTo does so first). What a painter makes of a run of lines
+  // may depend on which lines share the run: a pass that leaves a figure out
+  // calls this where the figure's own call would have.
+  virtual void flush() {}
 
   // The face of the canvas's own font; created fonts take it.
   virtual QString fontFace() const = 0;

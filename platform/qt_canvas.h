@@ -30,7 +30,7 @@ public:
   QtPainterCanvas& operator=(const QtPainterCanvas&) = delete;
 
   // Draws what is still collected.
-  void flush();
+  void flush() override;
   QPainter& painter() { return painter_; }
 
   int penWidth() const override { return penWidth_; }

@@ -208,9 +208,12 @@ void ForEachFound(const BoxIndex::Found* found, BoxIndex::Kind kind, qsizetype c
 
 }  // namespace
 
-int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
-            double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
-            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning, DrawMethod method) {
+namespace {
+
+int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
+             double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
+             int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning, DrawMethod method,
+             const RowHalf* band) {
   const int filter = layerName.isEmpty() ? -1 : LayerIndexOf(model, layerName);
   int count = 0;
   if ((fitWidth == 0 && fitHeight == 0) || zoom == 0) return 0;
@@ -241,6 +244,13 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
     if (!LayerVisibleAt(model, record.layindex)) return false;
     return !cull || inWindow(record, window);
   };
+  // Whether this half paints a figure spanning minY .. maxY. Both halves
+  // look at every figure; the top one counts them.
+  const auto inBand = [&](real80 minY, real80 maxY) {
+    if (!band || !std::isfinite(minY) || !std::isfinite(maxY)) return true;
+    return band->top ? maxY >= band->splitY - band->margin : minY <= band->splitY + band->margin;
+  };
+  const bool counts = !band || band->top;
 
   ForEachFound(candidates, BoxIndex::Fill, model.EntFillAry.size(), [&](qsizetype i) {
     const TFillBlk& fill = model.EntFillAry[i];
@@ -248,48 +258,88 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
     // no wider than a pixel is left to its centre lines.
     if (!taken(fill, thin ? 0 : i, FillInWindow)) return;
     if (fill.minimumWidth > 0 && fill.minimumWidth / scale <= 1) return;
-    ++count;
+    if (counts) ++count;
     PaintFill(canvas, origin, fill, centre, scale, EntityDrawColor(fill.PenColor, background, colourMode), penWidth);
   });
   ForEachFound(candidates, BoxIndex::Line, model.EntLineAry.size(), [&](qsizetype i) {
     const TAcadLineBlk& line = model.EntLineAry[i];
     if (!taken(line, i, LineInWindow)) return;
-    ++count;
+    if (counts) ++count;
     PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
               EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle);
   });
   ForEachFound(candidates, BoxIndex::Circle, model.EntCircleAry.size(), [&](qsizetype i) {
     const TCircleBlk& circle = model.EntCircleAry[i];
     if (!taken(circle, i, CircleInWindow)) return;
-    ++count;
+    const real80 r = std::fabs(static_cast<real80>(circle.hankei));
+    const bool here = inBand(circle.center.y - r, circle.center.y + r);
+    if (counts) ++count;
+    if (!here) {
+      canvas.flush();  // as painting it would
+      return;
+    }
     PaintArc(canvas, origin, RelativePoint(circle.center, centre), scale, circle.hankei, 0, 0, 1, 1, 0,
              EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle);
   });
   ForEachFound(candidates, BoxIndex::Arc, model.EntArcAry.size(), [&](qsizetype i) {
     TArcBlk& arc = model.EntArcAry[i];
     if (!taken(arc, i, ArcInWindow)) return;
-    ++count;
-    if (arc.st > arc.ed) arc.ed += 360;  // stored back: from now on the end lies above the start
+    const real80 r = std::fabs(static_cast<real80>(arc.hankei));
+    const bool here = inBand(arc.center.y - r, arc.center.y + r);
+    if (counts) ++count;
+    // From now on the end lies above the start: stored back at once, or by
+    // the caller once both halves are done.
+    auto end = arc.ed;
+    if (arc.st > end) {
+      end += 360;
+      if (!band) {
+        arc.ed = end;
+      } else if (counts) {
+        band->arcsTurned->push_back(i);
+      }
+    }
     const TColor colour = EntityDrawColor(arc.PenColor, background, colourMode);
     const TAcadPoint relative = RelativePoint(arc.center, centre);
-    if (std::fabs(arc.ed - arc.st) <= 1) {
+    // An arc painted as a line joins the run of lines before it: both
+    // halves paint it.
+    if (std::fabs(end - arc.st) <= 1) {
       PaintLine(canvas, origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
-                PolarPoint(relative, arc.ed * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle);
+                PolarPoint(relative, end * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle);
+      return;
+    }
+    if (!here) {
+      canvas.flush();  // as painting it would
       return;
     }
     PaintArc(canvas, origin, relative, scale, arc.hankei, static_cast<double>(arc.st * kPi / 180),
-             static_cast<double>(arc.ed * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle);
+             static_cast<double>(end * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle);
   });
   if (thin) return count;
   ForEachFound(candidates, BoxIndex::Text, model.EntTextAry.size(), [&](qsizetype i) {
     const TTextBlk& text = model.EntTextAry[i];
     if (text.atflag && (text.code70 & 1)) return;  // an invisible attribute
     if (!taken(text, i, TextInWindow)) return;
-    ++count;
+    if (counts) ++count;
     // A text under two pixels high is not painted at all.
     if (quick && RoundSizeToPixels(1.3L * text.code40 / scale) <= 1) return;
     PaintText(canvas, origin, text, ReplaceSpecialCodes(text.str), centre,
               EntityDrawColor(text.PenColor, background, colourMode), scale);
   });
   return count;
+}
+
+}  // namespace
+
+int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
+            double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
+            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning, DrawMethod method) {
+  return DrawPass(model, layerName, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, pixWidth,
+                  pixHeight, zoom, colourMode, culling, thinning, method, nullptr);
+}
+
+int DrawDxfHalf(DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth, double fitHeight,
+                int penWidth, Canvas& canvas, QPoint origin, int pixWidth, int pixHeight, double zoom, int colourMode,
+                Thinning thinning, const RowHalf& half) {
+  return DrawPass(model, QString(), centre, background, fitWidth, fitHeight, penWidth, canvas, origin, pixWidth,
+                  pixHeight, zoom, colourMode, Culling::CullToWindow, thinning, DrawMethod::Quick, &half);
 }

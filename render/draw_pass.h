@@ -6,6 +6,8 @@
 
 #include <QPoint>
 
+#include <vector>
+
 enum class Culling { DrawAll, CullToWindow };
 enum class Thinning { Full, EverySecond };
 // Quick: culled passes look only at what the prepared model's box index says
@@ -20,6 +22,24 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
             double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
             int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning,
             DrawMethod method = DrawMethod::Quick);
+
+// One of two halves of a picture painted at once (see PaintDrawing): a
+// culled quick pass that looks at every figure in the window but paints only
+// the circles and arcs whose pixels may reach its half of the rows, `margin`
+// (world units) being the most a figure's pixels spill over its box. Lines,
+// fills and texts are painted by both halves: the pixels Qt gives a line
+// depend on the lines painted with it, and fills and texts set the brush.
+// The top half counts the figures and lists in arcsTurned the arcs whose end
+// is to have 360 added, to be stored once both halves are done.
+struct RowHalf {
+  bool top = true;
+  real80 splitY = 0;
+  real80 margin = 0;
+  std::vector<qsizetype>* arcsTurned = nullptr;
+};
+int DrawDxfHalf(DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth, double fitHeight,
+                int penWidth, Canvas& canvas, QPoint origin, int pixWidth, int pixHeight, double zoom, int colourMode,
+                Thinning thinning, const RowHalf& half);
 
 // p1 and p2 relative to the view centre.
 void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcadPoint p2, double xScale,

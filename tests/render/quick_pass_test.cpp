@@ -1,8 +1,10 @@
-// The quick drawing pass (box index, culling only what it finds) against the
-// plain one on Qt pictures: every pixel, the count and the arcs' stored end
-// angles must come out the same, for drawings of the corpus and a generated
-// one, whole, zoomed in about several points, culled and thinned.
+// The quick drawing pass (box index, culling only what it finds), on one
+// thread and painted in two halves at once, against the plain one on Qt
+// pictures: every pixel, the count and the arcs' stored end angles must come
+// out the same, for drawings of the corpus and a generated one, whole, zoomed
+// in about several points, culled and thinned.
 #include "render/draw_pass.h"
+#include "render/paint_picture.h"
 
 #include "platform/qt_canvas.h"
 #include "render/box_index.h"
@@ -44,19 +46,27 @@ struct Picture {
   std::vector<double> arcEnds;
 };
 
+// How a picture is made: by DrawDxf's plain or quick pass, or by
+// PaintDrawing in two halves at once.
+enum class Way { Plain, Quick, TwoHalves };
+
 Picture Draw(DrawingModel& model, const WorldBox& extents, const View& v, Culling culling, Thinning thinning,
-             DrawMethod method) {
+             Way way) {
   const double fitWidth = static_cast<double>(extents.max.x - extents.min.x) / v.zoomIn;
   const double fitHeight = static_cast<double>(extents.max.y - extents.min.y) / v.zoomIn;
   const TAcadPoint centre{(extents.min.x + extents.max.x) / 2 + (extents.max.x - extents.min.x) * v.dx,
                           (extents.min.y + extents.max.y) / 2 + (extents.max.y - extents.min.y) * v.dy, 0};
   Picture picture;
   picture.image = QImage(kWidth, kHeight, QImage::Format_RGB32);
-  {
+  if (way == Way::TwoHalves) {
+    picture.count = PaintDrawing(picture.image, model, centre, 0, fitWidth, fitHeight, 1, 0.85, 0, culling, thinning,
+                                 PaintThreads::Two);
+  } else {
     QtPainterCanvas canvas(picture.image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
     picture.count = DrawDxf(model, QString(), centre, 0, fitWidth, fitHeight, 1, canvas, {kWidth / 2, kHeight / 2},
-                            kWidth, kHeight, 0.85, 0, culling, thinning, method);
+                            kWidth, kHeight, 0.85, 0, culling, thinning,
+                            way == Way::Plain ? DrawMethod::Plain : DrawMethod::Quick);
   }
   for (const TArcBlk& arc : model.EntArcAry) picture.arcEnds.push_back(arc.ed);
   return picture;
@@ -68,19 +78,22 @@ void ExpectSamePictures(DrawingModel& model, const WorldBox& extents, const QStr
     for (const Culling culling : {Culling::CullToWindow, Culling::DrawAll}) {
       for (const Thinning thinning : {Thinning::Full, Thinning::EverySecond}) {
         const DynArray<TArcBlk> arcs = model.EntArcAry;
-        const Picture plain = Draw(model, extents, v, culling, thinning, DrawMethod::Plain);
-        model.EntArcAry = arcs;
-        const Picture quick = Draw(model, extents, v, culling, thinning, DrawMethod::Quick);
-        const QString where = QStringLiteral("%1, zoom %2 about (%3, %4), %5, %6")
-                                  .arg(name)
-                                  .arg(v.zoomIn)
-                                  .arg(v.dx)
-                                  .arg(v.dy)
-                                  .arg(culling == Culling::DrawAll ? "all" : "culled")
-                                  .arg(thinning == Thinning::Full ? "full" : "thinned");
-        EXPECT_EQ(plain.count, quick.count) << where.toStdString();
-        EXPECT_EQ(plain.arcEnds, quick.arcEnds) << where.toStdString();
-        EXPECT_TRUE(plain.image == quick.image) << where.toStdString();
+        const Picture plain = Draw(model, extents, v, culling, thinning, Way::Plain);
+        for (const Way way : {Way::Quick, Way::TwoHalves}) {
+          model.EntArcAry = arcs;
+          const Picture other = Draw(model, extents, v, culling, thinning, way);
+          const QString where = QStringLiteral("%1, zoom %2 about (%3, %4), %5, %6, %7")
+                                    .arg(name)
+                                    .arg(v.zoomIn)
+                                    .arg(v.dx)
+                                    .arg(v.dy)
+                                    .arg(culling == Culling::DrawAll ? "all" : "culled")
+                                    .arg(thinning == Thinning::Full ? "full" : "thinned")
+                                    .arg(way == Way::Quick ? "quick" : "two halves");
+          EXPECT_EQ(plain.count, other.count) << where.toStdString();
+          EXPECT_EQ(plain.arcEnds, other.arcEnds) << where.toStdString();
+          EXPECT_TRUE(plain.image == other.image) << where.toStdString();
+        }
       }
     }
   }
@@ -201,13 +214,13 @@ TEST(QuickPass, FindsFiguresAddedAfterTheIndexWasMade) {
   DrawingModel& model = read->model;
   const WorldBox extents = PrepareModel(model);
   const View whole{1, 0, 0};
-  Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, DrawMethod::Quick);
+  Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, Way::Quick);
   ASSERT_TRUE(model.FigureIndex);
   TAcadLineBlk line = model.EntLineAry[0];
   line.st = {10, 90, 0};
   line.ed = {90, 10, 0};
   model.EntLineAry.append(line);
-  EXPECT_EQ(Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, DrawMethod::Quick).count, 2);
+  EXPECT_EQ(Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, Way::Quick).count, 2);
 }
 
 // Records whose places are not finite numbers are always looked at, so the

@@ -1,0 +1,78 @@
+#include "render/paint_picture.h"
+
+#include "platform/qt_canvas.h"
+#include "render/box_index.h"
+#include "render/view.h"
+
+#include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Records from which painting in two halves pays for the second picture.
+constexpr qsizetype kTwoHalvesFrom = 20000;
+// Rows from which a picture is split.
+constexpr int kTwoHalvesFromRows = 64;
+
+}  // namespace
+
+int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth,
+                 double fitHeight, int penWidth, double zoom, int colourMode, Culling culling, Thinning thinning,
+                 PaintThreads threads) {
+  const int width = image.width();
+  const int height = image.height();
+  const QPoint origin(width / 2, height / 2);
+  const qsizetype records = model.EntFillAry.size() + model.EntLineAry.size() + model.EntCircleAry.size() +
+                            model.EntArcAry.size() + model.EntTextAry.size();
+  const bool halves = culling == Culling::CullToWindow && height >= 2 && (fitWidth != 0 || fitHeight != 0) &&
+                      zoom != 0 &&
+                      (threads == PaintThreads::Two ||
+                       (threads == PaintThreads::AsItPays && records >= kTwoHalvesFrom && height >= kTwoHalvesFromRows));
+  // Both halves look things up in the same index: it is made here, once.
+  if (halves && (!model.FigureIndex || !model.FigureIndex->fits(model))) model.FigureIndex = BoxIndex::Build(model);
+  if (!halves || !model.FigureIndex) {
+    QtPainterCanvas canvas(image);
+    ClearCanvas(canvas, width, height, background);
+    return DrawDxf(model, QString(), centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width,
+                   height, zoom, colourMode, culling, thinning);
+  }
+  const double scale = ViewScale(fitWidth, fitHeight, width, height, zoom);
+  const int split = height / 2;
+  std::vector<qsizetype> arcsTurned;
+  RowHalf top{true, centre.y + static_cast<real80>(origin.y() - split) * scale, (penWidth + 3) * static_cast<real80>(scale),
+           &arcsTurned};
+  RowHalf bottom = top;
+  bottom.top = false;
+  std::vector<qsizetype> unused;
+  bottom.arcsTurned = &unused;
+  QImage lower(width, height, image.format());
+  std::exception_ptr lowerFailure;
+  std::thread second([&] {
+    try {
+      QtPainterCanvas canvas(lower);
+      ClearCanvas(canvas, width, height, background);
+      DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height,
+                               zoom, colourMode, thinning, bottom);
+    } catch (...) {
+      lowerFailure = std::current_exception();
+    }
+  });
+  int upperCount = 0;
+  try {
+    QtPainterCanvas canvas(image);
+    ClearCanvas(canvas, width, height, background);
+    upperCount = DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height,
+                             zoom, colourMode, thinning, top);
+  } catch (...) {
+    second.join();
+    throw;
+  }
+  second.join();
+  if (lowerFailure) std::rethrow_exception(lowerFailure);
+  const qsizetype rowBytes = image.bytesPerLine();
+  for (int y = split; y < height; ++y) std::memcpy(image.scanLine(y), lower.constScanLine(y), static_cast<std::size_t>(rowBytes));
+  for (const qsizetype i : arcsTurned) model.EntArcAry[i].ed += 360;
+  return upperCount;
+}
