@@ -69,7 +69,9 @@ QString InsertCommandText(const QString& path) {
 }
 
 std::optional<QString> ParseInsertCommandText(const QString& text) {
-  static const QRegularExpression insert(QStringLiteral("^-INSERT\r\"([^\"\r\n]*)\"\rS 1 R 0\r$"));
+  // \z, not $: the command ends at its last carriage return, with nothing
+  // (not even a line feed) after it.
+  static const QRegularExpression insert(QStringLiteral("^-INSERT\r\"([^\"\r\n]*)\"\rS 1 R 0\r\\z"));
   const QRegularExpressionMatch match = insert.match(text);
   if (!match.hasMatch()) return std::nullopt;
   return match.captured(1);

@@ -18,11 +18,15 @@ TargetCadList ParseTargetCadList(const QByteArray& bytes) {
   QString text;
   if (bytes.startsWith("\xEF\xBB\xBF")) {
     list.encoding = ListFileEncoding::Utf8Bom;
-    text = QString::fromUtf8(bytes.mid(3));
+    // Only the first mark says how the file is written: a second one is the
+    // first line's own character, read and written back as it is.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    text = decoder(bytes.mid(3));
   } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
     const bool little = bytes.startsWith("\xFF\xFE");
     list.encoding = little ? ListFileEncoding::Utf16LE : ListFileEncoding::Utf16BE;
-    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::ConvertInitialBom);
     text = decoder(bytes.mid(2));
   } else {
     text = DecodeCp932(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -27,6 +27,24 @@ QByteArray SmallDrawing() {
          "0\nENDSEC\n0\nEOF\n";
 }
 
+// The stand-in CAD takes a command text only when it is exactly the insert
+// command Korvale sends, nothing before or after it.
+TEST(InsertCommandText, ParsedOnlyWhenExactlyTheCommand) {
+  const QString path = QStringLiteral("/home/u/図面/a b.dxf");
+  EXPECT_EQ(ParseInsertCommandText(InsertCommandText(path)), path);
+  const struct {
+    const char* what;
+    QString text;
+  } refused[] = {
+      {"a line feed after it", InsertCommandText(path) + QLatin1Char('\n')},
+      {"a second command after it", InsertCommandText(path) + InsertCommandText(path)},
+      {"text before it", QLatin1Char(' ') + InsertCommandText(path)},
+      {"a quote in the name", InsertCommandText(QStringLiteral("a\"b.dxf"))},
+      {"no last carriage return", InsertCommandText(path).chopped(1)},
+  };
+  for (const auto& c : refused) EXPECT_FALSE(ParseInsertCommandText(c.text)) << c.what;
+}
+
 class StandinCadTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -67,6 +67,23 @@ TEST(TargetCadListFile, ReadAndWrittenBackInItsEncoding) {
   }
 }
 
+// A first line that itself begins with U+FEFF (a second mark after the
+// file's own) keeps it through any number of reads and writes.
+TEST(TargetCadListFile, AMarkThatBelongsToTheFirstLineIsKept) {
+  const QStringList lines{QStringLiteral("\uFEFFCAD\tGcad.Application")};
+  for (const ListFileEncoding encoding :
+       {ListFileEncoding::Utf8Bom, ListFileEncoding::Utf16LE, ListFileEncoding::Utf16BE}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    QByteArray bytes = EncodeTargetCadList(lines, encoding);
+    for (int round = 0; round < 3; ++round) {
+      const TargetCadList list = ParseTargetCadList(bytes);
+      EXPECT_EQ(list.lines, lines);
+      EXPECT_EQ(list.encoding, encoding);
+      bytes = EncodeTargetCadList(list.lines, list.encoding);
+    }
+  }
+}
+
 TEST(TargetCadListFile, AFailedWriteSaysWhyAndKeepsNothingHalfWritten) {
   QTemporaryDir dir;
   QString error;
