@@ -9,6 +9,27 @@ const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A hash of the text folded character by character as a case-blind
+// comparison folds it: names SameName takes as one hash alike.
+void FoldInto(std::size_t& hash, QStringView text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+      ++i;
+    }
+    hash = (hash ^ QChar::toCaseFolded(c)) * 1099511628211ull;
+  }
+}
+
+std::size_t NameHash(QStringView section, QStringView key) {
+  std::size_t hash = 14695981039346656037ull;
+  FoldInto(hash, section);
+  hash = (hash ^ 0x110000u) * 1099511628211ull;  // no character folds to this
+  FoldInto(hash, key);
+  return hash | 1;  // never 0, which marks lines without a key
+}
+
 bool IsQuoted(QStringView text) { return text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'); }
 
 // The value of a key line: trimmed, less one pair of surrounding double quotes.
@@ -71,15 +92,22 @@ void IniFile::parse(QByteArray bytes) {
     } else if (inSection && !trimmed.startsWith(u';') && trimmed.indexOf(u'=') > 0) {
       line.section = current;
       line.key = trimmed.left(trimmed.indexOf(u'=')).trimmed().toString();
+      line.nameHash = NameHash(line.section, line.key);
     }
     lines_.push_back(std::move(line));
   }
 }
 
 qsizetype IniFile::find(const QString& section, const QString& key) const {
-  for (qsizetype i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
-    if (!line.isHeader && !line.key.isEmpty() && SameName(line.key, key) && SameName(line.section, section)) return i;
+  const std::size_t wanted = NameHash(section, key);
+  const qsizetype count = lines_.size();
+  const Line* lines = lines_.constData();
+  for (qsizetype i = 0; i < count; ++i) {
+    const Line& line = lines[i];
+    if (line.nameHash == wanted && !line.isHeader && !line.key.isEmpty() && SameName(line.key, key) &&
+        SameName(line.section, section)) {
+      return i;
+    }
   }
   return -1;
 }
@@ -123,6 +151,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
   Line added;
   added.section = section;
   added.key = key;
+  added.nameHash = NameHash(section, key);
   added.text = key + QLatin1Char('=') + Stored(flat);
   added.raw = added.text.toUtf8();
   // After the last key of the section's first appearance, or its header.

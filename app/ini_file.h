@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -40,6 +42,9 @@ private:
     QString section;  // the section a key line belongs to, or a header's name
     QString key;      // empty unless this is a key line inside a section
     bool isHeader = false;
+    // NameHash of a key line's section and key, 0 for other lines: lookups
+    // compare names only where it matches.
+    std::size_t nameHash = 0;
   };
   IniFile() = default;
   void parse(QByteArray bytes);

@@ -255,6 +255,27 @@ TEST(SettingsFile, OnePairOfDoubleQuotesIsStripped) {
   EXPECT_EQ(back.ExePath, s.ExePath);
 }
 
+// Sections and keys are found whatever their case, the first of two alike
+// wins, and a write changes the line it found rather than adding one.
+TEST(SettingsFile, NamesAreFoundInAnyCase) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  WriteText(path, QStringLiteral("[teigha]\nEXEPATH=/opt/first\nexepath=/opt/second\n[FORM]\nleft=17\n"
+                                 "[ＦＯＲＭ]\nTop=5\n"));
+  KorvaleSettings s = ReadSettings(path, 0, 99, QString());
+  EXPECT_EQ(s.ExePath, QStringLiteral("/opt/first"));
+  EXPECT_EQ(s.Left, 17);
+  EXPECT_EQ(s.Top, 99);  // a full-width section name is another section
+  s.ExePath = QStringLiteral("/opt/new");
+  ASSERT_TRUE(WriteSettings(path, s));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_EQ(text.count(QStringLiteral("/opt/new")), 1);
+  EXPECT_TRUE(text.contains(QStringLiteral("exepath=/opt/second")));
+  EXPECT_EQ(text.count(QStringLiteral("ExePath"), Qt::CaseInsensitive), 2);
+}
+
 TEST(SettingsFile, GarbageReadsAsDefaults) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
