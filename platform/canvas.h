@@ -53,6 +53,9 @@ public:
   // Draws from the current position to `point`, leaving out `point` itself,
   // which becomes the current position.
   virtual void lineTo(QPoint point) = 0;
+  // A line whose pixels the caller will not look at: the canvas may leave
+  // it out, but lines drawn with it come out as if it had been drawn.
+  virtual void unseenLineTo(QPoint point) { lineTo(point); }
   // The elliptic arc inside the box (right and bottom edges excluded), from
   // the radial through `start` counter-clockwise to the radial through `end`;
   // equal radials give the whole ellipse.

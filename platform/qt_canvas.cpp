@@ -70,8 +70,9 @@ QtPainterCanvas::~QtPainterCanvas() { flush(); }
 
 void QtPainterCanvas::flush() {
   if (pending_.isEmpty()) return;
-  painter_.drawLines(pending_);
+  if (pendingSeen_) painter_.drawLines(pending_);
   pending_.clear();
+  pendingSeen_ = false;
 }
 
 void QtPainterCanvas::applyPen() {
@@ -146,6 +147,14 @@ void QtPainterCanvas::setBrushStyle(BrushStyle style) {
 void QtPainterCanvas::moveTo(QPoint point) { position_ = point; }
 
 void QtPainterCanvas::lineTo(QPoint point) {
+  if (point != position_) {
+    pending_.append(QLine(position_, point));
+    pendingSeen_ = true;
+  }
+  position_ = point;
+}
+
+void QtPainterCanvas::unseenLineTo(QPoint point) {
   if (point != position_) pending_.append(QLine(position_, point));
   position_ = point;
 }

@@ -21,7 +21,8 @@ QString DefaultCanvasFace();
 // anti-aliasing; pen modes become raster operations where the device has them
 // (QImage). Consecutive line segments with the same pen are collected and
 // handed to the painter together; any other call draws them first, so what
-// overlaps what stays as called.
+// overlaps what stays as called. (Qt's pixels for a line can depend on the
+// lines handed over with it: a run is always handed over whole.)
 class QtPainterCanvas final : public Canvas {
 public:
   explicit QtPainterCanvas(QPaintDevice& device);
@@ -48,6 +49,9 @@ public:
 
   void moveTo(QPoint point) override;
   void lineTo(QPoint point) override;
+  // Collected like any line; a run of collected lines none of which is seen
+  // is not drawn at all.
+  void unseenLineTo(QPoint point) override;
   void arc(QRect box, QPoint start, QPoint end) override;
   void rectangle(QRect box) override;
   void polyline(const QList<QPoint>& points) override;
@@ -68,6 +72,7 @@ private:
 
   QPainter painter_;
   QList<QLine> pending_;
+  bool pendingSeen_ = false;
   QPoint position_;
   int penWidth_ = 1;
   TColor penColor_ = 0;

@@ -47,6 +47,14 @@ bool BoxSidesCrossWindow(const WorldBox& box, const WorldBox& window) {
   return false;
 }
 
+// Whether pixels between rows lo and hi, drawn with a pen of penWidth, may
+// reach `rows`.
+bool Reaches(const PixelRows* rows, int lo, int hi, int penWidth) {
+  if (!rows) return true;
+  const int margin = std::max(penWidth, 1) + 2;
+  return hi >= rows->first - margin && lo <= rows->last + margin;
+}
+
 }  // namespace
 
 void SetPen(Canvas& canvas, int width, TColor colour, TPenStyle style) {
@@ -56,7 +64,8 @@ void SetPen(Canvas& canvas, int width, TColor colour, TPenStyle style) {
 }
 
 void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcadPoint p2, double xScale,
-               double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle) {
+               double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle,
+               const PixelRows* rows) {
   if (rotation != 0) {
     p1 = RotatePoint(p1, rotation);
     p2 = RotatePoint(p2, rotation);
@@ -73,16 +82,31 @@ void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcad
   const QPoint to = WorldToPixel(p2, origin, scale);
   SetPen(canvas, penWidth, colour, penStyle);
   canvas.moveTo(from);
-  canvas.lineTo(to);
+  if (Reaches(rows, std::min(from.y(), to.y()), std::max(from.y(), to.y()), penWidth)) {
+    canvas.lineTo(to);
+  } else {
+    canvas.unseenLineTo(to);
+  }
 }
 
 void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint c, double scale, real80 radius, real80 start, real80 end,
-              double xScale, double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle) {
+              double xScale, double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle,
+              const PixelRows* rows) {
   if (rotation != 0) c = RotatePoint(c, rotation);
   if (xScale != 1) c.x *= xScale;
   if (yScale != 1) c.y *= yScale;
+  // A figure out of `rows` still ends the canvas's run of lines, as painting
+  // it would.
+  const auto dot = [&] {
+    const QPoint at = WorldToPixel(c, origin, scale);
+    if (Reaches(rows, at.y(), at.y(), penWidth)) {
+      canvas.setPixel(at, colour);
+    } else {
+      canvas.flush();
+    }
+  };
   if (RoundSizeToPixels(radius / scale) <= 0) {
-    canvas.setPixel(WorldToPixel(c, origin, scale), colour);
+    dot();
     return;
   }
   if (rotation != 0) {
@@ -96,12 +120,16 @@ void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint c, double scale, real80 
   if (end < start) end += kTwoPi;
   // Ends on one pixel: a whole circle (0° to 360°) or one too small to show.
   if (startPixel == endPixel && std::fabs(end - start) > kTinySweep && std::fabs(end - start) < kTwoPi - kTinySweep) {
-    canvas.setPixel(WorldToPixel(c, origin, scale), colour);
+    dot();
     return;
   }
   const QPoint topLeft = WorldToPixel({c.x - radius, c.y + radius, 0}, origin, scale);
   const QPoint bottomRight = WorldToPixel({c.x + radius, c.y - radius, 0}, origin, scale);
   SetPen(canvas, penWidth, colour, penStyle);
+  if (!Reaches(rows, std::min(topLeft.y(), bottomRight.y()), std::max(topLeft.y(), bottomRight.y()), penWidth)) {
+    canvas.flush();
+    return;
+  }
   canvas.arc(QRect(topLeft, bottomRight), startPixel, endPixel);
 }
 
@@ -244,13 +272,10 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
     if (!LayerVisibleAt(model, record.layindex)) return false;
     return !cull || inWindow(record, window);
   };
-  // Whether this half paints a figure spanning minY .. maxY. Both halves
-  // look at every figure; the top one counts them.
-  const auto inBand = [&](real80 minY, real80 maxY) {
-    if (!band || !std::isfinite(minY) || !std::isfinite(maxY)) return true;
-    return band->top ? maxY >= band->splitY - band->margin : minY <= band->splitY + band->margin;
-  };
-  const bool counts = !band || band->top;
+  // Half a picture: every figure is looked at, lines, circles and arcs
+  // painted only where they may reach its rows.
+  const PixelRows* rows = band ? &band->rows : nullptr;
+  const bool counts = !band || band->counts;
 
   ForEachFound(candidates, BoxIndex::Fill, model.EntFillAry.size(), [&](qsizetype i) {
     const TFillBlk& fill = model.EntFillAry[i];
@@ -266,26 +291,18 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
     if (!taken(line, i, LineInWindow)) return;
     if (counts) ++count;
     PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
-              EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle);
+              EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle, rows);
   });
   ForEachFound(candidates, BoxIndex::Circle, model.EntCircleAry.size(), [&](qsizetype i) {
     const TCircleBlk& circle = model.EntCircleAry[i];
     if (!taken(circle, i, CircleInWindow)) return;
-    const real80 r = std::fabs(static_cast<real80>(circle.hankei));
-    const bool here = inBand(circle.center.y - r, circle.center.y + r);
     if (counts) ++count;
-    if (!here) {
-      canvas.flush();  // as painting it would
-      return;
-    }
     PaintArc(canvas, origin, RelativePoint(circle.center, centre), scale, circle.hankei, 0, 0, 1, 1, 0,
-             EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle);
+             EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle, rows);
   });
   ForEachFound(candidates, BoxIndex::Arc, model.EntArcAry.size(), [&](qsizetype i) {
     TArcBlk& arc = model.EntArcAry[i];
     if (!taken(arc, i, ArcInWindow)) return;
-    const real80 r = std::fabs(static_cast<real80>(arc.hankei));
-    const bool here = inBand(arc.center.y - r, arc.center.y + r);
     if (counts) ++count;
     // From now on the end lies above the start: stored back at once, or by
     // the caller once both halves are done.
@@ -300,19 +317,13 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
     }
     const TColor colour = EntityDrawColor(arc.PenColor, background, colourMode);
     const TAcadPoint relative = RelativePoint(arc.center, centre);
-    // An arc painted as a line joins the run of lines before it: both
-    // halves paint it.
     if (std::fabs(end - arc.st) <= 1) {
       PaintLine(canvas, origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
-                PolarPoint(relative, end * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle);
-      return;
-    }
-    if (!here) {
-      canvas.flush();  // as painting it would
+                PolarPoint(relative, end * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle, rows);
       return;
     }
     PaintArc(canvas, origin, relative, scale, arc.hankei, static_cast<double>(arc.st * kPi / 180),
-             static_cast<double>(end * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle);
+             static_cast<double>(end * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle, rows);
   });
   if (thin) return count;
   ForEachFound(candidates, BoxIndex::Text, model.EntTextAry.size(), [&](qsizetype i) {

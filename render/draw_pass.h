@@ -23,18 +23,23 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
             int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning,
             DrawMethod method = DrawMethod::Quick);
 
+// The rows of a picture a pass is to paint (first to last, inclusive):
+// figures whose pixels cannot reach them are left out, or for lines handed
+// to the canvas as unseen.
+struct PixelRows {
+  int first = 0;
+  int last = 0;
+};
+
 // One of two halves of a picture painted at once (see PaintDrawing): a
-// culled quick pass that looks at every figure in the window but paints only
-// the circles and arcs whose pixels may reach its half of the rows, `margin`
-// (world units) being the most a figure's pixels spill over its box. Lines,
-// fills and texts are painted by both halves: the pixels Qt gives a line
-// depend on the lines painted with it, and fills and texts set the brush.
-// The top half counts the figures and lists in arcsTurned the arcs whose end
-// is to have 360 added, to be stored once both halves are done.
+// culled quick pass over every figure in the window that paints lines,
+// circles and arcs only where they may reach `rows`, and fills and texts
+// (few, and they set the canvas's brush) whole. With `counts`, it returns the
+// count and lists in arcsTurned the arcs whose end is to have 360 added, to
+// be stored once both halves are done.
 struct RowHalf {
-  bool top = true;
-  real80 splitY = 0;
-  real80 margin = 0;
+  PixelRows rows;
+  bool counts = true;
   std::vector<qsizetype>* arcsTurned = nullptr;
 };
 int DrawDxfHalf(DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth, double fitHeight,
@@ -42,13 +47,15 @@ int DrawDxfHalf(DrawingModel& model, const TAcadPoint& centre, TColor background
                 Thinning thinning, const RowHalf& half);
 
 // p1 and p2 relative to the view centre.
+// With `rows`, a line that cannot reach them is handed over unseen.
 void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcadPoint p2, double xScale,
-               double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle);
+               double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle,
+               const PixelRows* rows = nullptr);
 // Centre relative to the view centre, angles in radians; start = end = 0 asks
 // for the whole circle.
 void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint centre, double scale, real80 radius, real80 startAngle,
               real80 endAngle, double xScale, double yScale, real80 rotation, TColor colour, int penWidth,
-              TPenStyle penStyle);
+              TPenStyle penStyle, const PixelRows* rows = nullptr);
 
 // Culling against the view window (inclusive on all sides).
 bool LineInWindow(const TAcadLineBlk& line, const WorldBox& window);

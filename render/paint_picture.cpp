@@ -38,15 +38,10 @@ int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, T
     return DrawDxf(model, QString(), centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width,
                    height, zoom, colourMode, culling, thinning);
   }
-  const double scale = ViewScale(fitWidth, fitHeight, width, height, zoom);
   const int split = height / 2;
   std::vector<qsizetype> arcsTurned;
-  RowHalf top{true, centre.y + static_cast<real80>(origin.y() - split) * scale, (penWidth + 3) * static_cast<real80>(scale),
-           &arcsTurned};
-  RowHalf bottom = top;
-  bottom.top = false;
-  std::vector<qsizetype> unused;
-  bottom.arcsTurned = &unused;
+  const RowHalf top{{0, split - 1}, true, &arcsTurned};
+  const RowHalf bottom{{split, height - 1}, false, nullptr};
   QImage lower(width, height, image.format());
   std::exception_ptr lowerFailure;
   std::thread second([&] {
