@@ -62,6 +62,7 @@ QtPainterCanvas::QtPainterCanvas(QPaintDevice& device) : painter_(&device), face
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
   applyPen();
+  ensurePen();
   painter_.setBrush(ToQColor(brushColor_));
   qtFont_ = makeFont(font_);
 }
@@ -70,12 +71,19 @@ QtPainterCanvas::~QtPainterCanvas() { flush(); }
 
 void QtPainterCanvas::flush() {
   if (pending_.isEmpty()) return;
-  if (pendingSeen_) painter_.drawLines(pending_);
+  if (pendingSeen_) {
+    ensurePen();
+    painter_.drawLines(pending_);
+  }
   pending_.clear();
   pendingSeen_ = false;
 }
 
-void QtPainterCanvas::applyPen() {
+void QtPainterCanvas::applyPen() { penDirty_ = true; }
+
+void QtPainterCanvas::ensurePen() {
+  if (!penDirty_) return;
+  penDirty_ = false;
   // Drawings switch between a few pens record by record: each is made once.
   const quint64 key = static_cast<quint64>(penColor_ & 0xFFFFFFFFu) |
                       (static_cast<quint64>(static_cast<int>(penStyle_)) << 32) |
@@ -161,6 +169,7 @@ void QtPainterCanvas::unseenLineTo(QPoint point) {
 
 void QtPainterCanvas::arc(QRect box, QPoint start, QPoint end) {
   flush();
+  ensurePen();
   // The box's right and bottom are the excluded edges, as the drawing gave them.
   // Qt's aliased outline runs through pixel centres, so the path from the
   // centre of the first pixel to the centre of the last covers exactly them.
@@ -180,6 +189,7 @@ void QtPainterCanvas::arc(QRect box, QPoint start, QPoint end) {
 
 void QtPainterCanvas::rectangle(QRect box) {
   flush();
+  ensurePen();
   const QRect area(box.left(), box.top(), box.right() - box.left(), box.bottom() - box.top());
   if (brushStyle_ == BrushStyle::Solid) painter_.fillRect(area, ToQColor(brushColor_));
   if (penStyle_ != TPenStyle::Clear) painter_.drawRect(area.adjusted(0, 0, -1, -1));
@@ -187,11 +197,13 @@ void QtPainterCanvas::rectangle(QRect box) {
 
 void QtPainterCanvas::polyline(const QList<QPoint>& points) {
   flush();
+  ensurePen();
   painter_.drawPolyline(points.constData(), static_cast<int>(points.size()));
 }
 
 void QtPainterCanvas::polyPolygon(const QList<QList<QPoint>>& rings, FillRule rule) {
   flush();
+  ensurePen();
   QPainterPath path;
   path.setFillRule(rule == FillRule::Winding ? Qt::WindingFill : Qt::OddEvenFill);
   for (const QList<QPoint>& ring : rings) {
@@ -204,6 +216,7 @@ void QtPainterCanvas::polyPolygon(const QList<QList<QPoint>>& rings, FillRule ru
 
 void QtPainterCanvas::setPixel(QPoint point, TColor colour) {
   flush();
+  ensurePen();
   const QPen saved = painter_.pen();
   painter_.setPen(QPen(ToQColor(colour), 0));
   painter_.drawPoint(point);
@@ -251,6 +264,7 @@ void QtPainterCanvas::setFontColor(TColor colour) { fontColor_ = colour; }
 
 void QtPainterCanvas::textOut(QPoint topLeft, const QString& text) {
   flush();
+  ensurePen();
   painter_.save();
   painter_.setFont(qtFont_);
   painter_.setPen(ToQColor(fontColor_));

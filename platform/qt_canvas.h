@@ -32,7 +32,12 @@ public:
 
   // Draws what is still collected.
   void flush() override;
-  QPainter& painter() { return painter_; }
+  // The painter, with the canvas's pen set (for drawing it has no call for).
+  QPainter& painter() {
+    flush();
+    ensurePen();
+    return painter_;
+  }
 
   int penWidth() const override { return penWidth_; }
   void setPenWidth(int width) override;
@@ -66,11 +71,16 @@ public:
   int textWidth(const QString& text) override;
 
 private:
+  // The pen is handed to the painter only when something is drawn with it:
+  // a record-by-record pen change before a figure too small to draw costs
+  // nothing.
   void applyPen();
+  void ensurePen();
   void applyMode();
   QFont makeFont(const CanvasFont& font);
 
   QPainter painter_;
+  bool penDirty_ = false;
   QList<QLine> pending_;
   bool pendingSeen_ = false;
   QPoint position_;

@@ -276,9 +276,13 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
   // painted only where they may reach its rows.
   const PixelRows* rows = band ? &band->rows : nullptr;
   const bool counts = !band || band->counts;
+  // Records are read through a const view: the halves read the same arrays
+  // at once, and a non-const access could copy an array shared with another
+  // list under the other's feet.
+  const DrawingModel& records = model;
 
   ForEachFound(candidates, BoxIndex::Fill, model.EntFillAry.size(), [&](qsizetype i) {
-    const TFillBlk& fill = model.EntFillAry[i];
+    const TFillBlk& fill = records.EntFillAry[i];
     // Every fill even in the preview: a missing half would flicker. A band
     // no wider than a pixel is left to its centre lines.
     if (!taken(fill, thin ? 0 : i, FillInWindow)) return;
@@ -287,21 +291,22 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
     PaintFill(canvas, origin, fill, centre, scale, EntityDrawColor(fill.PenColor, background, colourMode), penWidth);
   });
   ForEachFound(candidates, BoxIndex::Line, model.EntLineAry.size(), [&](qsizetype i) {
-    const TAcadLineBlk& line = model.EntLineAry[i];
+    const TAcadLineBlk& line = records.EntLineAry[i];
     if (!taken(line, i, LineInWindow)) return;
     if (counts) ++count;
     PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
               EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle, rows);
   });
   ForEachFound(candidates, BoxIndex::Circle, model.EntCircleAry.size(), [&](qsizetype i) {
-    const TCircleBlk& circle = model.EntCircleAry[i];
+    const TCircleBlk& circle = records.EntCircleAry[i];
     if (!taken(circle, i, CircleInWindow)) return;
     if (counts) ++count;
     PaintArc(canvas, origin, RelativePoint(circle.center, centre), scale, circle.hankei, 0, 0, 1, 1, 0,
              EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle, rows);
   });
   ForEachFound(candidates, BoxIndex::Arc, model.EntArcAry.size(), [&](qsizetype i) {
-    TArcBlk& arc = model.EntArcAry[i];
+    // One thread alone stores the end back: its access makes the array its own first.
+    const TArcBlk& arc = band ? records.EntArcAry[i] : model.EntArcAry[i];
     if (!taken(arc, i, ArcInWindow)) return;
     if (counts) ++count;
     // From now on the end lies above the start: stored back at once, or by
@@ -310,7 +315,7 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
     if (arc.st > end) {
       end += 360;
       if (!band) {
-        arc.ed = end;
+        model.EntArcAry[i].ed = end;
       } else if (counts) {
         band->arcsTurned->push_back(i);
       }
@@ -327,7 +332,7 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
   });
   if (thin) return count;
   ForEachFound(candidates, BoxIndex::Text, model.EntTextAry.size(), [&](qsizetype i) {
-    const TTextBlk& text = model.EntTextAry[i];
+    const TTextBlk& text = records.EntTextAry[i];
     if (text.atflag && (text.code70 & 1)) return;  // an invisible attribute
     if (!taken(text, i, TextInWindow)) return;
     if (counts) ++count;
