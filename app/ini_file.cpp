@@ -156,8 +156,10 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
   added.raw = added.text.toUtf8();
   // After the last key of the section's first appearance, or its header.
   qsizetype insertAt = -1;
-  for (qsizetype i = 0; i < lines_.size(); ++i) {
-    const Line& line = lines_[i];
+  const qsizetype count = lines_.size();
+  const Line* lines = lines_.constData();
+  for (qsizetype i = 0; i < count; ++i) {
+    const Line& line = lines[i];
     if (line.isHeader) {
       if (insertAt >= 0) break;
       if (SameName(line.section, section)) insertAt = i + 1;
