@@ -55,12 +55,19 @@ Prepared& BenchDrawing() {
   return prepared;
 }
 
+// The whole drawing fitted, as "whole drawing" redraws it: way 0 one pass on
+// one thread, way 2 painted in two halves at once.
 void BM_DrawDxfWhole(benchmark::State& state) {
   Prepared& p = BenchDrawing();
   if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   int drawn = 0;
   for (auto _ : state) {
+    if (state.range(0) == 2) {
+      drawn = PaintDrawing(image, p.model, p.view.ViewCenter, 0, p.view.FitWidth, p.view.FitHeight, 1,
+                           p.view.ZoomFactor, 0, Culling::DrawAll, Thinning::Full, PaintThreads::Two);
+      continue;
+    }
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
     drawn = DrawDxf(p.model, QString(), p.view.ViewCenter, 0, p.view.FitWidth, p.view.FitHeight, 1, canvas,
@@ -69,7 +76,7 @@ void BM_DrawDxfWhole(benchmark::State& state) {
   }
   state.counters["entities"] = drawn;
 }
-BENCHMARK(BM_DrawDxfWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawDxfWhole)->ArgName("way")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The detail view after two wheel steps in (4x zoom) about the middle.
 ViewState ZoomedView(const ViewState& whole) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <thread>
 
 namespace {
 
@@ -188,9 +189,18 @@ void AddBand(DynArray<TFillBlk>& fills, const TLwpBlk& p, QList<TLwpVer> v, cons
   if (band.rings.isEmpty()) fills.pop_back();
 }
 
-void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vertices, PolylineContext context,
+// Which pieces of the polylines a pass makes: the bands of those with a
+// width (fills), or the lines and arcs along them.
+enum class PolylinePieces { Bands, Outlines };
+
+// Polylines with this many vertices or more are broken down by two threads
+// at once: the arrays the two passes fill are apart, and each comes out in
+// the order one pass would make.
+constexpr qsizetype kTwoThreadsFromVertices = 20000;
+
+void ExplodePolylinePieces(const DynArray<TLwpBlk>& polylines, const DynArray<TLwpVer>& vertices,
+                           const VertexRuns& runs, PolylineContext context, PolylinePieces pieces,
                            DynArray<TAcadLineBlk>& lines, DynArray<TArcBlk>& arcs, DynArray<TFillBlk>& fills) {
-  const VertexRuns runs(vertices);
   qsizetype from = 0;
   QList<TLwpVer> run;
   for (const TLwpBlk& p : polylines) {
@@ -201,16 +211,50 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
     if (runs.next(p.ihand, from, begin, end)) run = vertices.mid(begin, end - begin);
     const bool mesh = p.code70 & 16;
     const bool polyface = p.code70 & 64;
-    Style style{p.bname, p.layer, p.ltype, p.color, p.code67,
-                context == PolylineContext::Entities ? p.code210 : kExtrusionUp};
     if (context == PolylineContext::Block && (mesh || polyface)) continue;
-    if (mesh) {
+    if (polyface && !mesh) continue;
+    const Style style{p.bname, p.layer, p.ltype, p.color, p.code67,
+                      context == PolylineContext::Entities ? p.code210 : kExtrusionUp};
+    if (pieces == PolylinePieces::Bands) {
+      if (!mesh) AddBand(fills, p, run, style);
+    } else if (mesh) {
       ExplodeMesh(p, run, style, lines);
-      continue;
+    } else {
+      ExplodeOnePolyline(p, run, style, context, lines, arcs);
     }
-    if (polyface) continue;
-    AddBand(fills, p, run, style);
-    ExplodeOnePolyline(p, run, style, context, lines, arcs);
+  }
+}
+
+void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vertices, PolylineContext context,
+                           DynArray<TAcadLineBlk>& lines, DynArray<TArcBlk>& arcs, DynArray<TFillBlk>& fills,
+                           PolylineThreads threads) {
+  {
+    // Both passes read the polylines through const views: a non-const access
+    // could copy an array shared elsewhere under the other pass's feet.
+    const DynArray<TLwpBlk>& headers = polylines;
+    const DynArray<TLwpVer>& points = vertices;
+    const VertexRuns runs(points);
+    if (threads == PolylineThreads::One || points.size() < kTwoThreadsFromVertices) {
+      ExplodePolylinePieces(headers, points, runs, context, PolylinePieces::Bands, lines, arcs, fills);
+      ExplodePolylinePieces(headers, points, runs, context, PolylinePieces::Outlines, lines, arcs, fills);
+    } else {
+      std::exception_ptr bandsFailure;
+      std::thread bands([&] {
+        try {
+          ExplodePolylinePieces(headers, points, runs, context, PolylinePieces::Bands, lines, arcs, fills);
+        } catch (...) {
+          bandsFailure = std::current_exception();
+        }
+      });
+      try {
+        ExplodePolylinePieces(headers, points, runs, context, PolylinePieces::Outlines, lines, arcs, fills);
+      } catch (...) {
+        bands.join();
+        throw;
+      }
+      bands.join();
+      if (bandsFailure) std::rethrow_exception(bandsFailure);
+    }
   }
   polylines.clear();
   vertices.clear();
@@ -241,14 +285,14 @@ TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoi
 
 }  // namespace
 
-void ExplodeBlockPolylines(DrawingModel& m) {
+void ExplodeBlockPolylines(DrawingModel& m, PolylineThreads threads) {
   ExplodePolylineArrays(m.BlkLwpAry, m.BlkLwpVerAry, PolylineContext::Block, m.BlkLineAry, m.BlkArcAry,
-                        m.BlkFillAry);
+                        m.BlkFillAry, threads);
 }
 
-void ExplodePolylines(DrawingModel& m) {
+void ExplodePolylines(DrawingModel& m, PolylineThreads threads) {
   ExplodePolylineArrays(m.EntLwpAry, m.EntLwpVerAry, PolylineContext::Entities, m.EntLineAry, m.EntArcAry,
-                        m.EntFillAry);
+                        m.EntFillAry, threads);
 }
 
 void ExplodeEllipses(DrawingModel& m) {

@@ -10,8 +10,12 @@
 // block references, computes the extents and resolves pens. Runs once per
 // reading and consumes the source arrays.
 
-void ExplodeBlockPolylines(DrawingModel& model);
-void ExplodePolylines(DrawingModel& model);
+// Polylines with many vertices are broken down by two threads at once, one
+// making the bands of those with a width, the other their lines and arcs;
+// the records come out the same, in the same order, either way.
+enum class PolylineThreads { One, AsItPays };
+void ExplodeBlockPolylines(DrawingModel& model, PolylineThreads threads = PolylineThreads::AsItPays);
+void ExplodePolylines(DrawingModel& model, PolylineThreads threads = PolylineThreads::AsItPays);
 void ExplodeEllipses(DrawingModel& model);
 void ExplodeArcs(DrawingModel& model);
 void ExplodeCircles(DrawingModel& model);

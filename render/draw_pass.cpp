@@ -355,7 +355,7 @@ int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& cen
 
 int DrawDxfHalf(DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth, double fitHeight,
                 int penWidth, Canvas& canvas, QPoint origin, int pixWidth, int pixHeight, double zoom, int colourMode,
-                Thinning thinning, const RowHalf& half) {
+                Culling culling, Thinning thinning, const RowHalf& half) {
   return DrawPass(model, QString(), centre, background, fitWidth, fitHeight, penWidth, canvas, origin, pixWidth,
-                  pixHeight, zoom, colourMode, Culling::CullToWindow, thinning, DrawMethod::Quick, &half);
+                  pixHeight, zoom, colourMode, culling, thinning, DrawMethod::Quick, &half);
 }

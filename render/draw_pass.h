@@ -32,9 +32,9 @@ struct PixelRows {
 };
 
 // One of two halves of a picture painted at once (see PaintDrawing): a
-// culled quick pass over every figure in the window that paints lines,
-// circles and arcs only where they may reach `rows`, and fills and texts
-// (few, and they set the canvas's brush) whole. With `counts`, it returns the
+// quick pass, culled or not, over every figure that paints lines, circles
+// and arcs only where they may reach `rows`, and fills and texts (few, and
+// they set the canvas's brush) whole. With `counts`, it returns the
 // count and lists in arcsTurned the arcs whose end is to have 360 added, to
 // be stored once both halves are done.
 struct RowHalf {
@@ -44,7 +44,7 @@ struct RowHalf {
 };
 int DrawDxfHalf(DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth, double fitHeight,
                 int penWidth, Canvas& canvas, QPoint origin, int pixWidth, int pixHeight, double zoom, int colourMode,
-                Thinning thinning, const RowHalf& half);
+                Culling culling, Thinning thinning, const RowHalf& half);
 
 // p1 and p2 relative to the view centre.
 // With `rows`, a line that cannot reach them is handed over unseen.

@@ -26,13 +26,17 @@ int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, T
   const QPoint origin(width / 2, height / 2);
   const qsizetype records = model.EntFillAry.size() + model.EntLineAry.size() + model.EntCircleAry.size() +
                             model.EntArcAry.size() + model.EntTextAry.size();
-  const bool halves = culling == Culling::CullToWindow && height >= 2 && (fitWidth != 0 || fitHeight != 0) &&
-                      zoom != 0 &&
-                      (threads == PaintThreads::Two ||
-                       (threads == PaintThreads::AsItPays && records >= kTwoHalvesFrom && height >= kTwoHalvesFromRows));
-  // Both halves look things up in the same index: it is made here, once.
-  if (halves && (!model.FigureIndex || !model.FigureIndex->fits(model))) model.FigureIndex = BoxIndex::Build(model);
-  if (!halves || !model.FigureIndex) {
+  const bool culled = culling == Culling::CullToWindow;
+  bool halves = height >= 2 && (fitWidth != 0 || fitHeight != 0) && zoom != 0 &&
+                (threads == PaintThreads::Two ||
+                 (threads == PaintThreads::AsItPays && records >= kTwoHalvesFrom && height >= kTwoHalvesFromRows));
+  // Both halves of a culled pass look things up in the same index: it is
+  // made here, once.
+  if (halves && culled) {
+    if (!model.FigureIndex || !model.FigureIndex->fits(model)) model.FigureIndex = BoxIndex::Build(model);
+    halves = model.FigureIndex != nullptr;
+  }
+  if (!halves) {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, width, height, background);
     return DrawDxf(model, QString(), centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width,
@@ -48,8 +52,8 @@ int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, T
     try {
       QtPainterCanvas canvas(lower);
       ClearCanvas(canvas, width, height, background);
-      DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height,
-                               zoom, colourMode, thinning, bottom);
+      DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height, zoom,
+                  colourMode, culling, thinning, bottom);
     } catch (...) {
       lowerFailure = std::current_exception();
     }
@@ -59,7 +63,7 @@ int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, T
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, width, height, background);
     upperCount = DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height,
-                             zoom, colourMode, thinning, top);
+                             zoom, colourMode, culling, thinning, top);
   } catch (...) {
     second.join();
     throw;

@@ -4,15 +4,15 @@
 
 #include <QImage>
 
-// How PaintDrawing uses the machine's two cores: one thread; two whenever
-// the pass is culled; two when the drawing is big enough for it to pay.
+// How PaintDrawing uses the machine's two cores: one thread; two always;
+// two when the drawing is big enough for it to pay.
 enum class PaintThreads { One, Two, AsItPays };
 
 // Clears `image` to the background and paints the whole prepared model into
 // it about its middle, as ClearCanvas and DrawDxf over a QtPainterCanvas on
-// it would, pixel for pixel, with the same count and arcs. A culled pass of a
-// big drawing is painted in two halves at once, each on a picture of its own
-// with the figures that may reach its rows, and the halves are joined.
+// it would, pixel for pixel, with the same count and arcs. A big drawing is
+// painted in two halves at once, each on a picture of its own with the
+// figures that may reach its rows, and the halves are joined.
 int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth,
                  double fitHeight, int penWidth, double zoom, int colourMode, Culling culling, Thinning thinning,
                  PaintThreads threads = PaintThreads::AsItPays);

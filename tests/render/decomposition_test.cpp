@@ -209,6 +209,88 @@ TEST(Decomposition, Polylines) {
   }
 }
 
+// Enough polylines for two threads to break them down: wide ones with
+// bulges (bands), closed ones, meshes, polyfaces and invisible ones, in
+// entities and in a block. Both threads' records must be those one thread
+// makes, in the same order.
+TEST(Decomposition, PolylinesBrokenDownByTwoThreadsAsByOne) {
+  const auto number = [](double v) { return std::to_string(v); };
+  DxfPairs entities;
+  DxfPairs blockBody;
+  for (int i = 0; i < 2500; ++i) {
+    const double x = i % 50 * 7.5;
+    const double y = i / 50 * 3.25;
+    DxfPairs& out = i % 10 == 9 ? blockBody : entities;
+    if (i % 7 == 3) {
+      DxfPairs mesh = {{0, "POLYLINE"}, {8, "A"}, {70, i % 14 == 3 ? "81" : "17"}, {71, "3"}, {72, "3"}};
+      for (int k = 0; k < 9; ++k) {
+        mesh.insert(mesh.end(), {{0, "VERTEX"}, {10, number(x + k % 3)}, {20, number(y + k / 3)}, {30, "0"}});
+      }
+      mesh.push_back({0, "SEQEND"});
+      out.insert(out.end(), mesh.begin(), mesh.end());
+      continue;
+    }
+    if (i % 11 == 5) {
+      const DxfPairs face = {{0, "POLYLINE"}, {70, "64"}, {0, "VERTEX"}, {10, number(x)}, {20, number(y)},
+                             {0, "VERTEX"}, {10, number(x + 1)}, {20, number(y)}, {0, "SEQEND"}};
+      out.insert(out.end(), face.begin(), face.end());
+      continue;
+    }
+    out.insert(out.end(), {{0, "LWPOLYLINE"}, {8, i % 3 == 0 ? "A" : "0"}, {70, std::to_string(i % 2)}});
+    if (i % 13 == 0) out.push_back({60, "1"});
+    if (i % 3 != 2) out.push_back({43, number(0.05 * (1 + i % 4))});
+    for (int k = 0; k < 12; ++k) {
+      out.insert(out.end(), {{10, number(x + k * 0.5)}, {20, number(y + (k % 2) * 0.75)}});
+      if ((i + k) % 4 == 1) out.push_back({42, number(0.002 + (k % 5) * 0.3 - 0.5)});
+    }
+  }
+  const std::unique_ptr<ReadOutcome> one = ReadText(DxfFile({Section("TABLES", kLayers), Section("BLOCKS", Block("B", 0, 0, blockBody)),
+                                                             Section("ENTITIES", entities)}));
+  const std::unique_ptr<ReadOutcome> two = ReadText(DxfFile({Section("TABLES", kLayers), Section("BLOCKS", Block("B", 0, 0, blockBody)),
+                                                             Section("ENTITIES", entities)}));
+  ASSERT_GE(one->model.EntLwpVerAry.size(), 20000);
+  ExplodeBlockPolylines(one->model, PolylineThreads::One);
+  ExplodePolylines(one->model, PolylineThreads::One);
+  ExplodeBlockPolylines(two->model, PolylineThreads::AsItPays);
+  ExplodePolylines(two->model, PolylineThreads::AsItPays);
+  for (DrawingModel* m : {&one->model, &two->model}) {
+    EXPECT_TRUE(m->EntLwpAry.isEmpty());
+    EXPECT_TRUE(m->EntLwpVerAry.isEmpty());
+  }
+  const auto sameLines = [](const DynArray<TAcadLineBlk>& a, const DynArray<TAcadLineBlk>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+      EXPECT_TRUE(a[i].st == b[i].st && a[i].ed == b[i].ed && a[i].layer == b[i].layer && a[i].bname == b[i].bname &&
+                  a[i].ltype == b[i].ltype && a[i].color == b[i].color && a[i].code210 == b[i].code210)
+          << "line " << i;
+    }
+  };
+  const auto sameArcs = [](const DynArray<TArcBlk>& a, const DynArray<TArcBlk>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+      EXPECT_TRUE(a[i].center == b[i].center && a[i].hankei == b[i].hankei && a[i].st == b[i].st &&
+                  a[i].ed == b[i].ed && a[i].layer == b[i].layer)
+          << "arc " << i;
+    }
+  };
+  const auto sameFills = [](const DynArray<TFillBlk>& a, const DynArray<TFillBlk>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i) {
+      EXPECT_TRUE(a[i].rings == b[i].rings && a[i].winding == b[i].winding &&
+                  a[i].minimumWidth == b[i].minimumWidth && a[i].layer == b[i].layer)
+          << "fill " << i;
+    }
+  };
+  EXPECT_GT(two->model.EntFillAry.size(), 500);
+  EXPECT_GT(two->model.EntArcAry.size(), 500);
+  sameLines(one->model.EntLineAry, two->model.EntLineAry);
+  sameArcs(one->model.EntArcAry, two->model.EntArcAry);
+  sameFills(one->model.EntFillAry, two->model.EntFillAry);
+  sameLines(one->model.BlkLineAry, two->model.BlkLineAry);
+  sameArcs(one->model.BlkArcAry, two->model.BlkArcAry);
+  sameFills(one->model.BlkFillAry, two->model.BlkFillAry);
+}
+
 TEST(Decomposition, MeshesNeverReadPastTheirVertices) {
   // M x N = 100 but only 5 vertices.
   DxfPairs mesh = {{0, "POLYLINE"}, {70, "17"}, {71, "10"}, {72, "10"}};
