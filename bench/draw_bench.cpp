@@ -235,7 +235,7 @@ BENCHMARK(BM_BarePainterZoomedFloor)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // The quick pass, on one thread and in two halves at once, against the plain
 // one on the big drawing, whole and at several zooms about a few points,
-// culled and thinned: differingPixels must be 0 (the run stops with an error
+// culled or not, thinned or not: differingPixels must be 0 (the run stops with an error
 // otherwise).
 void BM_QuickPassMatchesPlain(benchmark::State& state) {
   Prepared& p = BenchDrawing();
@@ -248,49 +248,53 @@ void BM_QuickPassMatchesPlain(benchmark::State& state) {
     for (const double zoomIn : {1.0, 4.0, 16.0, 64.0}) {
       for (const double across : {-0.3, 0.1, 0.45}) {
         for (const Thinning thinning : {Thinning::Full, Thinning::EverySecond}) {
-          ViewState view = p.view;
-          view.FitWidth /= zoomIn;
-          view.FitHeight /= zoomIn;
-          view.ViewCenter.x += p.view.FitWidth * across;
-          view.ViewCenter.y -= p.view.FitHeight * across / 2;
-          // Plain, quick on one thread, quick in two halves at once.
-          QImage pictureOf[3];
-          int counts[3] = {0, 0, 0};
-          // A pass stores the end angle of the arcs it draws back: all start
-          // from the same arcs, and must leave the same behind.
-          const DynArray<TArcBlk> arcsBefore = p.model.EntArcAry;
-          DynArray<TArcBlk> arcsAfter[3];
-          for (int k = 0; k < 3; ++k) {
-            p.model.EntArcAry = arcsBefore;
-            pictureOf[k] = QImage(kWidth, kHeight, QImage::Format_RGB32);
-            if (k == 2) {
-              counts[k] = PaintDrawing(pictureOf[k], p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1,
-                                       view.ZoomFactor, 0, Culling::CullToWindow, thinning, PaintThreads::Two);
-            } else {
-              QtPainterCanvas canvas(pictureOf[k]);
-              ClearCanvas(canvas, kWidth, kHeight, 0);
-              counts[k] = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                                  {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0,
-                                  Culling::CullToWindow, thinning, k == 0 ? DrawMethod::Plain : DrawMethod::Quick);
-              canvas.flush();
+          // Unculled too, as "whole drawing" paints, near the whole.
+          for (const Culling culling : {Culling::CullToWindow, Culling::DrawAll}) {
+            if (culling == Culling::DrawAll && zoomIn > 4) continue;
+            ViewState view = p.view;
+            view.FitWidth /= zoomIn;
+            view.FitHeight /= zoomIn;
+            view.ViewCenter.x += p.view.FitWidth * across;
+            view.ViewCenter.y -= p.view.FitHeight * across / 2;
+            // Plain, quick on one thread, quick in two halves at once.
+            QImage pictureOf[3];
+            int counts[3] = {0, 0, 0};
+            // A pass stores the end angle of the arcs it draws back: all start
+            // from the same arcs, and must leave the same behind.
+            const DynArray<TArcBlk> arcsBefore = p.model.EntArcAry;
+            DynArray<TArcBlk> arcsAfter[3];
+            for (int k = 0; k < 3; ++k) {
+              p.model.EntArcAry = arcsBefore;
+              pictureOf[k] = QImage(kWidth, kHeight, QImage::Format_RGB32);
+              if (k == 2) {
+                counts[k] = PaintDrawing(pictureOf[k], p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1,
+                                         view.ZoomFactor, 0, culling, thinning, PaintThreads::Two);
+              } else {
+                QtPainterCanvas canvas(pictureOf[k]);
+                ClearCanvas(canvas, kWidth, kHeight, 0);
+                counts[k] = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
+                                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0,
+                                    culling, thinning, k == 0 ? DrawMethod::Plain : DrawMethod::Quick);
+                canvas.flush();
+              }
+              arcsAfter[k] = p.model.EntArcAry;
             }
-            arcsAfter[k] = p.model.EntArcAry;
-          }
-          ++pictures;
-          for (int k = 1; k < 3; ++k) {
-            if (counts[0] != counts[k]) ++differing;
-            for (qsizetype i = 0; i < arcsAfter[0].size(); ++i) differing += arcsAfter[0][i].ed != arcsAfter[k][i].ed;
-            qint64 pixels = 0;
-            for (int y = 0; y < kHeight; ++y) {
-              const auto* a = reinterpret_cast<const QRgb*>(pictureOf[0].constScanLine(y));
-              const auto* b = reinterpret_cast<const QRgb*>(pictureOf[k].constScanLine(y));
-              for (int x = 0; x < kWidth; ++x) pixels += a[x] != b[x];
-            }
-            differing += pixels;
-            if (pixels != 0 || counts[0] != counts[k]) {
-              std::fprintf(stderr, "%s, zoom %g, centre moved by %g: %lld pixels differ, counts %d and %d\n",
-                           k == 1 ? "quick" : "two halves", zoomIn, across, static_cast<long long>(pixels), counts[0],
-                           counts[k]);
+            ++pictures;
+            for (int k = 1; k < 3; ++k) {
+              if (counts[0] != counts[k]) ++differing;
+              for (qsizetype i = 0; i < arcsAfter[0].size(); ++i) differing += arcsAfter[0][i].ed != arcsAfter[k][i].ed;
+              qint64 pixels = 0;
+              for (int y = 0; y < kHeight; ++y) {
+                const auto* a = reinterpret_cast<const QRgb*>(pictureOf[0].constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(pictureOf[k].constScanLine(y));
+                for (int x = 0; x < kWidth; ++x) pixels += a[x] != b[x];
+              }
+              differing += pixels;
+              if (pixels != 0 || counts[0] != counts[k]) {
+                std::fprintf(stderr, "%s, %s, zoom %g, centre moved by %g: %lld pixels differ, counts %d and %d\n",
+                             k == 1 ? "quick" : "two halves", culling == Culling::DrawAll ? "all" : "culled", zoomIn,
+                             across, static_cast<long long>(pixels), counts[0], counts[k]);
+              }
             }
           }
         }

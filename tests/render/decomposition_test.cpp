@@ -244,10 +244,10 @@ TEST(Decomposition, PolylinesBrokenDownByTwoThreadsAsByOne) {
       if ((i + k) % 4 == 1) out.push_back({42, number(0.002 + (k % 5) * 0.3 - 0.5)});
     }
   }
-  const std::unique_ptr<ReadOutcome> one = ReadText(DxfFile({Section("TABLES", kLayers), Section("BLOCKS", Block("B", 0, 0, blockBody)),
-                                                             Section("ENTITIES", entities)}));
-  const std::unique_ptr<ReadOutcome> two = ReadText(DxfFile({Section("TABLES", kLayers), Section("BLOCKS", Block("B", 0, 0, blockBody)),
-                                                             Section("ENTITIES", entities)}));
+  const auto file = DxfFile({Section("TABLES", kLayers), Section("BLOCKS", Block("B", 0, 0, blockBody)),
+                             Section("ENTITIES", entities)});
+  const std::unique_ptr<ReadOutcome> one = ReadText(file);
+  const std::unique_ptr<ReadOutcome> two = ReadText(file);
   ASSERT_GE(one->model.EntLwpVerAry.size(), 20000);
   ExplodeBlockPolylines(one->model, PolylineThreads::One);
   ExplodePolylines(one->model, PolylineThreads::One);
