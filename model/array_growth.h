@@ -12,6 +12,10 @@
 // parsing the records that fill it.
 void PopulateForWriting(const void* from, const void* to);
 
+// Asks for the memory in [from, to) to be made of large (2 MiB) pages where
+// the system offers them: one trap then makes 512 small pages' worth resident.
+void PreferLargePages(const void* from, const void* to);
+
 // Appends a record with its defaults. Each time the array's end crosses into a new megabyte of
 // its buffer, the next megabyte is made resident ahead of the records that
 // will fill it; memory stays in proportion to what was read. Returns the

@@ -1,5 +1,6 @@
 #include "render/box_index.h"
 
+#include "model/array_growth.h"
 #include "render/text_layout.h"
 #include "render/view.h"
 
@@ -90,8 +91,11 @@ std::shared_ptr<const BoxIndex> BoxIndex::Build(const DrawingModel& m) {
     if (size >= kMostRecords) return nullptr;
     total += size;
   }
-  index->levels_.emplace_back().reserve(static_cast<std::size_t>(total));
+  std::vector<Box>& boxes = index->levels_.emplace_back();
+  boxes.reserve(static_cast<std::size_t>(total));
   index->records_.reserve(static_cast<std::size_t>(total));
+  PreferLargePages(boxes.data(), boxes.data() + boxes.capacity());
+  PreferLargePages(index->records_.data(), index->records_.data() + index->records_.capacity());
   for (qsizetype i = 0; i < m.EntFillAry.size(); ++i) index->add(Fill, i, FillBox(m.EntFillAry[i]));
   for (qsizetype i = 0; i < m.EntLineAry.size(); ++i) {
     index->add(Line, i, PointBox(m.EntLineAry[i].st, m.EntLineAry[i].ed));
@@ -125,7 +129,10 @@ void BoxIndex::pack() {
   const auto cell = [](double t) {
     return static_cast<std::uint32_t>(std::clamp(t * 65535.0, 0.0, 65535.0));
   };
-  std::vector<std::uint64_t> order(boxes.size());
+  std::vector<std::uint64_t> order;
+  order.reserve(boxes.size());
+  PreferLargePages(order.data(), order.data() + order.capacity());
+  order.resize(boxes.size());
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const Box& b = boxes[i];
     const double cx = (static_cast<double>(b.minX) + b.maxX) / 2;
