@@ -24,6 +24,8 @@
 namespace {
 
 constexpr TColor kAqua = 0xFFFF00;  // 0x00BBGGRR
+// Texts from which the list is sorted on a thread of its own.
+constexpr qsizetype kSortTextsApartFrom = 5000;
 
 QStringList SummaryLabels(const DrawingModel& m) {
   const auto label = [](const char* prefix, qsizetype count) {
@@ -57,9 +59,14 @@ void FillPanels(const DrawingModel& model, ShownDrawing& shown) {
   for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
     if (model.EntTextAry[i].code70 == 0) shown.texts.append({model.EntTextAry[i].str, static_cast<int>(i)});
   }
-  std::stable_sort(shown.texts.begin(), shown.texts.end(),
-                   [&order](const auto& a, const auto& b) { return order(a.text, b.text); });
   shown.summary = SummaryLabels(model);
+}
+
+// The text list in list order. It holds copies of the strings, so it can be
+// sorted while the model is prepared.
+void SortTexts(QList<ShownDrawing::TextItem>& texts) {
+  const ListOrder order;
+  std::stable_sort(texts.begin(), texts.end(), [&order](const auto& a, const auto& b) { return order(a.text, b.text); });
 }
 
 // Tells the window a conversion runs for as long as it lives.
@@ -178,11 +185,31 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         shown.codePageCell = model.DwgCodePage;
         shown.codePageCellSet = true;
         FillPanels(model, shown);
+        WorldBox extents;
         bool expansionStopped = false;
-        PrepareHooks hooks;
-        hooks.expansionBudget = context.expansionBudget;
-        hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
-        const WorldBox extents = PrepareModel(model, hooks);
+        {
+          // A long text list is sorted on the other core while the model is
+          // prepared (joined at the end of this block, however it ends).
+          std::exception_ptr sortFailure;
+          std::jthread sorting;
+          if (shown.texts.size() >= kSortTextsApartFrom) {
+            sorting = std::jthread([&texts = shown.texts, &sortFailure] {
+              try {
+                SortTexts(texts);
+              } catch (...) {
+                sortFailure = std::current_exception();
+              }
+            });
+          } else {
+            SortTexts(shown.texts);
+          }
+          PrepareHooks hooks;
+          hooks.expansionBudget = context.expansionBudget;
+          hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
+          extents = PrepareModel(model, hooks);
+          if (sorting.joinable()) sorting.join();
+          if (sortFailure) std::rethrow_exception(sortFailure);
+        }
         view.ExtMin = extents.min;
         view.ExtMax = extents.max;
         ZoomToExtents(view);

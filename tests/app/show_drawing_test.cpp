@@ -1,11 +1,14 @@
 #include "app/show_drawing.h"
 
+#include "detail/panels.h"
 #include "platform/recording_canvas.h"
 #include "render/decomposition.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include <QDateTime>
 #include <QDir>
@@ -105,6 +108,38 @@ TEST(ShowDrawing, PanelsSortAsTheLocaleCollates) {
   EXPECT_EQ(layers, sorted);
   EXPECT_EQ(texts, sorted);
   EXPECT_EQ(shown.views, QStringList{QStringLiteral("*AllView*")} + sorted);
+}
+
+// A long text list is sorted beside the preparation: the same order as one
+// sort of the texts as read, equal strings in file order, each item naming its
+// own record.
+TEST(ShowDrawing, ALongTextListIsInListOrder) {
+  const QLocale session;
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("many texts.dxf"));
+  const char* const stems[] = {"中心線", "キッチン", "ｶｲﾀﾞﾝ", "あい", "Room", "room", "B-12"};
+  QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  QStringList read;
+  for (int i = 0; i < 9000; ++i) {
+    const QByteArray text = QByteArray(stems[i % 7]) + QByteArray::number(i * 7919 % 1500);
+    read << QString::fromUtf8(text);
+    dxf += "0\nTEXT\n8\n0\n10\n" + QByteArray::number(i) + "\n20\n0\n40\n1\n1\n" + text + "\n";
+  }
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  WriteFile(path, dxf);
+  Opening o;
+  const ShownDrawing shown = o.open(path);
+  QList<int> expected(read.size());
+  std::iota(expected.begin(), expected.end(), 0);
+  const ListOrder order;
+  std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) { return order(read[a], read[b]); });
+  QLocale::setDefault(session);
+  ASSERT_EQ(shown.texts.size(), read.size());
+  for (qsizetype i = 0; i < shown.texts.size(); ++i) {
+    ASSERT_EQ(shown.texts[i].index, expected[i]) << "item " << i;
+    ASSERT_EQ(shown.texts[i].text, read[expected[i]]) << "item " << i;
+  }
 }
 
 TEST(ShowDrawing, DwgWithoutConverterGivesCellsAndThePlaceholder) {
