@@ -144,8 +144,10 @@ void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
   ReadDxfBytes(model, bytes, QStringLiteral("fuzz.dxf"), &progress, messages, WindowParent::MainWindow, errorReport,
                EncodingForVersion(version), readVersion);
   // A small budget: the point is that expansion stops, not how far it gets.
+  // (Each record expanded is also drawn and recorded: with 200 000 a tenth
+  // of the inputs took most of the time, in fresh memory.)
   PrepareHooks hooks;
-  hooks.expansionBudget = 200'000;
+  hooks.expansionBudget = 20'000;
   ViewState view;
   const WorldBox extents = PrepareModel(model, hooks);
   view.ExtMin = extents.min;
