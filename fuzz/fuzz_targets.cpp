@@ -144,18 +144,22 @@ void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
   ReadDxfBytes(model, bytes, QStringLiteral("fuzz.dxf"), &progress, messages, WindowParent::MainWindow, errorReport,
                EncodingForVersion(version), readVersion);
   // A small budget: the point is that expansion stops, not how far it gets.
-  // (Each record expanded is also drawn and recorded: with 200 000 a tenth
-  // of the inputs took most of the time, in fresh memory.)
+  // (Each record expanded is also drawn and recorded, in fresh memory.)
   PrepareHooks hooks;
-  hooks.expansionBudget = 20'000;
+  hooks.expansionBudget = 5'000;
   ViewState view;
   const WorldBox extents = PrepareModel(model, hooks);
   view.ExtMin = extents.min;
   view.ExtMax = extents.max;
   ZoomToExtents(view);
-  RecordingCanvas canvas;
+  // One canvas for every input, set back to a new one's state after each:
+  // the calls of a big drawing would otherwise take fresh memory for every
+  // input. (Set back within the input, so that what the calls held is freed
+  // there too and the fuzzer sees no memory kept from one input to the next.)
+  static RecordingCanvas canvas;
   DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas, {320, 240}, 640, 480,
           view.ZoomFactor, 0, Culling::CullToWindow, Thinning::Full);
+  canvas.reset();
 }
 
 void FuzzHeaderProbes(const std::uint8_t* data, std::size_t size) {

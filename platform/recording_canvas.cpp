@@ -8,6 +8,13 @@ std::vector<CanvasCall> RecordingCanvas::callsOf(CanvasCall::Kind kind) const {
   return found;
 }
 
+void RecordingCanvas::reset() {
+  std::vector<CanvasCall> room = std::move(calls_);
+  room.clear();
+  *this = RecordingCanvas(characterWidth_);
+  calls_ = std::move(room);
+}
+
 CanvasCall& RecordingCanvas::record(CanvasCall::Kind kind) {
   CanvasCall& call = calls_.emplace_back();
   call.kind = kind;

@@ -35,6 +35,9 @@ public:
   // Only the calls of one kind, in order.
   std::vector<CanvasCall> callsOf(CanvasCall::Kind kind) const;
   void clear() { calls_.clear(); }
+  // Back to the state of a new canvas, keeping the room the calls took: a
+  // canvas used again and again does not ask for fresh memory each time.
+  void reset();
 
   int penWidth() const override { return penWidth_; }
   void setPenWidth(int width) override;
