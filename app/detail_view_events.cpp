@@ -8,8 +8,8 @@
 
 #include "platform/qt_canvas.h"
 #include "render/draw_pass.h"
-#include "render/paint_picture.h"
 #include "render/geometry.h"
+#include "render/paint_picture.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

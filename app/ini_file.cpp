@@ -104,10 +104,8 @@ qsizetype IniFile::find(const QString& section, const QString& key) const {
   const Line* lines = lines_.constData();
   for (qsizetype i = 0; i < count; ++i) {
     const Line& line = lines[i];
-    if (line.nameHash == wanted && !line.isHeader && !line.key.isEmpty() && SameName(line.key, key) &&
-        SameName(line.section, section)) {
-      return i;
-    }
+    // Only key lines have a hash, and never 0.
+    if (line.nameHash == wanted && SameName(line.key, key) && SameName(line.section, section)) return i;
   }
   return -1;
 }

@@ -6,6 +6,7 @@
 #include "model/encoding_guess.h"
 #include "model/header_probes.h"
 #include "model/version_labels.h"
+#include "platform/at_once.h"
 #include "platform/silent_abort.h"
 #include "render/box_index.h"
 #include "render/colours.h"
@@ -187,28 +188,17 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         FillPanels(model, shown);
         WorldBox extents;
         bool expansionStopped = false;
-        {
-          // A long text list is sorted on the other core while the model is
-          // prepared (joined at the end of this block, however it ends).
-          std::exception_ptr sortFailure;
-          std::jthread sorting;
-          if (shown.texts.size() >= kSortTextsApartFrom) {
-            sorting = std::jthread([&texts = shown.texts, &sortFailure] {
-              try {
-                SortTexts(texts);
-              } catch (...) {
-                sortFailure = std::current_exception();
-              }
-            });
-          } else {
-            SortTexts(shown.texts);
-          }
-          PrepareHooks hooks;
-          hooks.expansionBudget = context.expansionBudget;
-          hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
-          extents = PrepareModel(model, hooks);
-          if (sorting.joinable()) sorting.join();
-          if (sortFailure) std::rethrow_exception(sortFailure);
+        PrepareHooks hooks;
+        hooks.expansionBudget = context.expansionBudget;
+        hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
+        const auto sortTexts = [&shown] { SortTexts(shown.texts); };
+        const auto prepare = [&] { extents = PrepareModel(model, hooks); };
+        // A long text list is sorted on the other core while the model is prepared.
+        if (shown.texts.size() >= kSortTextsApartFrom) {
+          RunAtOnce(sortTexts, prepare);
+        } else {
+          sortTexts();
+          prepare();
         }
         view.ExtMin = extents.min;
         view.ExtMax = extents.max;

@@ -3,6 +3,7 @@
 #include "model/array_growth.h"
 #include "model/block_expansion.h"
 #include "model/extended_math.h"
+#include "platform/at_once.h"
 #include "render/colours.h"
 #include "render/geometry.h"
 #include "render/view.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <thread>
 
 namespace {
 
@@ -190,8 +190,8 @@ void AddBand(DynArray<TFillBlk>& fills, const TLwpBlk& p, QList<TLwpVer> v, cons
 }
 
 // Which pieces of the polylines a pass makes: the bands of those with a
-// width (fills), or the lines and arcs along them.
-enum class PolylinePieces { Bands, Outlines };
+// width (fills), the lines and arcs along them, or both.
+enum PolylinePieces { Bands = 1, Outlines = 2, BandsAndOutlines = Bands | Outlines };
 
 // Polylines with this many vertices or more are broken down by two threads
 // at once: the arrays the two passes fill are apart, and each comes out in
@@ -215,9 +215,9 @@ void ExplodePolylinePieces(const DynArray<TLwpBlk>& polylines, const DynArray<TL
     if (polyface && !mesh) continue;
     const Style style{p.bname, p.layer, p.ltype, p.color, p.code67,
                       context == PolylineContext::Entities ? p.code210 : kExtrusionUp};
-    if (pieces == PolylinePieces::Bands) {
-      if (!mesh) AddBand(fills, p, run, style);
-    } else if (mesh) {
+    if ((pieces & Bands) && !mesh) AddBand(fills, p, run, style);
+    if (!(pieces & Outlines)) continue;
+    if (mesh) {
       ExplodeMesh(p, run, style, lines);
     } else {
       ExplodeOnePolyline(p, run, style, context, lines, arcs);
@@ -235,25 +235,10 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
     const DynArray<TLwpVer>& points = vertices;
     const VertexRuns runs(points);
     if (threads == PolylineThreads::One || points.size() < kTwoThreadsFromVertices) {
-      ExplodePolylinePieces(headers, points, runs, context, PolylinePieces::Bands, lines, arcs, fills);
-      ExplodePolylinePieces(headers, points, runs, context, PolylinePieces::Outlines, lines, arcs, fills);
+      ExplodePolylinePieces(headers, points, runs, context, BandsAndOutlines, lines, arcs, fills);
     } else {
-      std::exception_ptr bandsFailure;
-      std::thread bands([&] {
-        try {
-          ExplodePolylinePieces(headers, points, runs, context, PolylinePieces::Bands, lines, arcs, fills);
-        } catch (...) {
-          bandsFailure = std::current_exception();
-        }
-      });
-      try {
-        ExplodePolylinePieces(headers, points, runs, context, PolylinePieces::Outlines, lines, arcs, fills);
-      } catch (...) {
-        bands.join();
-        throw;
-      }
-      bands.join();
-      if (bandsFailure) std::rethrow_exception(bandsFailure);
+      RunAtOnce([&] { ExplodePolylinePieces(headers, points, runs, context, Bands, lines, arcs, fills); },
+                [&] { ExplodePolylinePieces(headers, points, runs, context, Outlines, lines, arcs, fills); });
     }
   }
   polylines.clear();

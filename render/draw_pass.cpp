@@ -234,10 +234,6 @@ void ForEachFound(const BoxIndex::Found* found, BoxIndex::Kind kind, qsizetype c
   }
 }
 
-}  // namespace
-
-namespace {
-
 int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
              double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
              int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning, DrawMethod method,

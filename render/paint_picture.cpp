@@ -1,12 +1,11 @@
 #include "render/paint_picture.h"
 
+#include "platform/at_once.h"
 #include "platform/qt_canvas.h"
 #include "render/box_index.h"
 #include "render/view.h"
 
 #include <cstring>
-#include <exception>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -47,29 +46,20 @@ int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, T
   const RowHalf top{{0, split - 1}, true, &arcsTurned};
   const RowHalf bottom{{split, height - 1}, false, nullptr};
   QImage lower(width, height, image.format());
-  std::exception_ptr lowerFailure;
-  std::thread second([&] {
-    try {
-      QtPainterCanvas canvas(lower);
-      ClearCanvas(canvas, width, height, background);
-      DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height, zoom,
-                  colourMode, culling, thinning, bottom);
-    } catch (...) {
-      lowerFailure = std::current_exception();
-    }
-  });
   int upperCount = 0;
-  try {
-    QtPainterCanvas canvas(image);
-    ClearCanvas(canvas, width, height, background);
-    upperCount = DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height,
-                             zoom, colourMode, culling, thinning, top);
-  } catch (...) {
-    second.join();
-    throw;
-  }
-  second.join();
-  if (lowerFailure) std::rethrow_exception(lowerFailure);
+  RunAtOnce(
+      [&] {
+        QtPainterCanvas canvas(lower);
+        ClearCanvas(canvas, width, height, background);
+        DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height, zoom,
+                    colourMode, culling, thinning, bottom);
+      },
+      [&] {
+        QtPainterCanvas canvas(image);
+        ClearCanvas(canvas, width, height, background);
+        upperCount = DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width,
+                                 height, zoom, colourMode, culling, thinning, top);
+      });
   const qsizetype rowBytes = image.bytesPerLine();
   for (int y = split; y < height; ++y) std::memcpy(image.scanLine(y), lower.constScanLine(y), static_cast<std::size_t>(rowBytes));
   for (const qsizetype i : arcsTurned) model.EntArcAry[i].ed += 360;
