@@ -78,6 +78,15 @@ void BM_DrawDxfWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDxfWhole)->ArgName("way")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The box index of the prepared drawing, as the opening builds it beside the
+// first picture.
+void BM_BuildBoxIndex(benchmark::State& state) {
+  Prepared& p = BenchDrawing();
+  if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  for (auto _ : state) benchmark::DoNotOptimize(BoxIndex::Build(p.model));
+}
+BENCHMARK(BM_BuildBoxIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The detail view after two wheel steps in (4x zoom) about the middle.
 ViewState ZoomedView(const ViewState& whole) {
   ViewState view = whole;

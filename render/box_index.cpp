@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -52,22 +53,68 @@ WorldBox TextFootprint(const TTextBlk& text) {
   return box;
 }
 
-// Position along the Hilbert curve of order 16 of the cell (x, y).
+// The bits of x spread to the even places.
+std::uint32_t Spread(std::uint32_t x) {
+  x = (x | (x << 8)) & 0x00FF00FFu;
+  x = (x | (x << 4)) & 0x0F0F0F0Fu;
+  x = (x | (x << 2)) & 0x33333333u;
+  x = (x | (x << 1)) & 0x55555555u;
+  return x;
+}
+
+// Position along the Hilbert curve of order 16 of the cell (x, y). The
+// quadrant at each level and the turn it makes are carried down all levels
+// at once by prefix scans over the bits, instead of one level after another.
 std::uint32_t HilbertPosition(std::uint32_t x, std::uint32_t y) {
-  std::uint32_t d = 0;
-  for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
-    const std::uint32_t rx = (x & s) ? 1 : 0;
-    const std::uint32_t ry = (y & s) ? 1 : 0;
-    d += s * s * ((3 * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = s - 1 - x;
-        y = s - 1 - y;
-      }
-      std::swap(x, y);
-    }
+  std::uint32_t A, B, C, D;
+  {
+    const std::uint32_t a = x ^ y;
+    const std::uint32_t b = 0xFFFF ^ a;
+    const std::uint32_t c = 0xFFFF ^ (x | y);
+    const std::uint32_t d = x & (y ^ 0xFFFF);
+    A = a | (b >> 1);
+    B = (a >> 1) ^ a;
+    C = ((c >> 1) ^ (b & (d >> 1))) ^ c;
+    D = ((a & (c >> 1)) ^ (d >> 1)) ^ d;
   }
-  return d;
+  for (const int shift : {2, 4}) {
+    const std::uint32_t a = A, b = B, c = C, d = D;
+    A = (a & (a >> shift)) ^ (b & (b >> shift));
+    B = (a & (b >> shift)) ^ (b & ((a ^ b) >> shift));
+    C ^= (a & (c >> shift)) ^ (b & (d >> shift));
+    D ^= (b & (c >> shift)) ^ ((a ^ b) & (d >> shift));
+  }
+  {
+    const std::uint32_t a = A, b = B, c = C, d = D;
+    C ^= (a & (c >> 8)) ^ (b & (d >> 8));
+    D ^= (b & (c >> 8)) ^ ((a ^ b) & (d >> 8));
+  }
+  const std::uint32_t a = C ^ (C >> 1);
+  const std::uint32_t b = D ^ (D >> 1);
+  const std::uint32_t low = x ^ y;
+  const std::uint32_t high = b | (0xFFFF ^ (low | a));
+  return (Spread(high) << 1) | Spread(low);
+}
+
+// Sorts by the high 32 bits, keeping the order of equal ones (the low
+// halves here ascend, so this is the order of the whole values): three passes
+// of a radix sort, 11, 11 and 10 bits.
+void SortByHighHalf(std::vector<std::uint64_t>& values) {
+  std::vector<std::uint64_t> other(values.size());
+  PreferLargePages(other.data(), other.data() + other.size());
+  constexpr int kShifts[] = {32, 43, 54};
+  constexpr std::size_t kBuckets = std::size_t(1) << 11;
+  std::vector<std::size_t> counts(3 * kBuckets, 0);
+  for (const std::uint64_t v : values) {
+    for (int pass = 0; pass < 3; ++pass) ++counts[pass * kBuckets + ((v >> kShifts[pass]) & (kBuckets - 1))];
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    std::size_t* start = counts.data() + pass * kBuckets;
+    std::size_t sum = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) sum += std::exchange(start[b], sum);
+    for (const std::uint64_t v : values) other[start[(v >> kShifts[pass]) & (kBuckets - 1)]++] = v;
+    values.swap(other);
+  }
 }
 
 }  // namespace
@@ -140,29 +187,19 @@ void BoxIndex::pack() {
     const std::uint32_t h = HilbertPosition(cell((cx - minX) / spanX), cell((cy - minY) / spanY));
     order[i] = (static_cast<std::uint64_t>(h) << 32) | i;
   }
-  std::sort(order.begin(), order.end());
-  // Each place i takes the record from place order[i] (the low half), moved
-  // round the permutation's cycles in place so that no second copy is held;
-  // the top bit marks the places done.
-  constexpr std::uint64_t kDone = std::uint64_t(1) << 63;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    if (order[i] & kDone) continue;
-    const Box box = boxes[i];
-    const std::uint32_t record = records_[i];
-    std::size_t j = i;
-    for (;;) {
-      const std::size_t from = order[j] & 0xFFFFFFFFu;
-      order[j] |= kDone;
-      if (from == i) {
-        boxes[j] = box;
-        records_[j] = record;
-        break;
-      }
-      boxes[j] = boxes[from];
-      records_[j] = records_[from];
-      j = from;
-    }
-  }
+  SortByHighHalf(order);
+  // Gathered into new arrays: each read is independent of the others, so
+  // the processor has many under way at once.
+  std::vector<Box> sorted;
+  sorted.reserve(boxes.size());
+  PreferLargePages(sorted.data(), sorted.data() + sorted.capacity());
+  for (const std::uint64_t o : order) sorted.push_back(boxes[o & 0xFFFFFFFFu]);
+  boxes.swap(sorted);
+  std::vector<Box>().swap(sorted);
+  std::vector<std::uint32_t> records;
+  records.reserve(records_.size());
+  for (const std::uint64_t o : order) records.push_back(records_[o & 0xFFFFFFFFu]);
+  records_.swap(records);
   std::vector<std::uint64_t>().swap(order);
 
   while (levels_.back().size() > kFanOut) {
