@@ -56,7 +56,8 @@ Prepared& BenchDrawing() {
 }
 
 // The whole drawing fitted, as "whole drawing" redraws it: way 0 one pass on
-// one thread, way 2 painted in two halves at once.
+// one thread, way 2 painted in two halves at once. As after the opening's
+// first picture, the small arcs' shapes are kept from the picture before.
 void BM_DrawDxfWhole(benchmark::State& state) {
   Prepared& p = BenchDrawing();
   if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
@@ -100,6 +101,10 @@ ViewState ZoomedView(const ViewState& whole) {
 // way:0 by the plain pass, the figure before the box index; way:1 by the
 // quick pass on one thread; way:2 painted in two halves at once, as the
 // window does. All measured in the same run (the index made beforehand).
+//
+// The canvas keeps the pixels of small arcs by shape. A wheel step makes
+// shapes not seen before: its redraw starts with none kept. A pan frame
+// follows others at the same zoom: it finds those of the frame before.
 void DrawZoomed(benchmark::State& state, Thinning thinning) {
   Prepared& p = BenchDrawing();
   if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
@@ -107,7 +112,13 @@ void DrawZoomed(benchmark::State& state, Thinning thinning) {
   const ViewState view = ZoomedView(p.view);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   int drawn = 0;
+  QtPainterCanvas::forgetKeptArcs();
   for (auto _ : state) {
+    if (thinning == Thinning::Full) {
+      state.PauseTiming();
+      QtPainterCanvas::forgetKeptArcs();
+      state.ResumeTiming();
+    }
     if (state.range(0) == 2) {
       drawn = PaintDrawing(image, p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, view.ZoomFactor, 0,
                            Culling::CullToWindow, thinning, PaintThreads::Two);
@@ -265,7 +276,8 @@ void BM_QuickPassMatchesPlain(benchmark::State& state) {
             view.FitHeight /= zoomIn;
             view.ViewCenter.x += p.view.FitWidth * across;
             view.ViewCenter.y -= p.view.FitHeight * across / 2;
-            // Plain, quick on one thread, quick in two halves at once.
+            // Plain with every arc handed to the painter, as first written;
+            // quick on one thread; quick in two halves at once.
             QImage pictureOf[3];
             int counts[3] = {0, 0, 0};
             // A pass stores the end angle of the arcs it draws back: all start
@@ -279,7 +291,7 @@ void BM_QuickPassMatchesPlain(benchmark::State& state) {
                 counts[k] = PaintDrawing(pictureOf[k], p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1,
                                          view.ZoomFactor, 0, culling, thinning, PaintThreads::Two);
               } else {
-                QtPainterCanvas canvas(pictureOf[k]);
+                QtPainterCanvas canvas(pictureOf[k], k == 0 ? SmallArcs::EachPainted : SmallArcs::Kept);
                 ClearCanvas(canvas, kWidth, kHeight, 0);
                 counts[k] = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
                                     {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0,
@@ -381,6 +393,8 @@ void BM_ShowDrawingToPixels(benchmark::State& state) {
   StepTime floor;
   double panelSeconds = 1e9;
   for (auto _ : state) {
+    // A drawing opened for the first time: no arc shapes kept from the last.
+    QtPainterCanvas::forgetKeptArcs();
     StepClock clock;
     benchmark::DoNotOptimize(MmapFloor(path).checksum);
     floor.keepBest(clock.elapsed());

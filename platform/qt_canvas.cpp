@@ -4,6 +4,10 @@
 #include <QPainterPath>
 #include <QPen>
 #include <cmath>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -39,7 +43,87 @@ int RadialAngle(const QRectF& box, QPoint point) {
   return static_cast<int>(std::lround(degrees * 16));
 }
 
+// The biggest box (either side, in pixels) of an arc whose pixels are kept,
+// and the room left round it: an arc kept lies this far inside the picture,
+// so the painter clips nothing of it either way.
+constexpr int kKeptArcSide = 64;
+constexpr int kArcMargin = 4;
+constexpr int kScratchSide = kKeptArcSide + 2 * kArcMargin;
+// Kept pixels of all shapes together; beyond this the store starts again.
+constexpr std::size_t kMostKeptPixels = std::size_t(1) << 22;
+
+// The pixels of every arc shape drawn so far, shared by all canvases (the
+// two halves of a picture are painted at once, and the next picture at the
+// same zoom has the same shapes). A pixel is stored as x + 256 y from the
+// corner kArcMargin above and left of its box.
+class KeptArcs {
+public:
+  static KeptArcs& shared() {
+    static KeptArcs store;
+    return store;
+  }
+
+  static quint64 key(int width, int height, int from, int span) {
+    return static_cast<quint64>(width) | (static_cast<quint64>(height) << 8) |
+           (static_cast<quint64>(static_cast<quint32>(from)) << 16) |
+           (static_cast<quint64>(static_cast<quint32>(span)) << 40);
+  }
+
+  // Calls set(x, y) for each pixel of the shape; false when it is not kept.
+  template <class Set>
+  bool paint(quint64 key, Set set) const {
+    std::shared_lock lock(mutex_);
+    const auto found = shapes_.find(key);
+    if (found == shapes_.end()) return false;
+    const auto [first, count] = found->second;
+    for (quint32 i = first; i < first + count; ++i) set(pixels_[i] & 0xFF, pixels_[i] >> 8);
+    return true;
+  }
+
+  void keep(quint64 key, const std::vector<quint16>& pixels) {
+    std::unique_lock lock(mutex_);
+    if (shapes_.contains(key)) return;
+    if (pixels_.size() + pixels.size() > kMostKeptPixels) {
+      shapes_.clear();
+      pixels_.clear();
+    }
+    shapes_.emplace(key, std::pair{static_cast<quint32>(pixels_.size()), static_cast<quint32>(pixels.size())});
+    pixels_.insert(pixels_.end(), pixels.begin(), pixels.end());
+  }
+
+  void forget() {
+    std::unique_lock lock(mutex_);
+    shapes_.clear();
+    pixels_.clear();
+  }
+
+private:
+  mutable std::shared_mutex mutex_;
+  std::unordered_map<quint64, std::pair<quint32, quint32>> shapes_;
+  std::vector<quint16> pixels_;
+};
+
 }  // namespace
+
+// A small picture with a painter set up as the canvas's is for a thin
+// solid pen, blank between uses.
+struct QtPainterCanvas::ArcScratch {
+  static constexpr QRgb kBlank = 0xFF000000;
+  QImage image{kScratchSide, kScratchSide, QImage::Format_RGB32};
+  QPainter painter;
+  std::vector<quint16> pixels;
+
+  ArcScratch() {
+    image.fill(kBlank);
+    painter.begin(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(Qt::white);
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+  }
+};
 
 void InstallFontSubstitutes() {
   QFont::insertSubstitutions(kProportionalGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
@@ -58,7 +142,14 @@ TColor FromQColor(QColor colour) {
          (static_cast<TColor>(colour.blue()) << 16);
 }
 
-QtPainterCanvas::QtPainterCanvas(QPaintDevice& device) : painter_(&device), face_(DefaultCanvasFace()) {
+QtPainterCanvas::QtPainterCanvas(QPaintDevice& device, SmallArcs smallArcs)
+    : painter_(&device), face_(DefaultCanvasFace()) {
+  if (smallArcs == SmallArcs::Kept && device.devType() == QInternal::Image) {
+    auto* image = static_cast<QImage*>(&device);
+    if (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied) {
+      picture_ = image;
+    }
+  }
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);
   applyPen();
@@ -68,6 +159,50 @@ QtPainterCanvas::QtPainterCanvas(QPaintDevice& device) : painter_(&device), face
 }
 
 QtPainterCanvas::~QtPainterCanvas() { flush(); }
+
+void QtPainterCanvas::forgetKeptArcs() { KeptArcs::shared().forget(); }
+
+bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
+  const int width = box.right() - box.left();
+  const int height = box.bottom() - box.top();
+  if (!picture_ || width > kKeptArcSide || height > kKeptArcSide) return false;
+  if (penWidth_ > 1 || penStyle_ != TPenStyle::Solid || penMode_ != PenMode::Copy) return false;
+  const int left = box.left() - kArcMargin;
+  const int top = box.top() - kArcMargin;
+  if (left < 0 || top < 0 || left + kScratchSide > picture_->width() || top + kScratchSide > picture_->height()) {
+    return false;
+  }
+  if (painter_.hasClipping() || !painter_.worldTransform().isIdentity() || painter_.opacity() != 1.0 ||
+      painter_.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    return false;
+  }
+  // Written where the painter writes, without the copy a shared picture's
+  // bits() would make.
+  uchar* const bits = const_cast<uchar*>(picture_->constBits());
+  const qsizetype rowBytes = picture_->bytesPerLine();
+  const QRgb colour = ToQColor(penColor_).rgba();
+  const auto set = [&](int x, int y) {
+    reinterpret_cast<QRgb*>(bits + (top + y) * rowBytes)[left + x] = colour;
+  };
+  const quint64 key = KeptArcs::key(width, height, from, span);
+  if (KeptArcs::shared().paint(key, set)) return true;
+  if (!scratch_) scratch_ = std::make_unique<ArcScratch>();
+  ArcScratch& scratch = *scratch_;
+  scratch.painter.drawArc(QRectF(kArcMargin + 0.5, kArcMargin + 0.5, width - 1, height - 1), from, span);
+  scratch.pixels.clear();
+  // The painter keeps to the box; the margin round it is looked at too.
+  for (int y = 0; y < height + 2 * kArcMargin; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(scratch.image.scanLine(y));
+    for (int x = 0; x < width + 2 * kArcMargin; ++x) {
+      if (row[x] == ArcScratch::kBlank) continue;
+      row[x] = ArcScratch::kBlank;
+      scratch.pixels.push_back(static_cast<quint16>(x + 256 * y));
+      set(x, y);
+    }
+  }
+  KeptArcs::shared().keep(key, scratch.pixels);
+  return true;
+}
 
 void QtPainterCanvas::flush() {
   if (pending_.isEmpty()) return;
@@ -184,6 +319,7 @@ void QtPainterCanvas::arc(QRect box, QPoint start, QPoint end) {
   const int from = RadialAngle(outline, start);
   int span = RadialAngle(outline, end) - from;
   if (span <= 0) span += 360 * 16;
+  if (setKeptArc(box, from, span)) return;
   painter_.drawArc(outline, from, span);
 }
 

@@ -23,15 +23,26 @@ QString DefaultCanvasFace();
 // handed to the painter together; any other call draws them first, so what
 // overlaps what stays as called. (Qt's pixels for a line can depend on the
 // lines handed over with it: a run is always handed over whole.)
+//
+// On a picture (QImage), a small arc drawn with the thin solid pen is drawn
+// once per shape (size of its box, start and sweep) where no other drawing
+// lies, and its pixels are kept and set wherever the shape comes again. Every
+// arc of that kind takes its pixels from there, the first of a shape too, so
+// where an arc lies never changes which pixels it has relative to its box.
+enum class SmallArcs { Kept, EachPainted };
+
 class QtPainterCanvas final : public Canvas {
 public:
-  explicit QtPainterCanvas(QPaintDevice& device);
+  explicit QtPainterCanvas(QPaintDevice& device, SmallArcs smallArcs = SmallArcs::Kept);
   ~QtPainterCanvas() override;
   QtPainterCanvas(const QtPainterCanvas&) = delete;
   QtPainterCanvas& operator=(const QtPainterCanvas&) = delete;
 
   // Draws what is still collected.
   void flush() override;
+  // Lets go of every small arc's pixels kept so far (for measuring a
+  // picture of shapes not seen before).
+  static void forgetKeptArcs();
   // The painter, with the canvas's pen set (for drawing it has no call for).
   QPainter& painter() {
     flush();
@@ -78,8 +89,14 @@ private:
   void ensurePen();
   void applyMode();
   QFont makeFont(const CanvasFont& font);
+  bool setKeptArc(QRect box, int from, int span);
 
   QPainter painter_;
+  // The picture whose pixels small arcs are set on; none for other devices.
+  QImage* picture_ = nullptr;
+  // Where the arcs not yet kept are drawn alone.
+  struct ArcScratch;
+  std::unique_ptr<ArcScratch> scratch_;
   bool penDirty_ = false;
   QList<QLine> pending_;
   bool pendingSeen_ = false;

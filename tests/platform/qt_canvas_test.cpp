@@ -1,6 +1,7 @@
 #include "platform/qt_canvas.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -192,4 +193,43 @@ int main(int argc, char** argv) {
   InstallFontSubstitutes();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+// Small arcs are set from kept pixels; they must be the painter's own, for
+// the first arc of a shape and for the same shape elsewhere, with arcs near
+// the picture's edge (left to the painter) and along it.
+TEST(QtPainterCanvas, KeptArcsHaveThePixelsThePainterGives) {
+  std::mt19937 random(7);
+  const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  QImage painted(640, 480, QImage::Format_RGB32);
+  QImage kept(640, 480, QImage::Format_RGB32);
+  int differing = 0;
+  for (int t = 0; t < 600; ++t) {
+    const int w = 3 + below(70);
+    const int h = 3 + below(70);
+    const QPoint start(below(w + 1), below(h + 1));
+    // Every fifth a whole circle (start and end on one pixel).
+    const QPoint end = t % 5 == 0 ? start : QPoint(below(w + 1), below(h + 1));
+    painted.fill(Qt::black);
+    kept.fill(Qt::black);
+    {
+      QtPainterCanvas byPainter(painted, SmallArcs::EachPainted);
+      QtPainterCanvas fromKept(kept, SmallArcs::Kept);
+      // Three places: anywhere, then again elsewhere, then astride an edge.
+      for (const QPoint at : {QPoint(below(640 - w), below(480 - h)), QPoint(below(640 - w), below(480 - h)),
+                              QPoint(640 - w / 2 - below(8), below(480 - h))}) {
+        const QRect box(at, at + QPoint(w, h));
+        for (QtPainterCanvas* canvas : {&byPainter, &fromKept}) {
+          canvas->setPenColor(0x30C0F0);
+          canvas->arc(box, at + start, at + end);
+        }
+      }
+    }
+    if (painted != kept) {
+      ++differing;
+      ADD_FAILURE() << w << " x " << h << " from " << start.x() << "," << start.y() << " to " << end.x() << ","
+                    << end.y();
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
