@@ -6,7 +6,6 @@
 #include <cmath>
 #include <mutex>
 #include <shared_mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -52,55 +51,116 @@ constexpr int kScratchSide = kKeptArcSide + 2 * kArcMargin;
 // Kept pixels of all shapes together; beyond this the store starts again.
 constexpr std::size_t kMostKeptPixels = std::size_t(1) << 22;
 
-// The pixels of every arc shape drawn so far, shared by all canvases (the
-// two halves of a picture are painted at once, and the next picture at the
-// same zoom has the same shapes). A pixel is stored as x + 256 y from the
-// corner kArcMargin above and left of its box.
-class KeptArcs {
+quint64 ArcShapeKey(int width, int height, int from, int span) {
+  return static_cast<quint64>(width) | (static_cast<quint64>(height) << 8) |
+         (static_cast<quint64>(static_cast<quint32>(from)) << 16) |
+         (static_cast<quint64>(static_cast<quint32>(span)) << 40);
+}
+
+// Arc shapes and their pixels, each pixel stored as x + 256 y from the corner
+// kArcMargin above and left of the arc's box. A table open by address, as
+// lookups are many and keys never go.
+class ArcShapes {
 public:
-  static KeptArcs& shared() {
-    static KeptArcs store;
-    return store;
-  }
+  struct Shape {
+    const quint16* pixels = nullptr;
+    quint32 count = 0;
+  };
 
-  static quint64 key(int width, int height, int from, int span) {
-    return static_cast<quint64>(width) | (static_cast<quint64>(height) << 8) |
-           (static_cast<quint64>(static_cast<quint32>(from)) << 16) |
-           (static_cast<quint64>(static_cast<quint32>(span)) << 40);
-  }
-
-  // Calls set(x, y) for each pixel of the shape; false when it is not kept.
-  template <class Set>
-  bool paint(quint64 key, Set set) const {
-    std::shared_lock lock(mutex_);
-    const auto found = shapes_.find(key);
-    if (found == shapes_.end()) return false;
-    const auto [first, count] = found->second;
-    for (quint32 i = first; i < first + count; ++i) set(pixels_[i] & 0xFF, pixels_[i] >> 8);
-    return true;
-  }
-
-  void keep(quint64 key, const std::vector<quint16>& pixels) {
-    std::unique_lock lock(mutex_);
-    if (shapes_.contains(key)) return;
-    if (pixels_.size() + pixels.size() > kMostKeptPixels) {
-      shapes_.clear();
-      pixels_.clear();
+  // The pixels stay where they are until the next add.
+  bool find(quint64 key, Shape& shape) const {
+    if (slots_.empty()) return false;
+    for (std::size_t i = slotOf(key);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.key == 0) return false;
+      if (slot.key == key) {
+        shape = {pixels_.data() + slot.first, slot.count};
+        return true;
+      }
     }
-    shapes_.emplace(key, std::pair{static_cast<quint32>(pixels_.size()), static_cast<quint32>(pixels.size())});
-    pixels_.insert(pixels_.end(), pixels.begin(), pixels.end());
   }
 
-  void forget() {
-    std::unique_lock lock(mutex_);
-    shapes_.clear();
+  // Keys are never 0 (no kept box is that small). A full store starts again.
+  void add(quint64 key, const quint16* pixels, quint32 count) {
+    if (pixels_.size() + count > kMostKeptPixels) clear();
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    std::size_t i = slotOf(key);
+    while (slots_[i].key != 0) {
+      if (slots_[i].key == key) return;
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i] = {key, static_cast<quint32>(pixels_.size()), count};
+    ++used_;
+    pixels_.insert(pixels_.end(), pixels, pixels + count);
+  }
+
+  void clear() {
+    slots_.clear();
+    used_ = 0;
+    bits_ = 0;
     pixels_.clear();
   }
 
 private:
-  mutable std::shared_mutex mutex_;
-  std::unordered_map<quint64, std::pair<quint32, quint32>> shapes_;
+  struct Slot {
+    quint64 key = 0;
+    quint32 first = 0;
+    quint32 count = 0;
+  };
+
+  std::size_t slotOf(quint64 key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits_)); }
+
+  void grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    bits_ = std::max(bits_ + 1, 10);
+    slots_.assign(std::size_t(1) << bits_, Slot{});
+    for (const Slot& slot : old) {
+      if (slot.key == 0) continue;
+      std::size_t i = slotOf(slot.key);
+      while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+  int bits_ = 0;
   std::vector<quint16> pixels_;
+};
+
+// The shapes drawn so far by every canvas: the two halves of a picture are
+// painted at once, and the next picture at the same zoom has the same
+// shapes. A canvas copies what it finds here into its own table, so that it
+// takes the lock once per shape.
+class SharedArcShapes {
+public:
+  static SharedArcShapes& instance() {
+    static SharedArcShapes store;
+    return store;
+  }
+
+  bool copyInto(quint64 key, ArcShapes& into) const {
+    std::shared_lock lock(mutex_);
+    ArcShapes::Shape shape;
+    if (!shapes_.find(key, shape)) return false;
+    into.add(key, shape.pixels, shape.count);
+    return true;
+  }
+
+  void add(quint64 key, const std::vector<quint16>& pixels) {
+    std::unique_lock lock(mutex_);
+    shapes_.add(key, pixels.data(), static_cast<quint32>(pixels.size()));
+  }
+
+  void clear() {
+    std::unique_lock lock(mutex_);
+    shapes_.clear();
+  }
+
+private:
+  mutable std::shared_mutex mutex_;
+  ArcShapes shapes_;
 };
 
 }  // namespace
@@ -112,6 +172,8 @@ struct QtPainterCanvas::ArcScratch {
   QImage image{kScratchSide, kScratchSide, QImage::Format_RGB32};
   QPainter painter;
   std::vector<quint16> pixels;
+  // The shapes this canvas has drawn or found in the shared store.
+  ArcShapes known;
 
   ArcScratch() {
     image.fill(kBlank);
@@ -160,7 +222,7 @@ QtPainterCanvas::QtPainterCanvas(QPaintDevice& device, SmallArcs smallArcs)
 
 QtPainterCanvas::~QtPainterCanvas() { flush(); }
 
-void QtPainterCanvas::forgetKeptArcs() { KeptArcs::shared().forget(); }
+void QtPainterCanvas::forgetKeptArcs() { SharedArcShapes::instance().clear(); }
 
 bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
   const int width = box.right() - box.left();
@@ -184,10 +246,15 @@ bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
   const auto set = [&](int x, int y) {
     reinterpret_cast<QRgb*>(bits + (top + y) * rowBytes)[left + x] = colour;
   };
-  const quint64 key = KeptArcs::key(width, height, from, span);
-  if (KeptArcs::shared().paint(key, set)) return true;
   if (!scratch_) scratch_ = std::make_unique<ArcScratch>();
   ArcScratch& scratch = *scratch_;
+  const quint64 key = ArcShapeKey(width, height, from, span);
+  ArcShapes::Shape shape;
+  if (scratch.known.find(key, shape) ||
+      (SharedArcShapes::instance().copyInto(key, scratch.known) && scratch.known.find(key, shape))) {
+    for (quint32 i = 0; i < shape.count; ++i) set(shape.pixels[i] & 0xFF, shape.pixels[i] >> 8);
+    return true;
+  }
   scratch.painter.drawArc(QRectF(kArcMargin + 0.5, kArcMargin + 0.5, width - 1, height - 1), from, span);
   scratch.pixels.clear();
   // The painter keeps to the box; the margin round it is looked at too.
@@ -200,7 +267,8 @@ bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
       set(x, y);
     }
   }
-  KeptArcs::shared().keep(key, scratch.pixels);
+  scratch.known.add(key, scratch.pixels.data(), static_cast<quint32>(scratch.pixels.size()));
+  SharedArcShapes::instance().add(key, scratch.pixels);
   return true;
 }
 
