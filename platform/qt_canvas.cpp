@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <vector>
@@ -168,15 +169,15 @@ private:
 // A small picture with a painter set up as the canvas's is for a thin
 // solid pen, blank between uses.
 struct QtPainterCanvas::ArcScratch {
-  static constexpr QRgb kBlank = 0xFF000000;
-  QImage image{kScratchSide, kScratchSide, QImage::Format_RGB32};
+  // A byte a pixel: what is drawn is found eight pixels at a time.
+  QImage image{kScratchSide + 8, kScratchSide, QImage::Format_Grayscale8};
   QPainter painter;
   std::vector<quint16> pixels;
   // The shapes this canvas has drawn or found in the shared store.
   ArcShapes known;
 
   ArcScratch() {
-    image.fill(kBlank);
+    image.fill(0);
     painter.begin(&image);
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(Qt::white);
@@ -258,13 +259,21 @@ bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
   scratch.painter.drawArc(QRectF(kArcMargin + 0.5, kArcMargin + 0.5, width - 1, height - 1), from, span);
   scratch.pixels.clear();
   // The painter keeps to the box; the margin round it is looked at too.
+  uchar* const scratchBits = scratch.image.bits();
+  const qsizetype scratchRow = scratch.image.bytesPerLine();
+  const int across = width + 2 * kArcMargin;
   for (int y = 0; y < height + 2 * kArcMargin; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(scratch.image.scanLine(y));
-    for (int x = 0; x < width + 2 * kArcMargin; ++x) {
-      if (row[x] == ArcScratch::kBlank) continue;
-      row[x] = ArcScratch::kBlank;
-      scratch.pixels.push_back(static_cast<quint16>(x + 256 * y));
-      set(x, y);
+    uchar* const row = scratchBits + y * scratchRow;
+    for (int x = 0; x < across; x += 8) {
+      quint64 eight;
+      std::memcpy(&eight, row + x, sizeof eight);
+      if (eight == 0) continue;
+      for (int k = x; k < x + 8; ++k) {
+        if (row[k] == 0) continue;
+        row[k] = 0;
+        scratch.pixels.push_back(static_cast<quint16>(k + 256 * y));
+        set(k, y);
+      }
     }
   }
   scratch.known.add(key, scratch.pixels.data(), static_cast<quint32>(scratch.pixels.size()));
