@@ -237,8 +237,11 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
     if (threads == PolylineThreads::One || points.size() < kTwoThreadsFromVertices) {
       ExplodePolylinePieces(headers, points, runs, context, BandsAndOutlines, lines, arcs, fills);
     } else {
-      RunAtOnce([&] { ExplodePolylinePieces(headers, points, runs, context, Bands, lines, arcs, fills); },
-                [&] { ExplodePolylinePieces(headers, points, runs, context, Outlines, lines, arcs, fills); });
+      // The bands allocate a ring at a time: on this thread they reuse the
+      // memory reading freed, where a second thread's fresh arena would fault
+      // in every page. The lines and arcs go to reserved arrays.
+      RunAtOnce([&] { ExplodePolylinePieces(headers, points, runs, context, Outlines, lines, arcs, fills); },
+                [&] { ExplodePolylinePieces(headers, points, runs, context, Bands, lines, arcs, fills); });
     }
   }
   polylines.clear();
