@@ -276,7 +276,7 @@ void BM_QuickPassMatchesPlain(benchmark::State& state) {
             view.FitHeight /= zoomIn;
             view.ViewCenter.x += p.view.FitWidth * across;
             view.ViewCenter.y -= p.view.FitHeight * across / 2;
-            // Plain with every arc handed to the painter, as first written;
+            // Plain with everything handed to the painter, as first written;
             // quick on one thread; quick in two halves at once.
             QImage pictureOf[3];
             int counts[3] = {0, 0, 0};
@@ -291,7 +291,7 @@ void BM_QuickPassMatchesPlain(benchmark::State& state) {
                 counts[k] = PaintDrawing(pictureOf[k], p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1,
                                          view.ZoomFactor, 0, culling, thinning, PaintThreads::Two);
               } else {
-                QtPainterCanvas canvas(pictureOf[k], k == 0 ? SmallArcs::EachPainted : SmallArcs::Kept);
+                QtPainterCanvas canvas(pictureOf[k], k == 0 ? PixelWrites::ByPainter : PixelWrites::Direct);
                 ClearCanvas(canvas, kWidth, kHeight, 0);
                 counts[k] = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
                                     {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0,

@@ -205,9 +205,9 @@ TColor FromQColor(QColor colour) {
          (static_cast<TColor>(colour.blue()) << 16);
 }
 
-QtPainterCanvas::QtPainterCanvas(QPaintDevice& device, SmallArcs smallArcs)
+QtPainterCanvas::QtPainterCanvas(QPaintDevice& device, PixelWrites writes)
     : painter_(&device), face_(DefaultCanvasFace()) {
-  if (smallArcs == SmallArcs::Kept && device.devType() == QInternal::Image) {
+  if (writes == PixelWrites::Direct && device.devType() == QInternal::Image) {
     auto* image = static_cast<QImage*>(&device);
     if (image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied) {
       picture_ = image;
@@ -225,6 +225,15 @@ QtPainterCanvas::~QtPainterCanvas() { flush(); }
 
 void QtPainterCanvas::forgetKeptArcs() { SharedArcShapes::instance().clear(); }
 
+bool QtPainterCanvas::setsPixelsAsPainted() const {
+  return picture_ && penMode_ == PenMode::Copy && !painter_.hasClipping() && painter_.worldTransform().isIdentity() &&
+         painter_.opacity() == 1.0 && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// Where the painter writes, without the copy a shared picture's bits() would
+// make.
+uchar* QtPainterCanvas::pictureBits() const { return const_cast<uchar*>(picture_->constBits()); }
+
 bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
   const int width = box.right() - box.left();
   const int height = box.bottom() - box.top();
@@ -235,13 +244,8 @@ bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
   if (left < 0 || top < 0 || left + kScratchSide > picture_->width() || top + kScratchSide > picture_->height()) {
     return false;
   }
-  if (painter_.hasClipping() || !painter_.worldTransform().isIdentity() || painter_.opacity() != 1.0 ||
-      painter_.compositionMode() != QPainter::CompositionMode_SourceOver) {
-    return false;
-  }
-  // Written where the painter writes, without the copy a shared picture's
-  // bits() would make.
-  uchar* const bits = const_cast<uchar*>(picture_->constBits());
+  if (!setsPixelsAsPainted()) return false;
+  uchar* const bits = pictureBits();
   const qsizetype rowBytes = picture_->bytesPerLine();
   const QRgb colour = ToQColor(penColor_).rgba();
   const auto set = [&](int x, int y) {
@@ -429,6 +433,11 @@ void QtPainterCanvas::polyPolygon(const QList<QList<QPoint>>& rings, FillRule ru
 
 void QtPainterCanvas::setPixel(QPoint point, TColor colour) {
   flush();
+  // An opaque pixel copied onto the picture is what the painter would set.
+  if (setsPixelsAsPainted() && picture_->rect().contains(point)) {
+    reinterpret_cast<QRgb*>(pictureBits() + point.y() * picture_->bytesPerLine())[point.x()] = ToQColor(colour).rgba();
+    return;
+  }
   ensurePen();
   const QPen saved = painter_.pen();
   painter_.setPen(QPen(ToQColor(colour), 0));

@@ -24,16 +24,20 @@ QString DefaultCanvasFace();
 // overlaps what stays as called. (Qt's pixels for a line can depend on the
 // lines handed over with it: a run is always handed over whole.)
 //
-// On a picture (QImage), a small arc drawn with the thin solid pen is drawn
-// once per shape (size of its box, start and sweep) where no other drawing
-// lies, and its pixels are kept and set wherever the shape comes again. Every
-// arc of that kind takes its pixels from there, the first of a shape too, so
-// where an arc lies never changes which pixels it has relative to its box.
-enum class SmallArcs { Kept, EachPainted };
+// On a picture (QImage) painted in copy mode, the canvas may set pixels
+// itself where they are those the painter would set (PixelWrites::Direct):
+// - a single pixel (setPixel);
+// - a small arc drawn with the thin solid pen: each shape (size of its box,
+//   start and sweep) is drawn once where no other drawing lies, and its
+//   pixels are kept and set wherever the shape comes again. Every arc of that
+//   kind takes its pixels from there, the first of a shape too, so where an
+//   arc lies never changes which pixels it has relative to its box.
+// PixelWrites::ByPainter hands everything to the painter.
+enum class PixelWrites { Direct, ByPainter };
 
 class QtPainterCanvas final : public Canvas {
 public:
-  explicit QtPainterCanvas(QPaintDevice& device, SmallArcs smallArcs = SmallArcs::Kept);
+  explicit QtPainterCanvas(QPaintDevice& device, PixelWrites writes = PixelWrites::Direct);
   ~QtPainterCanvas() override;
   QtPainterCanvas(const QtPainterCanvas&) = delete;
   QtPainterCanvas& operator=(const QtPainterCanvas&) = delete;
@@ -89,6 +93,10 @@ private:
   void ensurePen();
   void applyMode();
   QFont makeFont(const CanvasFont& font);
+  // Whether pixels set on the picture directly are those the painter would
+  // paint: copied, opaque, unclipped and untransformed.
+  bool setsPixelsAsPainted() const;
+  uchar* pictureBits() const;
   bool setKeptArc(QRect box, int from, int span);
 
   QPainter painter_;

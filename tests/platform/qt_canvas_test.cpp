@@ -213,8 +213,8 @@ TEST(QtPainterCanvas, KeptArcsHaveThePixelsThePainterGives) {
     painted.fill(Qt::black);
     kept.fill(Qt::black);
     {
-      QtPainterCanvas byPainter(painted, SmallArcs::EachPainted);
-      QtPainterCanvas fromKept(kept, SmallArcs::Kept);
+      QtPainterCanvas byPainter(painted, PixelWrites::ByPainter);
+      QtPainterCanvas fromKept(kept, PixelWrites::Direct);
       // Three places: anywhere, then again elsewhere, then astride an edge.
       for (const QPoint at : {QPoint(below(640 - w), below(480 - h)), QPoint(below(640 - w), below(480 - h)),
                               QPoint(640 - w / 2 - below(8), below(480 - h))}) {
@@ -232,4 +232,31 @@ TEST(QtPainterCanvas, KeptArcsHaveThePixelsThePainterGives) {
     }
   }
   EXPECT_EQ(differing, 0);
+}
+
+// Single pixels set directly, inside and on every edge of the picture, and
+// outside it (nothing), as the painter sets them.
+TEST(QtPainterCanvas, PixelsSetDirectlyAreThoseThePainterSets) {
+  QImage painted(64, 48, QImage::Format_RGB32);
+  QImage direct(64, 48, QImage::Format_RGB32);
+  painted.fill(Qt::black);
+  direct.fill(Qt::black);
+  {
+    QtPainterCanvas byPainter(painted, PixelWrites::ByPainter);
+    QtPainterCanvas set(direct, PixelWrites::Direct);
+    for (QtPainterCanvas* canvas : {&byPainter, &set}) {
+      canvas->setPenColor(0x0000FF);
+      for (const QPoint at : {QPoint(10, 10), QPoint(0, 0), QPoint(63, 0), QPoint(0, 47), QPoint(63, 47),
+                              QPoint(-1, 5), QPoint(64, 5), QPoint(5, -1), QPoint(5, 48)}) {
+        canvas->setPixel(at, 0x30C0F0);
+      }
+      // A line collected before the pixel is drawn first.
+      canvas->moveTo({20, 20});
+      canvas->lineTo({30, 20});
+      canvas->setPixel({25, 20}, 0x00FF00);
+    }
+  }
+  EXPECT_TRUE(painted == direct);
+  EXPECT_EQ(direct.pixel(25, 20), qRgb(0, 0xFF, 0));
+  EXPECT_EQ(direct.pixel(63, 47), qRgb(0xF0, 0xC0, 0x30));
 }

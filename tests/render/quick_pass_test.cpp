@@ -46,8 +46,8 @@ struct Picture {
   std::vector<double> arcEnds;
 };
 
-// How a picture is made: by DrawDxf's plain pass with every arc handed to the
-// painter (the pass as first written), by its quick pass, or by PaintDrawing in
+// How a picture is made: by DrawDxf's plain pass with everything handed to the
+// painter (the pass and canvas as first written), by its quick pass, or by PaintDrawing in
 // two halves at once.
 enum class Way { Plain, Quick, TwoHalves };
 
@@ -63,7 +63,7 @@ Picture Draw(DrawingModel& model, const WorldBox& extents, const View& v, Cullin
     picture.count = PaintDrawing(picture.image, model, centre, 0, fitWidth, fitHeight, 1, 0.85, 0, culling, thinning,
                                  PaintThreads::Two);
   } else {
-    QtPainterCanvas canvas(picture.image, way == Way::Plain ? SmallArcs::EachPainted : SmallArcs::Kept);
+    QtPainterCanvas canvas(picture.image, way == Way::Plain ? PixelWrites::ByPainter : PixelWrites::Direct);
     ClearCanvas(canvas, kWidth, kHeight, 0);
     picture.count = DrawDxf(model, QString(), centre, 0, fitWidth, fitHeight, 1, canvas, {kWidth / 2, kHeight / 2},
                             kWidth, kHeight, 0.85, 0, culling, thinning,
