@@ -226,7 +226,7 @@ QtPainterCanvas::~QtPainterCanvas() { flush(); }
 void QtPainterCanvas::forgetKeptArcs() { SharedArcShapes::instance().clear(); }
 
 bool QtPainterCanvas::setsPixelsAsPainted() const {
-  return picture_ && penMode_ == PenMode::Copy && !painter_.hasClipping() && painter_.worldTransform().isIdentity() &&
+  return picture_ && penMode_ == PenMode::Copy && !painter_.hasClipping() && painter_.deviceTransform().isIdentity() &&
          painter_.opacity() == 1.0 && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 

@@ -258,5 +258,19 @@ TEST(QtPainterCanvas, PixelsSetDirectlyAreThoseThePainterSets) {
   }
   EXPECT_TRUE(painted == direct);
   EXPECT_EQ(direct.pixel(25, 20), qRgb(0, 0xFF, 0));
+  // A picture for a screen of twice the density: the painter scales, and so
+  // the pixels are its own to set.
+  QImage dense(128, 96, QImage::Format_RGB32);
+  dense.setDevicePixelRatio(2);
+  dense.fill(Qt::black);
+  {
+    QtPainterCanvas canvas(dense, PixelWrites::Direct);
+    canvas.setPixel({10, 10}, 0xFFFFFF);
+    canvas.setPenColor(0xFFFFFF);
+    canvas.arc(QRect(20, 20, 12, 12), {32, 26}, {32, 26});
+  }
+  EXPECT_EQ(dense.pixel(20, 20), qRgb(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(dense.pixel(10, 10), qRgb(0, 0, 0));
+  EXPECT_NE(dense.pixel(64, 52), qRgb(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(direct.pixel(63, 47), qRgb(0xF0, 0xC0, 0x30));
 }
