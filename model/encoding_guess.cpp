@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,22 @@ bool AllAscii(std::string_view bytes) {
   return (high & 0x8080808080808080ULL) == 0;
 }
 
+// The file read a piece at a time into one buffer. Faster than mapping a
+// big file: mapping costs a trap per few pages, copying less. False also when
+// the file cannot be read to its end.
+bool ReadsAllAscii(QFile& file) {
+  constexpr qint64 kPiece = qint64(1) << 20;
+  std::vector<char> piece(static_cast<std::size_t>(kPiece));
+  qint64 total = 0;
+  for (;;) {
+    const qint64 got = file.read(piece.data(), kPiece);
+    if (got < 0) return false;
+    if (got == 0) return total == file.size();
+    if (!AllAscii(std::string_view(piece.data(), static_cast<std::size_t>(got)))) return false;
+    total += got;
+  }
+}
+
 }  // namespace
 
 EncodingChoice ChooseTextEncoding(const QString& fileName, const QString& acadVer) {
@@ -31,6 +48,8 @@ EncodingChoice ChooseTextEncoding(const QString& fileName, const QString& acadVe
   choice.encoding = EncodingForVersion(acadVer);
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) return choice;
+  // Most drawings are ASCII from end to end, and nothing more is to be seen.
+  if (ReadsAllAscii(file)) return choice;
   // Mapped, not read: a big drawing is looked at without a second copy.
   const uchar* mapped = file.map(0, file.size());
   if (!mapped) return choice;

@@ -30,6 +30,8 @@ TEST(EncodingGuess, TheBytesOverruleTheVersionOnlyWhenClear) {
       {"ASCII only keeps the rule (old)", "AC1009", "door", TextEncoding::AnsiCodePage, ""},
       {"ASCII only keeps the rule (new)", "AC1032", "door", TextEncoding::Utf8, ""},
       {"bytes that fit neither keep the rule", "AC1027", latin1 + "\xFF", TextEncoding::Utf8, ""},
+      // The file is looked at in pieces of a megabyte: text far into it counts.
+      {"UTF-8 after two megabytes of ASCII", "AC1015", std::string(2 << 20, 'x') + utf8, TextEncoding::Utf8, "UTF-8?"},
   };
   DxfFiles files;
   for (const auto& c : cases) {
