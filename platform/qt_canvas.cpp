@@ -52,10 +52,11 @@ constexpr int kScratchSide = kKeptArcSide + 2 * kArcMargin;
 // Kept pixels of all shapes together; beyond this the store starts again.
 constexpr std::size_t kMostKeptPixels = std::size_t(1) << 22;
 
+// Width and height up to 255, angles up to 65535 sixteenths of a degree (the
+// caller keeps to those), sixteen bits each apart.
 quint64 ArcShapeKey(int width, int height, int from, int span) {
   return static_cast<quint64>(width) | (static_cast<quint64>(height) << 8) |
-         (static_cast<quint64>(static_cast<quint32>(from)) << 16) |
-         (static_cast<quint64>(static_cast<quint32>(span)) << 40);
+         (static_cast<quint64>(from) << 16) | (static_cast<quint64>(span) << 32);
 }
 
 // Arc shapes and their pixels, each pixel stored as x + 256 y from the corner
@@ -226,8 +227,10 @@ QtPainterCanvas::~QtPainterCanvas() { flush(); }
 void QtPainterCanvas::forgetKeptArcs() { SharedArcShapes::instance().clear(); }
 
 bool QtPainterCanvas::setsPixelsAsPainted() const {
-  return picture_ && penMode_ == PenMode::Copy && !painter_.hasClipping() && painter_.deviceTransform().isIdentity() &&
-         painter_.opacity() == 1.0 && painter_.compositionMode() == QPainter::CompositionMode_SourceOver;
+  return picture_ && painter_.isActive() && penMode_ == PenMode::Copy && !painter_.hasClipping() &&
+         painter_.deviceTransform().isIdentity() && painter_.opacity() == 1.0 &&
+         painter_.compositionMode() == QPainter::CompositionMode_SourceOver &&
+         !painter_.testRenderHint(QPainter::Antialiasing);
 }
 
 // Where the painter writes, without the copy a shared picture's bits() would
@@ -238,6 +241,7 @@ bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
   const int width = box.right() - box.left();
   const int height = box.bottom() - box.top();
   if (!picture_ || width > kKeptArcSide || height > kKeptArcSide) return false;
+  if (from < 0 || from > 0xFFFF || span < 0 || span > 0xFFFF) return false;
   if (penWidth_ > 1 || penStyle_ != TPenStyle::Solid || penMode_ != PenMode::Copy) return false;
   const int left = box.left() - kArcMargin;
   const int top = box.top() - kArcMargin;

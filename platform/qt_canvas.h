@@ -48,6 +48,8 @@ public:
   // picture of shapes not seen before).
   static void forgetKeptArcs();
   // The painter, with the canvas's pen set (for drawing it has no call for).
+  // Whoever changes its pen, hints or transform sets them back before the
+  // canvas draws again: the canvas sets some pixels itself, by its own state.
   QPainter& painter() {
     flush();
     ensurePen();

@@ -100,8 +100,10 @@ std::uint32_t HilbertPosition(std::uint32_t x, std::uint32_t y) {
 // halves here ascend, so this is the order of the whole values): three passes
 // of a radix sort, 11, 11 and 10 bits.
 void SortByHighHalf(std::vector<std::uint64_t>& values) {
-  std::vector<std::uint64_t> other(values.size());
-  PreferLargePages(other.data(), other.data() + other.size());
+  std::vector<std::uint64_t> other;
+  other.reserve(values.size());
+  PreferLargePages(other.data(), other.data() + other.capacity());
+  other.resize(values.size());
   constexpr int kShifts[] = {32, 43, 54};
   constexpr std::size_t kBuckets = std::size_t(1) << 11;
   std::vector<std::size_t> counts(3 * kBuckets, 0);
@@ -198,6 +200,7 @@ void BoxIndex::pack() {
   std::vector<Box>().swap(sorted);
   std::vector<std::uint32_t> records;
   records.reserve(records_.size());
+  PreferLargePages(records.data(), records.data() + records.capacity());
   for (const std::uint64_t o : order) records.push_back(records_[o & 0xFFFFFFFFu]);
   records_.swap(records);
   std::vector<std::uint64_t>().swap(order);

@@ -185,16 +185,6 @@ TEST(QtPainterCanvas, JapaneseTextWithItsCellAndWidth) {
   for (int x = 0; x < 200; ++x) EXPECT_EQ(image.pixel(x, 8), qRgb(0, 0, 0));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  InstallFontSubstitutes();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
-
 // Small arcs are set from kept pixels; they must be the painter's own, for
 // the first arc of a shape and for the same shape elsewhere, with arcs near
 // the picture's edge (left to the painter) and along it.
@@ -272,5 +262,28 @@ TEST(QtPainterCanvas, PixelsSetDirectlyAreThoseThePainterSets) {
   EXPECT_EQ(dense.pixel(20, 20), qRgb(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(dense.pixel(10, 10), qRgb(0, 0, 0));
   EXPECT_NE(dense.pixel(64, 52), qRgb(0xFF, 0xFF, 0xFF));
+  // A second canvas on a picture another is painting gets no painter: it
+  // sets nothing either.
+  QImage shared(64, 48, QImage::Format_RGB32);
+  shared.fill(Qt::black);
+  {
+    QtPainterCanvas first(shared, PixelWrites::Direct);
+    QtPainterCanvas second(shared, PixelWrites::Direct);
+    second.setPixel({5, 5}, 0xFFFFFF);
+    second.setPenColor(0xFFFFFF);
+    second.arc(QRect(10, 10, 12, 12), {22, 16}, {22, 16});
+  }
+  EXPECT_EQ(shared.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(shared.pixel(10, 16), qRgb(0, 0, 0));
   EXPECT_EQ(direct.pixel(63, 47), qRgb(0xF0, 0xC0, 0x30));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  InstallFontSubstitutes();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
 }
