@@ -389,7 +389,8 @@ void QtPainterCanvas::unseenLineTo(QPoint point) {
 
 void QtPainterCanvas::arc(QRect box, QPoint start, QPoint end) {
   flush();
-  ensurePen();
+  // The painter gets the pen only for an arc it draws: the pixels of a tiny
+  // or a kept one are set without it.
   // The box's right and bottom are the excluded edges, as the drawing gave them.
   // Qt's aliased outline runs through pixel centres, so the path from the
   // centre of the first pixel to the centre of the last covers exactly them.
@@ -397,7 +398,7 @@ void QtPainterCanvas::arc(QRect box, QPoint start, QPoint end) {
   const int height = box.bottom() - box.top();
   if (width <= 2 || height <= 2) {
     // Too small for a ring: every pixel of the box belongs to the outline.
-    painter_.fillRect(QRect(box.left(), box.top(), std::max(width, 1), std::max(height, 1)), painter_.pen().color());
+    painter_.fillRect(QRect(box.left(), box.top(), std::max(width, 1), std::max(height, 1)), ToQColor(penColor_));
     return;
   }
   const QRectF outline(box.left() + 0.5, box.top() + 0.5, width - 1, height - 1);
@@ -405,6 +406,7 @@ void QtPainterCanvas::arc(QRect box, QPoint start, QPoint end) {
   int span = RadialAngle(outline, end) - from;
   if (span <= 0) span += 360 * 16;
   if (setKeptArc(box, from, span)) return;
+  ensurePen();
   painter_.drawArc(outline, from, span);
 }
 
