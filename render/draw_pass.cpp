@@ -215,22 +215,58 @@ void FillCanvas(Canvas& canvas, int width, int height, TColor colour) {
 
 namespace {
 
-// Calls visit(i) for the records 0 .. count-1 that `found` marks (every
-// record without one), in array order.
-template <class Visit>
-void ForEachFound(const BoxIndex::Found* found, BoxIndex::Kind kind, qsizetype count, Visit visit) {
+// The indexes `found` marks for one kind, in ascending order.
+class FoundCursor {
+public:
+  explicit FoundCursor(const std::vector<std::uint64_t>& words) : words_(words) {}
+  // The next marked index, or -1 after the last.
+  qsizetype next() {
+    while (bits_ == 0) {
+      if (word_ >= words_.size()) return -1;
+      bits_ = words_[word_++];
+    }
+    const qsizetype i =
+        static_cast<qsizetype>((word_ - 1) * 64 + static_cast<std::size_t>(std::countr_zero(bits_)));
+    bits_ &= bits_ - 1;
+    return i;
+  }
+
+private:
+  const std::vector<std::uint64_t>& words_;
+  std::size_t word_ = 0;
+  std::uint64_t bits_ = 0;
+};
+
+// Asks the processor for a record's memory ahead of its use.
+template <class Record>
+void Prefetch(const Record& record) {
+  const char* const bytes = reinterpret_cast<const char*>(&record);
+  for (std::size_t offset = 0; offset < sizeof(Record); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
+// Calls visit(i) for the records of `records` that `found` marks (every
+// record without one), in array order. The records found lie scattered
+// through the array: each is asked for a few visits before its own, so
+// that the wait for memory overlaps the work on the ones before.
+template <class Record, class Visit>
+void ForEachFound(const BoxIndex::Found* found, BoxIndex::Kind kind, const DynArray<Record>& records, Visit visit) {
   if (!found) {
-    for (qsizetype i = 0; i < count; ++i) visit(i);
+    for (qsizetype i = 0; i < records.size(); ++i) visit(i);
     return;
   }
-  const std::vector<std::uint64_t>& words = found->bits[kind];
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    std::uint64_t bits = words[w];
-    while (bits != 0) {
-      const qsizetype i = static_cast<qsizetype>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-      bits &= bits - 1;
-      visit(i);
-    }
+  constexpr int kAhead = 8;
+  const Record* const data = records.constData();
+  FoundCursor lead(found->bits[kind]);
+  for (int k = 0; k < kAhead; ++k) {
+    const qsizetype j = lead.next();
+    if (j < 0) break;
+    Prefetch(data[j]);
+  }
+  FoundCursor cursor(found->bits[kind]);
+  for (qsizetype i = cursor.next(); i >= 0; i = cursor.next()) {
+    const qsizetype j = lead.next();
+    if (j >= 0) Prefetch(data[j]);
+    visit(i);
   }
 }
 
@@ -277,7 +313,7 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
   // list under the other's feet.
   const DrawingModel& records = model;
 
-  ForEachFound(candidates, BoxIndex::Fill, model.EntFillAry.size(), [&](qsizetype i) {
+  ForEachFound(candidates, BoxIndex::Fill, records.EntFillAry, [&](qsizetype i) {
     const TFillBlk& fill = records.EntFillAry[i];
     // Every fill even in the preview: a missing half would flicker. A band
     // no wider than a pixel is left to its centre lines.
@@ -286,21 +322,21 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
     if (counts) ++count;
     PaintFill(canvas, origin, fill, centre, scale, EntityDrawColor(fill.PenColor, background, colourMode), penWidth);
   });
-  ForEachFound(candidates, BoxIndex::Line, model.EntLineAry.size(), [&](qsizetype i) {
+  ForEachFound(candidates, BoxIndex::Line, records.EntLineAry, [&](qsizetype i) {
     const TAcadLineBlk& line = records.EntLineAry[i];
     if (!taken(line, i, LineInWindow)) return;
     if (counts) ++count;
     PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
               EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle, rows);
   });
-  ForEachFound(candidates, BoxIndex::Circle, model.EntCircleAry.size(), [&](qsizetype i) {
+  ForEachFound(candidates, BoxIndex::Circle, records.EntCircleAry, [&](qsizetype i) {
     const TCircleBlk& circle = records.EntCircleAry[i];
     if (!taken(circle, i, CircleInWindow)) return;
     if (counts) ++count;
     PaintArc(canvas, origin, RelativePoint(circle.center, centre), scale, circle.hankei, 0, 0, 1, 1, 0,
              EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle, rows);
   });
-  ForEachFound(candidates, BoxIndex::Arc, model.EntArcAry.size(), [&](qsizetype i) {
+  ForEachFound(candidates, BoxIndex::Arc, records.EntArcAry, [&](qsizetype i) {
     // One thread alone stores the end back: its access makes the array its own first.
     const TArcBlk& arc = band ? records.EntArcAry[i] : model.EntArcAry[i];
     if (!taken(arc, i, ArcInWindow)) return;
@@ -327,7 +363,7 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
              static_cast<double>(end * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle, rows);
   });
   if (thin) return count;
-  ForEachFound(candidates, BoxIndex::Text, model.EntTextAry.size(), [&](qsizetype i) {
+  ForEachFound(candidates, BoxIndex::Text, records.EntTextAry, [&](qsizetype i) {
     const TTextBlk& text = records.EntTextAry[i];
     if (text.atflag && (text.code70 & 1)) return;  // an invisible attribute
     if (!taken(text, i, TextInWindow)) return;
