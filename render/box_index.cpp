@@ -145,7 +145,10 @@ std::shared_ptr<const BoxIndex> BoxIndex::Build(const DrawingModel& m) {
   index->records_.reserve(static_cast<std::size_t>(total));
   PreferLargePages(boxes.data(), boxes.data() + boxes.capacity());
   PreferLargePages(index->records_.data(), index->records_.data() + index->records_.capacity());
-  for (qsizetype i = 0; i < m.EntFillAry.size(); ++i) index->add(Fill, i, FillBox(m.EntFillAry[i]));
+  index->fillBoxes_.reserve(static_cast<std::size_t>(m.EntFillAry.size()));
+  for (qsizetype i = 0; i < m.EntFillAry.size(); ++i) {
+    index->add(Fill, i, index->fillBoxes_.emplace_back(FillBox(m.EntFillAry[i])));
+  }
   for (qsizetype i = 0; i < m.EntLineAry.size(); ++i) {
     index->add(Line, i, PointBox(m.EntLineAry[i].st, m.EntLineAry[i].ed));
   }

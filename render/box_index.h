@@ -37,6 +37,10 @@ public:
   // when the window is not finite.
   bool find(const WorldBox& window, Found& found) const;
 
+  // The box around fill `index`'s rings (FillBox), made once with the index:
+  // the culling test needs it for every fill found, and the rings are many.
+  const WorldBox& fillBox(qsizetype index) const { return fillBoxes_[static_cast<std::size_t>(index)]; }
+
 private:
   struct Box {
     float minX, minY, maxX, maxY;
@@ -45,6 +49,7 @@ private:
   void pack();
 
   std::array<qsizetype, KindCount> sizes_{};
+  std::vector<WorldBox> fillBoxes_;
   // Level 0 holds the records' boxes and, beside them, their kind and index;
   // every further level the boxes around groups of kFanOut boxes below it.
   std::vector<std::vector<Box>> levels_;

@@ -291,9 +291,13 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
   const bool quick = method == DrawMethod::Quick;
   BoxIndex::Found found;
   const BoxIndex::Found* candidates = nullptr;
+  const BoxIndex* index = nullptr;
   if (quick && cull && filter < 0) {
     if (!model.FigureIndex || !model.FigureIndex->fits(model)) model.FigureIndex = BoxIndex::Build(model);
-    if (model.FigureIndex && model.FigureIndex->find(window, found)) candidates = &found;
+    if (model.FigureIndex && model.FigureIndex->find(window, found)) {
+      candidates = &found;
+      index = model.FigureIndex.get();
+    }
   }
 
   // Flags, then layer, then culling: the geometric test comes last.
@@ -317,7 +321,13 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
     const TFillBlk& fill = records.EntFillAry[i];
     // Every fill even in the preview: a missing half would flicker. A band
     // no wider than a pixel is left to its centre lines.
-    if (!taken(fill, thin ? 0 : i, FillInWindow)) return;
+    // The index keeps each fill's box; without it, the box is made here.
+    const auto fillInWindow = [&](const TFillBlk& record, const WorldBox& w) {
+      if (!index) return FillInWindow(record, w);
+      const WorldBox& box = index->fillBox(i);
+      return !Apart(box.min.x, box.min.y, box.max.x, box.max.y, w);
+    };
+    if (!taken(fill, thin ? 0 : i, fillInWindow)) return;
     if (fill.minimumWidth > 0 && fill.minimumWidth / scale <= 1) return;
     if (counts) ++count;
     PaintFill(canvas, origin, fill, centre, scale, EntityDrawColor(fill.PenColor, background, colourMode), penWidth);
