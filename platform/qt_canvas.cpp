@@ -240,15 +240,14 @@ uchar* QtPainterCanvas::pictureBits() const { return const_cast<uchar*>(picture_
 bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
   const int width = box.right() - box.left();
   const int height = box.bottom() - box.top();
-  if (!picture_ || width > kKeptArcSide || height > kKeptArcSide) return false;
+  if (width > kKeptArcSide || height > kKeptArcSide) return false;
   if (from < 0 || from > 0xFFFF || span < 0 || span > 0xFFFF) return false;
-  if (penWidth_ > 1 || penStyle_ != TPenStyle::Solid || penMode_ != PenMode::Copy) return false;
+  if (penWidth_ > 1 || penStyle_ != TPenStyle::Solid || !setsPixelsAsPainted()) return false;
   const int left = box.left() - kArcMargin;
   const int top = box.top() - kArcMargin;
   if (left < 0 || top < 0 || left + kScratchSide > picture_->width() || top + kScratchSide > picture_->height()) {
     return false;
   }
-  if (!setsPixelsAsPainted()) return false;
   uchar* const bits = pictureBits();
   const qsizetype rowBytes = picture_->bytesPerLine();
   const QRgb colour = ToQColor(penColor_).rgba();

@@ -96,13 +96,19 @@ std::uint32_t HilbertPosition(std::uint32_t x, std::uint32_t y) {
   return (Spread(high) << 1) | Spread(low);
 }
 
+// Room for `count` values, asked for in large pages before it is touched.
+template <class Value>
+void ReserveOnLargePages(std::vector<Value>& values, std::size_t count) {
+  values.reserve(count);
+  PreferLargePages(values.data(), values.data() + values.capacity());
+}
+
 // Sorts by the high 32 bits, keeping the order of equal ones (the low
 // halves here ascend, so this is the order of the whole values): three passes
 // of a radix sort, 11, 11 and 10 bits.
 void SortByHighHalf(std::vector<std::uint64_t>& values) {
   std::vector<std::uint64_t> other;
-  other.reserve(values.size());
-  PreferLargePages(other.data(), other.data() + other.capacity());
+  ReserveOnLargePages(other, values.size());
   other.resize(values.size());
   constexpr int kShifts[] = {32, 43, 54};
   constexpr std::size_t kBuckets = std::size_t(1) << 11;
@@ -141,10 +147,8 @@ std::shared_ptr<const BoxIndex> BoxIndex::Build(const DrawingModel& m) {
     total += size;
   }
   std::vector<Box>& boxes = index->levels_.emplace_back();
-  boxes.reserve(static_cast<std::size_t>(total));
-  index->records_.reserve(static_cast<std::size_t>(total));
-  PreferLargePages(boxes.data(), boxes.data() + boxes.capacity());
-  PreferLargePages(index->records_.data(), index->records_.data() + index->records_.capacity());
+  ReserveOnLargePages(boxes, static_cast<std::size_t>(total));
+  ReserveOnLargePages(index->records_, static_cast<std::size_t>(total));
   index->fillBoxes_.reserve(static_cast<std::size_t>(m.EntFillAry.size()));
   for (qsizetype i = 0; i < m.EntFillAry.size(); ++i) {
     index->add(Fill, i, index->fillBoxes_.emplace_back(FillBox(m.EntFillAry[i])));
@@ -182,8 +186,7 @@ void BoxIndex::pack() {
     return static_cast<std::uint32_t>(std::clamp(t * 65535.0, 0.0, 65535.0));
   };
   std::vector<std::uint64_t> order;
-  order.reserve(boxes.size());
-  PreferLargePages(order.data(), order.data() + order.capacity());
+  ReserveOnLargePages(order, boxes.size());
   order.resize(boxes.size());
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const Box& b = boxes[i];
@@ -196,16 +199,13 @@ void BoxIndex::pack() {
   // Gathered into new arrays: each read is independent of the others, so
   // the processor has many under way at once.
   std::vector<Box> sorted;
-  sorted.reserve(boxes.size());
-  PreferLargePages(sorted.data(), sorted.data() + sorted.capacity());
+  ReserveOnLargePages(sorted, boxes.size());
   for (const std::uint64_t o : order) sorted.push_back(boxes[o & 0xFFFFFFFFu]);
-  boxes.swap(sorted);
-  std::vector<Box>().swap(sorted);
+  boxes = std::move(sorted);
   std::vector<std::uint32_t> records;
-  records.reserve(records_.size());
-  PreferLargePages(records.data(), records.data() + records.capacity());
+  ReserveOnLargePages(records, records_.size());
   for (const std::uint64_t o : order) records.push_back(records_[o & 0xFFFFFFFFu]);
-  records_.swap(records);
+  records_ = std::move(records);
   std::vector<std::uint64_t>().swap(order);
 
   while (levels_.back().size() > kFanOut) {

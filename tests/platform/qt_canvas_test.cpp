@@ -248,17 +248,25 @@ TEST(QtPainterCanvas, PixelsSetDirectlyAreThoseThePainterSets) {
   }
   EXPECT_TRUE(painted == direct);
   EXPECT_EQ(direct.pixel(25, 20), qRgb(0, 0xFF, 0));
+  // A white pixel and a small whole circle whose box starts at `corner`.
+  const auto dotAndCircle = [](QtPainterCanvas& canvas, QPoint dot, QPoint corner) {
+    canvas.setPixel(dot, 0xFFFFFF);
+    canvas.setPenColor(0xFFFFFF);
+    canvas.arc(QRect(corner, QSize(12, 12)), corner + QPoint(12, 6), corner + QPoint(12, 6));
+  };
   // A picture for a screen of twice the density: the painter scales, and so
   // the pixels are its own to set.
   QImage dense(128, 96, QImage::Format_RGB32);
   dense.setDevicePixelRatio(2);
   dense.fill(Qt::black);
+  QImage densePainted = dense.copy();
   {
     QtPainterCanvas canvas(dense, PixelWrites::Direct);
-    canvas.setPixel({10, 10}, 0xFFFFFF);
-    canvas.setPenColor(0xFFFFFF);
-    canvas.arc(QRect(20, 20, 12, 12), {32, 26}, {32, 26});
+    dotAndCircle(canvas, {10, 10}, {20, 20});
+    QtPainterCanvas byPainter(densePainted, PixelWrites::ByPainter);
+    dotAndCircle(byPainter, {10, 10}, {20, 20});
   }
+  EXPECT_TRUE(dense == densePainted);
   EXPECT_EQ(dense.pixel(20, 20), qRgb(0xFF, 0xFF, 0xFF));
   EXPECT_EQ(dense.pixel(10, 10), qRgb(0, 0, 0));
   EXPECT_NE(dense.pixel(64, 52), qRgb(0xFF, 0xFF, 0xFF));
@@ -269,9 +277,7 @@ TEST(QtPainterCanvas, PixelsSetDirectlyAreThoseThePainterSets) {
   {
     QtPainterCanvas first(shared, PixelWrites::Direct);
     QtPainterCanvas second(shared, PixelWrites::Direct);
-    second.setPixel({5, 5}, 0xFFFFFF);
-    second.setPenColor(0xFFFFFF);
-    second.arc(QRect(10, 10, 12, 12), {22, 16}, {22, 16});
+    dotAndCircle(second, {5, 5}, {10, 10});
   }
   EXPECT_EQ(shared.pixel(5, 5), qRgb(0, 0, 0));
   EXPECT_EQ(shared.pixel(10, 16), qRgb(0, 0, 0));
