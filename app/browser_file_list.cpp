@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -74,6 +75,22 @@ private:
   std::function<void()> clicked_;
 };
 
+// Runs the file list's own key handling with a flag raised, so that the
+// row change it makes knows it was chosen by a key.
+class KeyChoiceFilter final : public QObject {
+public:
+  KeyChoiceFilter(bool& flag, QObject* parent) : QObject(parent), flag_(flag) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || flag_) return QObject::eventFilter(watched, event);
+    flag_ = true;
+    const auto lowered = qScopeGuard([this] { flag_ = false; });
+    return watched->event(event);
+  }
+
+private:
+  bool& flag_;
+};
+
 QByteArray RawNameOf(const QTableWidgetItem* cell) {
   if (!cell) return QByteArray();
   const QVariant raw = cell->data(kRawNameRole);
@@ -110,6 +127,7 @@ void TForm1::connectFileList() {
     if (row != previousRow) stringGrid1Click();
   });
   label1_->installEventFilter(new ClickFilter([this] { Label1Click(); }, label1_));
+  stringGrid1_->installEventFilter(new KeyChoiceFilter(fileListKeyPressed_, stringGrid1_));
 }
 
 void TForm1::setCurrentFolder(const QByteArray& folder) {
@@ -131,10 +149,20 @@ QByteArray TForm1::currentFolderBytes() const {
   return folder;
 }
 
-QString TForm1::openingPathOfRow(int row) {
+QByteArray TForm1::rawPathOfRow(int row) const {
   const QByteArray name = RawNameOf(stringGrid1_->item(row, 0));
-  if (name.isEmpty()) return QString();
-  return OpeningPath(JoinPath(currentFolderBytes(), name), AliasFolderBeside(options_.conversionFolder));
+  if (name.isEmpty()) return QByteArray();
+  return JoinPath(currentFolderBytes(), name);
+}
+
+bool TForm1::isShownRow(int row) const {
+  return !label3_->text().isEmpty() && !shownRawPath_.isEmpty() && shownRawPath_ == rawPathOfRow(row);
+}
+
+QString TForm1::openingPathOfRow(int row) {
+  const QByteArray path = rawPathOfRow(row);
+  if (path.isEmpty()) return QString();
+  return OpeningPath(path, AliasFolderBeside(options_.conversionFolder));
 }
 
 void TForm1::showCurrentFolderInCaption(const QString& folder) {
@@ -142,9 +170,15 @@ void TForm1::showCurrentFolderInCaption(const QString& folder) {
 }
 
 void TForm1::Label1Click() {
+  // A drawing being opened keeps its folder until it is open.
+  if (opening_) return;
   const quint64 generation = ++browser_.scanGeneration;
   ClearImages();
-  if (drawGrid1_->rowCount() > 0 && drawGrid1_->columnCount() > 0) drawGrid1_->setCurrentCell(0, 0);
+  if (drawGrid1_->rowCount() > 0 && drawGrid1_->columnCount() > 0) {
+    // Quietly: the grid's click handler would choose row 0 of the old listing.
+    const QSignalBlocker quiet(drawGrid1_);
+    drawGrid1_->setCurrentCell(0, 0);
+  }
   DeleteTempDxf(options_.conversionFolder);
   DeleteAliases(AliasFolderBeside(options_.conversionFolder));
 
@@ -187,6 +221,12 @@ void TForm1::Label1Click() {
     stringGrid1_->setUpdatesEnabled(true);
   }
   if (count == 0) {
+    // Nothing listed: no drawing of another folder stays behind on the detail
+    // side, to come back on the next resize or be printed.
+    clearDetailLists();
+    placeholderShown_ = false;
+    image1_->image.fill(Qt::black);
+    image1_->update();
     drawGrid1_->viewport()->update();
     return;
   }
@@ -212,7 +252,7 @@ void TForm1::Label1Click() {
     }
     stringGrid1Click();
   } else if (pageControl1_->currentIndex() == 0) {
-    browser_.ThumbFolder = label1_->text();
+    browser_.ThumbFolder = currentFolderBytes();
     QElapsedTimer timer;
     timer.start();
     MakeThumbnails();
@@ -222,29 +262,30 @@ void TForm1::Label1Click() {
 }
 
 void TForm1::stringGrid1Click() {
+  if (opening_) return;
   const int row = stringGrid1_->currentRow();
   const QTableWidgetItem* cell = row >= 0 ? stringGrid1_->item(row, 0) : nullptr;
   const QString name = cell ? cell->text() : QString();
-  if (name.toUpper().contains(QLatin1String(".DWG"))) {
+  const bool byKey = fileListKeyPressed_;
+  const bool dwg = name.toUpper().contains(QLatin1String(".DWG"));
+  if (dwg && pageControl1_->currentIndex() != 0) {
     // A DWG chosen in the list is shown by its thumbnail, not opened.
-    const QSignalBlocker quiet(pageControl1_);
-    pageControl1_->setCurrentIndex(0);
+    {
+      const QSignalBlocker quiet(pageControl1_);
+      pageControl1_->setCurrentIndex(0);
+    }
+    // Turned quietly, the page shows what the page change would have shown.
+    panel3_->setVisible(false);
+    showPageCommands(0);
+    makeThumbnailsIfStale();
   }
-  const bool otherDrawing = name != label3_->text();
+  const bool otherDrawing = !isShownRow(row);
   if (otherDrawing) clearDetailLists();
   crosshairShown_ = false;
-  if (!name.isEmpty()) {
-    QString folder = label1_->text();
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    const QString path = folder + name;
-    for (size_t i = 0; i < DxfbmpAry.size(); ++i) {
-      if (DxfbmpAry[i].name != path) continue;
-      selectThumbnailOfRow(static_cast<int>(i));
-      break;
-    }
-  }
+  // Thumbnails are made in the file list's order, one per row.
+  if (!name.isEmpty()) selectThumbnailOfRow(row);
   if (pageControl1_->currentIndex() != 1) return;
-  pageControl1_->setFocus();
+  if (!byKey) pageControl1_->setFocus();
   if (name.isEmpty() || !otherDrawing) return;
   label3_->setText(name);
   const QString path = openingPathOfRow(row);
@@ -259,7 +300,10 @@ void TForm1::stringGrid1Click() {
     return;
   }
   ShowDrawingFile(path);
+  shownRawPath_ = rawPathOfRow(row);
   label3_->setText(name);
+  // Arrow keys go on through the list; a click hands the keys to the picture.
+  if (byKey) stringGrid1_->setFocus();
 }
 
 void TForm1::OpenPathArgument(const QByteArray& path) {

@@ -114,6 +114,8 @@ void TForm1::n10Click(int slot) {
 }
 
 void TForm1::dropFiles(const QList<QUrl>& urls) {
+  // A drop while a drawing is being converted waits for nobody: it is refused.
+  if (opening_) return;
   const std::vector<QByteArray> paths = DroppedLocalPaths(urls);
   if (paths.empty()) return;
   if (paths.size() != 1) {

@@ -14,8 +14,9 @@ struct BrowserState {
   QString PendingFileName;
   QByteArray pendingRawName;
   bool PendingSelect = false;
-  // The folder the thumbnails were last made for.
-  QString ThumbFolder;
+  // The folder (its bytes) the thumbnails were last made for; empty when
+  // there are none.
+  QByteArray ThumbFolder;
   // Counts folder scans, so that a scan that let a later one run in between
   // knows its listing is out of date.
   quint64 scanGeneration = 0;

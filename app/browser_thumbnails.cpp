@@ -7,6 +7,8 @@
 #include "app/detail_image.h"
 #include "app/file_list_cells.h"
 #include "app/progress_bar.h"
+#include "browser/folder_rename.h"
+#include "browser/opening_path.h"
 #include "browser/thumbnail_cells.h"
 #include "browser/thumbnail_maker.h"
 
@@ -125,6 +127,7 @@ void TForm1::ClearImages() {
   if (!first || first->text().isEmpty()) return;
   ++thumbnailGeneration_;
   DxfbmpAry.clear();
+  browser_.ThumbFolder.clear();
   drawGrid1_->clearContents();
   drawGrid1_->viewport()->update();
 }
@@ -164,15 +167,21 @@ void TForm1::MakeThumbnails() {
     sources.reserve(size_t(n));
     for (int row = 0; row < n; ++row) {
       const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
-      const QString name = cell ? folder + cell->text() : folder;
-      const QString readPath = cell && !cell->data(kRawNameRole).isValid() ? name : openingPathOfRow(row);
-      sources.push_back({name, readPath});
+      // What is read and written comes from the folder's and the file's
+      // bytes; the caption is only shown (two folders may share one).
+      sources.push_back({cell ? folder + cell->text() : folder, openingPathOfRow(row), rawPathOfRow(row)});
     }
     // The grid is laid out for all items first; cells fill in as pictures come.
     DxfbmpAry.assign(size_t(n), TDxfbmp{});
     for (int i = 0; i < n; ++i) DxfbmpAry[size_t(i)].name = sources[size_t(i)].name;
-    drawGrid1_->setColumnCount(0);
+    {
+      // The grid's own rebuild moves its current cell: no click handler may
+      // take that for the user's choice of another row.
+      const QSignalBlocker quiet(drawGrid1_);
+      drawGrid1_->setColumnCount(0);
+    }
     PageControl1Resize();
+    selectThumbnailOfRow(stringGrid1_->currentRow());
 
     ThumbnailOptions options;
     options.picture = ThumbnailPictureSize(
@@ -208,12 +217,12 @@ void TForm1::MakeThumbnails() {
 }
 
 void TForm1::makeThumbnailsIfStale() {
-  if (browser_.ThumbFolder == label1_->text()) return;
+  if (!DxfbmpAry.empty() && browser_.ThumbFolder == currentFolderBytes()) return;
   QElapsedTimer timer;
   timer.start();
   MakeThumbnails();
   statusPanels_[3]->setText(QString::asprintf("%.3f", static_cast<double>(timer.elapsed()) / 1000));
-  browser_.ThumbFolder = label1_->text();
+  browser_.ThumbFolder = currentFolderBytes();
   label3_->clear();
 }
 
@@ -233,10 +242,12 @@ void TForm1::drawGrid1DblClick() {
       pageControl1_->setCurrentIndex(1);
     }
     if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
-    const QString name = QFileInfo(DxfbmpAry[size_t(index)].name).fileName();
-    if (label3_->text() != name) {
+    if (!isShownRow(index)) {
       const QString path = openingPathOfRow(index);
-      if (!path.isEmpty()) ShowDrawingFile(path);
+      if (!path.isEmpty()) {
+        ShowDrawingFile(path);
+        shownRawPath_ = rawPathOfRow(index);
+      }
     }
   }
   action(QStringLiteral("N13"))->setEnabled(false);
@@ -255,6 +266,24 @@ void TForm1::selectThumbnailOfRow(int row) {
   drawGrid1_->viewport()->update();
 }
 
+void TForm1::followMovedFolder(const QByteArray& from, const QByteArray& to) {
+  QString folder = label1_->text();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  for (size_t i = 0; i < DxfbmpAry.size(); ++i) {
+    TDxfbmp& item = DxfbmpAry[i];
+    const QTableWidgetItem* cell = stringGrid1_->item(int(i), 0);
+    item.name = cell ? folder + cell->text() : folder;
+    item.readPath = openingPathOfRow(int(i));
+    if (!item.cachePath.isEmpty()) item.cachePath = MovedPath(item.cachePath, from, to);
+  }
+  if (!DxfbmpAry.empty()) browser_.ThumbFolder = currentFolderBytes();
+  if (shownRawPath_.isEmpty()) return;
+  const QByteArray moved = MovedPath(shownRawPath_, from, to);
+  if (moved == shownRawPath_) return;
+  shownRawPath_ = moved;
+  shownPath_ = OpeningPath(moved, AliasFolderBeside(options_.conversionFolder));
+}
+
 void TForm1::bmp1Click() {
   SaveThumbnailCaches(DxfbmpAry, *messages_, [this](const QString& text) {
     statusPanels_[0]->setText(text);
@@ -263,7 +292,7 @@ void TForm1::bmp1Click() {
 }
 
 void TForm1::n7Click() {
-  DeleteThumbnailCaches(QFile::decodeName(currentFolderBytes()), *messages_, [this](const QString& text) {
+  DeleteThumbnailCaches(currentFolderBytes(), *messages_, [this](const QString& text) {
     statusPanels_[0]->setText(text);
     statusPanels_[0]->repaint();
   });

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QSplitter>
@@ -139,6 +140,24 @@ public:
   }
 };
 
+// A mouse press on a folder makes the list page current before the folder is
+// listed: listed on the detail page, its first drawing would be read only to
+// be thrown away by the click that follows.
+class FolderPressFilter final : public QObject {
+public:
+  FolderPressFilter(std::function<void(QPoint)> pressed, QObject* parent)
+      : QObject(parent), pressed_(std::move(pressed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      pressed_(static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void(QPoint)> pressed_;
+};
+
 // Sets one pane of a splitter to `size`, giving or taking the difference from
 // the pane beside it.
 void SetPaneSize(QSplitter* splitter, int index, int size) {
@@ -166,6 +185,16 @@ void TForm1::connectFolderTree() {
       },
       treeView1_));
   treeView1_->installEventFilter(new NoExpandAllKey(treeView1_));
+  treeView1_->viewport()->installEventFilter(new FolderPressFilter(
+      [this](QPoint at) {
+        QTreeWidgetItem* node = treeView1_->itemAt(at);
+        if (!node || opening_ || node == treeView1_->currentItem() || pageControl1_->currentIndex() == 0) return;
+        // Only a press on the caption selects; one on the expand button does not.
+        if (!treeView1_->visualItemRect(node).contains(at)) return;
+        const QSignalBlocker quiet(pageControl1_);
+        pageControl1_->setCurrentIndex(0);
+      },
+      treeView1_));
   connect(treeView1_, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current) { treeView1Changing(current); });
   connect(treeView1_, &QTreeWidget::itemClicked, this, [this] { treeView1Click(); });
@@ -245,22 +274,27 @@ QString TForm1::GetFullPathFromTreeNodeEx(const QTreeWidgetItem* node) const {
 }
 
 void TForm1::treeView1Changing(QTreeWidgetItem* node) {
-  if (!node) return;
+  if (!node || opening_) return;
   setCurrentFolder(PathOf(node));
   setWindowTitle(kTitle + QStringLiteral(" [ ") + label1_->text() + QStringLiteral(" ]"));
   Label1Click();
 }
 
 void TForm1::treeView1Click() {
+  if (opening_) return;  // the folder of the drawing being opened stays listed
   {
     const QSignalBlocker quiet(pageControl1_);  // a page set by the program raises no page change
     pageControl1_->setCurrentIndex(0);
   }
   clearDetailLists();
   panel3_->setVisible(false);
+  showPageCommands(0);
   for (const int panel : {3, 0, 1, 2}) statusPanels_[panel]->clear();
   image1_->image.fill(Qt::black);
   image1_->update();
+  // The list page shows the folder's pictures, also when the folder was
+  // listed while the detail page was up (a click on the current node).
+  makeThumbnailsIfStale();
 }
 
 void TForm1::clearDetailLists() {
@@ -269,6 +303,7 @@ void TForm1::clearDetailLists() {
   // The shown-drawing name goes with the model it names: kept, it would stop
   // the same drawing from being opened again into the emptied view.
   label3_->clear();
+  shownRawPath_.clear();
   const QStringList summary = SummaryLabelTexts(model_);
   for (int i = 0; i < summaryLabels_.size() && i < summary.size(); ++i) summaryLabels_[i]->setText(summary[i]);
   {
@@ -305,6 +340,9 @@ void TForm1::treeView1Collapsed(QTreeWidgetItem* node) {
 QString TForm1::treeView1Edited(QTreeWidgetItem* node, const QString& newCaption) {
   const QString unchanged = node->text(0);
   if (!node->parent() || KindOf(node) != FolderKind::Ordinary) return unchanged;
+  // Nothing typed renames nothing: a name that is not UTF-8 would otherwise
+  // be written back as the UTF-8 of its caption.
+  if (newCaption == unchanged) return unchanged;
   const QByteArray from = PathOf(node);
   const FolderRename rename = RenameFolder(from, newCaption);
   if (!rename.renamed) return unchanged;
@@ -313,7 +351,11 @@ QString TForm1::treeView1Edited(QTreeWidgetItem* node, const QString& newCaption
   MovePaths(node, from, rename.newPath);
   const QByteArray current = currentFolderBytes();
   const QByteArray moved = MovedPath(current, from, rename.newPath);
-  if (moved != current) setCurrentFolder(moved);
+  if (moved != current) {
+    setCurrentFolder(moved);
+    showCurrentFolderInCaption(label1_->text());
+    followMovedFolder(current, moved);
+  }
   return DisplayName(NamePart(rename.newPath));
 }
 

@@ -53,14 +53,14 @@ QString TForm1::selectedThumbnailPath() const {
   const int row = drawGrid1_->currentRow();
   const int index = row * drawGrid1_->columnCount() + drawGrid1_->currentColumn();
   if (DxfbmpAry.empty() || row < 0 || index < 0 || index >= int(DxfbmpAry.size())) return QString();
-  return DxfbmpAry[std::size_t(index)].name;
+  // The path the drawing is read from: for a path that is not text, the
+  // link to its exact bytes, which the CAD program can open.
+  return DxfbmpAry[std::size_t(index)].readPath;
 }
 
 QString TForm1::detailDrawingPath() const {
   if (label3_->text().isEmpty()) return QString();
-  QString folder = label1_->text();
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder + label3_->text();
+  return shownPath_;
 }
 
 void TForm1::N17Click() {

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 
 #include "app/detail_image.h"
+#include "browser/file_names.h"
 #include "detail/view_keys.h"
 
 #include <QAction>
@@ -47,7 +48,8 @@ void TForm1::image1MouseLeave() {
 
 void TForm1::refreshFolder() {
   // The current folder listed again, as a click on the path label does.
-  if (QFileInfo(label1_->text()).isDir()) {
+  const QByteArray folder = currentFolderBytes();
+  if (folder.startsWith('/') && IsFolder(folder)) {
     Label1Click();
     return;
   }

@@ -39,6 +39,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -295,10 +296,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::ShowDrawingFile(const QString& path) {
+  // One drawing at a time: the conversion's wait lets window events through.
+  if (opening_) return;
+  opening_ = true;
+  const auto openingDone = qScopeGuard([this] { opening_ = false; });
+  // The row that started the open gets its cells, whatever happens meanwhile.
+  const int row = stringGrid1_->currentRow() >= 0 ? stringGrid1_->currentRow() : 0;
   // The label names the drawing being opened from the start; the model is
   // not drawn again until it has been read and prepared in full.
   label3_->setText(QFileInfo(path).fileName());
   shownPath_ = path;
+  shownRawPath_ = QFile::encodeName(path);
   drawingShown_ = false;
   placeholderShown_ = false;
   pick_ = {};
@@ -315,6 +323,10 @@ void TForm1::ShowDrawingFile(const QString& path) {
   context.conversionFolder = options_.conversionFolder;
   context.converterWait.timeLimit = options_.converterTimeLimit;
   context.converterWait.abandoned = [this] { return closed_; };
+  // The window repaints and can be closed while a drawing converts, but
+  // clicks and keys wait until it is open: they would start a second open, a
+  // scan or a tree change under the first.
+  context.converterWait.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   context.progress = &progress;
   context.encoding = encodingChoiceFor(path);
   showEncodingChoice(path);
@@ -332,7 +344,6 @@ void TForm1::ShowDrawingFile(const QString& path) {
       QtPainterCanvas canvas(image);
       shown = ShowDrawing(path, model_, view_, canvas, w, h, context, *messages_);
     }
-    const int row = stringGrid1_->currentRow() >= 0 ? stringGrid1_->currentRow() : 0;
     const auto setCell = [&](int column, const QString& text) {
       if (text.isEmpty() && column != 5) return;
       stringGrid1_->setItem(row, column, new QTableWidgetItem(text));

@@ -212,7 +212,12 @@ private:
   void stringGrid1Click();
   void setCurrentFolder(const QByteArray& folder);
   QByteArray currentFolderBytes() const;
+  // The exact bytes of a row's drawing, and the text path that opens them.
+  QByteArray rawPathOfRow(int row) const;
   QString openingPathOfRow(int row);
+  // Whether the row's drawing is the one the detail page shows (by its
+  // bytes: two names may read the same).
+  bool isShownRow(int row) const;
   void showCurrentFolderInCaption(const QString& folder);
   // Folder history and dropped files (browser_history.cpp).
   void connectHistory();
@@ -246,6 +251,9 @@ private:
   void selectThumbnailOfRow(int row);
   // The list page needs its pictures when they were made for another folder.
   void makeThumbnailsIfStale();
+  // The current folder was renamed (or moved with a folder above it): the
+  // pictures, the shown drawing and what they are read from follow it.
+  void followMovedFolder(const QByteArray& from, const QByteArray& to);
 
   Options options_;
   std::unique_ptr<MessageBoxes> ownMessages_;
@@ -256,6 +264,9 @@ private:
   bool drawingShown_ = false;
   bool placeholderShown_ = false;  // a drawing could not be shown: resizing keeps the cross
   QString shownPath_;              // the drawing last opened, shown or not
+  QByteArray shownRawPath_;        // its exact bytes; empty when the detail side is empty
+  bool opening_ = false;           // a drawing is being opened (or converted)
+  bool fileListKeyPressed_ = false;  // the file list's row is being chosen by a key
   std::map<QString, TextEncoding> encodingChoices_;  // for this run only
   TextSearchDialog* textSearch_ = nullptr;
   QString emptyReasonText_;        // what status panel 0 says about it

@@ -32,15 +32,13 @@ QPrinter& TForm1::printer() {
 }
 
 void TForm1::n13Click() {
-  QString folder = label1_->text();
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   // An empty folder leaves one empty row.
   std::vector<ListedDrawing> files;
   for (int row = 0; row < stringGrid1_->rowCount(); ++row) {
     const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
     if (cell == nullptr || cell->text().isEmpty()) break;
-    const QString readPath = !cell->data(kRawNameRole).isValid() ? folder + cell->text() : openingPathOfRow(row);
-    files.push_back({cell->text(), readPath});
+    // Read by the folder's and the file's bytes: two folders may share a caption.
+    files.push_back({cell->text(), openingPathOfRow(row)});
   }
 
   TForm3::Options options;

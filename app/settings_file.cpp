@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +55,10 @@ KorvaleSettings SettingsOf(const IniFile& ini, int defaultLeft, int defaultTop, 
   s.ProgId = ini.readString(QStringLiteral("TargetCAD"), QStringLiteral("ProgId"), s.ProgId);
   s.DrawGridColWidth = ini.readInteger(kForm, QStringLiteral("DrawGridColWidth"), s.DrawGridColWidth);
   s.DrawGridRowHeight = ini.readInteger(kForm, QStringLiteral("DrawGridRowHeight"), s.DrawGridRowHeight);
+  // Within the sizes the menu offers (80 x 76 to 200 x 160): a hand-edited
+  // 20000 x 20000 would take 1.6 GB a picture.
+  s.DrawGridColWidth = std::clamp(s.DrawGridColWidth, 80, 200);
+  s.DrawGridRowHeight = std::clamp(s.DrawGridRowHeight, 76, 160);
   s.bltMode = ini.readInteger(QStringLiteral("DwgImage"), QStringLiteral("bltMode"), s.bltMode);
   s.clipFlag = ini.readBool(QStringLiteral("DwgImage"), QStringLiteral("clipFlag"), s.clipFlag);
   for (int slot = 0; slot < kHistorySlots; ++slot) {

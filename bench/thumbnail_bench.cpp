@@ -33,7 +33,7 @@ std::vector<ThumbnailSource> CorpusDrawings() {
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString path = it.next();
-    sources.push_back({path, path});
+    sources.push_back({path, path, QByteArray()});
   }
   return sources;
 }
@@ -66,8 +66,8 @@ void BM_CachedFolder2500(benchmark::State& state) {
   for (int i = 0; i < kMaxThumbnails; ++i) {
     const QString path = dir.filePath(QStringLiteral("drawing%1.dxf").arg(i, 4, 10, QLatin1Char('0')));
     QFile(path).open(QIODevice::WriteOnly);
-    SaveThumbnailCache(picture, ThumbnailCacheName(path), CacheDepth::Indexed8);
-    sources.push_back({path, path});
+    SaveThumbnailCache(picture, QFile::encodeName(ThumbnailCacheName(path)), CacheDepth::Indexed8);
+    sources.push_back({path, path, QByteArray()});
   }
   for (auto _ : state) {
     std::vector<TDxfbmp> items;
@@ -92,7 +92,7 @@ const SmallFolder& SmallDrawingFolder() {
     for (int i = 0; i < kMaxThumbnails; ++i) {
       const QString path = f.dir.filePath(QStringLiteral("small%1.dxf").arg(i, 4, 10, QLatin1Char('0')));
       QFile::copy(sample, path);
-      f.sources.push_back({path, path});
+      f.sources.push_back({path, path, QByteArray()});
     }
     return f;
   }();

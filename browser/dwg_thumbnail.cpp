@@ -1,11 +1,13 @@
 #include "browser/dwg_thumbnail.h"
 
+#include "platform/regular_file.h"
 #include "platform/silent_abort.h"
 
 #include <QFile>
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -85,8 +87,14 @@ bool ReadPreview(const ReadAt& read, qint64 total, QImage& bitmap) {
 }  // namespace
 
 bool GetDwgThumbnail(const QString& fileName, QImage& bitmap) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw SilentAbort{};
+  // Only a regular file is read: a FIFO would keep the open waiting.
+  const int fd = OpenRegularFile(fileName);
+  if (fd < 0) throw SilentAbort{};
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    throw SilentAbort{};
+  }
   const qint64 total = file.size();
   const ReadAt read = [&file](qint64 offset, char* into, qint64 size) {
     return file.seek(offset) && file.read(into, size) == size;

@@ -1,16 +1,78 @@
 #include "browser/thumbnail_cache.h"
 
+#include "platform/regular_file.h"
+
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
-#include <QSaveFile>
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Korvale2025");
+
+// The largest picture the menus offer is 200 x 160 pixels, some 96 KB at 24
+// bits; anything far beyond that is no cache file of ours.
+constexpr qint64 kLargestCacheFile = 4 * 1024 * 1024;
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+QByteArray JoinedPath(const QByteArray& folder, const QByteArray& name) {
+  return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+void PutLittleEndian(QByteArray& bytes, quint32 value, int size) {
+  for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// A bitmap file of 8 bits per pixel with a full 256-entry palette, as DXF
+// pictures are kept. Qt's own writer stores a picture of up to 16 colours at
+// 4 bits per pixel instead.
+QByteArray Indexed8Bitmap(const QImage& indexed) {
+  const int width = indexed.width();
+  const int height = indexed.height();
+  const quint32 stride = (static_cast<quint32>(width) + 3u) & ~3u;
+  const quint32 pixelsAt = 14 + 40 + 256 * 4;
+  const quint32 pixelBytes = stride * static_cast<quint32>(height);
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(pixelsAt + pixelBytes));
+  bytes.append("BM", 2);
+  PutLittleEndian(bytes, pixelsAt + pixelBytes, 4);
+  PutLittleEndian(bytes, 0, 4);
+  PutLittleEndian(bytes, pixelsAt, 4);
+  PutLittleEndian(bytes, 40, 4);
+  PutLittleEndian(bytes, static_cast<quint32>(width), 4);
+  PutLittleEndian(bytes, static_cast<quint32>(height), 4);
+  PutLittleEndian(bytes, 1, 2);   // planes
+  PutLittleEndian(bytes, 8, 2);   // bits per pixel
+  PutLittleEndian(bytes, 0, 4);   // no compression
+  PutLittleEndian(bytes, pixelBytes, 4);
+  PutLittleEndian(bytes, 3780, 4);  // 96 dots to the inch
+  PutLittleEndian(bytes, 3780, 4);
+  PutLittleEndian(bytes, 256, 4);
+  PutLittleEndian(bytes, 0, 4);
+  const QList<QRgb> table = indexed.colorTable();
+  for (int i = 0; i < 256; ++i) {
+    const QRgb colour = i < table.size() ? table[i] : qRgb(0, 0, 0);
+    const char entry[4] = {static_cast<char>(qBlue(colour)), static_cast<char>(qGreen(colour)),
+                           static_cast<char>(qRed(colour)), 0};
+    bytes.append(entry, 4);
+  }
+  const QByteArray padding(static_cast<qsizetype>(stride) - width, '\0');
+  for (int y = height - 1; y >= 0; --y) {
+    bytes.append(reinterpret_cast<const char*>(indexed.constScanLine(y)), width);
+    bytes.append(padding);
+  }
+  return bytes;
+}
 
 // A DXF picture has few colours (the ACI colours it uses and black); its
 // palette holds exactly those, so the 8-bit file keeps every pixel.
@@ -39,14 +101,17 @@ QImage ToExactIndexed8(const QImage& picture) {
 
 }  // namespace
 
-QString ThumbnailCacheName(const QString& drawingPath) {
-  const qsizetype slash = drawingPath.lastIndexOf(QLatin1Char('/'));
-  qsizetype dot = drawingPath.lastIndexOf(QLatin1Char('.'));
+QByteArray ThumbnailCacheName(const QByteArray& drawingPath) {
+  const qsizetype slash = drawingPath.lastIndexOf('/');
+  qsizetype dot = drawingPath.lastIndexOf('.');
   if (dot <= slash) dot = drawingPath.size();
-  const QString extension = drawingPath.mid(dot);
-  const QString suffix = extension.toUpper() == QLatin1String(".DXF") ? QStringLiteral("_DXF.bmp")
-                                                                      : QStringLiteral("_DWG.bmp");
+  const QByteArray suffix = drawingPath.mid(dot).toUpper() == ".DXF" ? QByteArrayLiteral("_DXF.bmp")
+                                                                      : QByteArrayLiteral("_DWG.bmp");
   return drawingPath.left(dot) + suffix;
+}
+
+QString ThumbnailCacheName(const QString& drawingPath) {
+  return QFile::decodeName(ThumbnailCacheName(QFile::encodeName(drawingPath)));
 }
 
 bool IsOwnCacheFileName(const QString& fileName) {
@@ -58,18 +123,24 @@ CacheDepth CacheDepthFor(const QString& drawingPath) {
   return drawingPath.endsWith(QLatin1String(".DXF"), Qt::CaseInsensitive) ? CacheDepth::Indexed8 : CacheDepth::Rgb24;
 }
 
-bool SaveThumbnailCache(const QImage& picture, const QString& cachePath, CacheDepth depth) {
-  if (picture.isNull()) return false;
-  QImage file = depth == CacheDepth::Indexed8 ? ToExactIndexed8(picture) : QImage();
-  // Qt's bitmap writer stores 32-bit images as 24 bits per pixel.
-  if (file.isNull()) file = picture.convertToFormat(QImage::Format_RGB32);
-  QSaveFile out(cachePath);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (!file.save(&out, "BMP")) {
-    out.cancelWriting();
-    return false;
+QByteArray ThumbnailCacheBytes(const QImage& picture, CacheDepth depth) {
+  if (picture.isNull()) return QByteArray();
+  if (depth == CacheDepth::Indexed8) {
+    const QImage indexed = ToExactIndexed8(picture);
+    if (!indexed.isNull()) return Indexed8Bitmap(indexed);
   }
-  return out.commit();
+  // Qt's bitmap writer stores 32-bit images as 24 bits per pixel.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP")) {
+    return QByteArray();
+  }
+  return bytes;
+}
+
+bool SaveThumbnailCache(const QImage& picture, const QByteArray& cachePath, CacheDepth depth) {
+  const QByteArray bytes = ThumbnailCacheBytes(picture, depth);
+  return !bytes.isEmpty() && ReplaceFileContent(cachePath, bytes);
 }
 
 namespace {
@@ -95,10 +166,10 @@ QImage ReadCacheBitmap(QIODevice* device) {
 
 }  // namespace
 
-QImage LoadThumbnailCache(const QString& cachePath) {
-  QFile file(cachePath);
-  if (!file.open(QIODevice::ReadOnly)) return QImage();
-  return ReadCacheBitmap(&file);
+QImage LoadThumbnailCache(const QByteArray& cachePath) {
+  QByteArray bytes;
+  if (!ReadRegularFile(cachePath, kLargestCacheFile, bytes)) return QImage();
+  return LoadThumbnailCacheFromBytes(bytes);
 }
 
 QImage LoadThumbnailCacheFromBytes(const QByteArray& bytes) {
@@ -123,7 +194,9 @@ void SaveThumbnailCaches(const std::vector<TDxfbmp>& items, MessageBoxes& messag
     const TDxfbmp& item = items[static_cast<size_t>(i)];
     status(QStringLiteral("BMPファイル保存中 ... ") + QString::number(i + 1) + QStringLiteral(" / ") +
            QString::number(n));
-    if (item.cachePath.isEmpty() || !SaveThumbnailCache(item.bmp, item.cachePath, CacheDepthFor(item.name))) {
+    // A drawing whose cache name another drawing shares keeps no cache file.
+    if (item.cachePath.isEmpty()) continue;
+    if (!SaveThumbnailCache(item.bmp, item.cachePath, CacheDepthFor(item.name))) {
       messages.show(QStringLiteral("中止しました．"), kCaption, MessageIcon::Information, MessageButtons::Ok);
       status(QString());
       return;
@@ -133,28 +206,34 @@ void SaveThumbnailCaches(const std::vector<TDxfbmp>& items, MessageBoxes& messag
   status(QString());
 }
 
-QStringList OwnCacheFilesIn(const QString& folder) {
-  QStringList own;
-  const QStringList candidates =
-      QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  for (const QString& name : candidates) {
-    if (IsOwnCacheFileName(name)) own << name;
+QList<QByteArray> OwnCacheFilesIn(const QByteArray& folder) {
+  QList<QByteArray> own;
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.constData()));
+  if (!dir) return own;
+  const int dirFd = ::dirfd(dir.get());
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const QByteArray name(entry->d_name);
+    if (!name.toLower().endsWith(".bmp") || !IsOwnCacheFileName(QString::fromLatin1(name.right(8)))) continue;
+    struct stat info {};
+    if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) own << name;
   }
+  std::sort(own.begin(), own.end());
   return own;
 }
 
-void DeleteThumbnailCaches(const QString& folder, MessageBoxes& messages, const StatusText& status) {
+void DeleteThumbnailCaches(const QByteArray& folder, MessageBoxes& messages, const StatusText& status) {
   if (OwnCacheFilesIn(folder).isEmpty()) return;
   if (messages.show(QStringLiteral("DXFファイルと同じフォルダ内のすべてのBMPファイルを削除します．よろしいですか？"),
                     kCaption, MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) {
     return;
   }
   int count = 0;
-  const QDir dir(folder);
-  for (const QString& name : OwnCacheFilesIn(folder)) {
+  for (const QByteArray& name : OwnCacheFilesIn(folder)) {
     ++count;
     status(QStringLiteral("BMPファイル削除中 ... ") + QString::number(count));
-    QFile::remove(dir.filePath(name));
+    // A link goes, never what it points at.
+    ::unlink(JoinedPath(folder, name).constData());
   }
   messages.show(count > 0 ? QStringLiteral("BMPファイルを削除しました．") : QStringLiteral("削除するBMPファイルはありません．"),
                 kCaption, MessageIcon::Information, MessageButtons::Ok);

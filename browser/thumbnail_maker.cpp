@@ -14,13 +14,21 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <exception>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int kVersionColumn = 1;
 constexpr int kStatusColumn = 4;
 constexpr int kCodePageColumn = 5;
+
+// Whether something is found by this name (links followed).
+bool Exists(const QByteArray& path) {
+  struct stat info {};
+  return ::stat(path.constData(), &info) == 0;
+}
 
 void SetCell(const ThumbnailHooks& hooks, int row, int column, const QString& text) {
   if (hooks.setCell) hooks.setCell(row, column, text);
@@ -118,7 +126,18 @@ bool MakeThumbnailItems(const std::vector<ThumbnailSource>& sources, const Thumb
                         const ThumbnailHooks& hooks, std::vector<TDxfbmp>& items) {
   const int n = std::min(static_cast<int>(sources.size()), kMaxThumbnails);
   items.assign(static_cast<size_t>(n), TDxfbmp{});
-  for (int i = 0; i < n; ++i) items[static_cast<size_t>(i)].name = sources[static_cast<size_t>(i)].name;
+  QHash<QByteArray, int> cacheNameUses;
+  for (int i = 0; i < n; ++i) {
+    const ThumbnailSource& source = sources[static_cast<size_t>(i)];
+    TDxfbmp& item = items[static_cast<size_t>(i)];
+    item.name = source.name;
+    item.readPath = source.readPath;
+    item.cachePath = ThumbnailCacheName(source.rawPath.isEmpty() ? QFile::encodeName(source.name) : source.rawPath);
+    ++cacheNameUses[item.cachePath];
+  }
+  for (TDxfbmp& item : items) {
+    if (cacheNameUses.value(item.cachePath) > 1) item.cachePath.clear();
+  }
   const ProgressSteps steps = ProgressStepsFor(n);
   if (hooks.progress) {
     hooks.progress->setMaximum(steps.maximum);
@@ -133,13 +152,12 @@ bool MakeThumbnailItems(const std::vector<ThumbnailSource>& sources, const Thumb
     item.imgFlag = false;
     item.bmp = QImage(options.picture, QImage::Format_RGB32);
     item.bmp.fill(Qt::black);
-    // A name read through an alias has no cache file: it could not be found
-    // again by its text.
-    item.cachePath = source.readPath == source.name ? ThumbnailCacheName(source.name) : QString();
     try {
-      if (!item.cachePath.isEmpty() && QFileInfo::exists(item.cachePath)) {
+      if (!item.cachePath.isEmpty() && Exists(item.cachePath)) {
         Status(hooks, Counter("イメージ読み込み中 ... ", i, n));
         if (hooks.progress && i % steps.step == 0) hooks.progress->setPosition(hooks.progress->position() + 1);
+        // Anything but a regular file of a cache file's size fails as a
+        // damaged cache file does: it is never opened in a way that waits.
         QImage cached = LoadThumbnailCache(item.cachePath);
         if (cached.isNull()) throw SilentAbort{};
         item.bmp = cached;

@@ -23,11 +23,13 @@ struct ThumbnailOptions {
   int colourMode = 0;  // MonochromeMode
 };
 
-// One listed drawing: the path shown (and matched against the file list) and
-// the path it is read from, which differs only for names that are not text.
+// One listed drawing: the path shown, the path it is read from (which
+// differs only for paths that are not text) and its exact bytes, beside which
+// its cache file lies.
 struct ThumbnailSource {
   QString name;
   QString readPath;
+  QByteArray rawPath;
 };
 
 // What the build tells its surroundings. Any of them may be empty.
@@ -51,7 +53,8 @@ bool MakeDxfImage(const QString& path, DrawingModel& model, QImage& picture, con
                   const ThumbnailHooks& hooks, int row);
 
 // Builds the items of at most kMaxThumbnails drawings into `items`: each from
-// its cache file when there is one, else from the drawing. Items start
+// its cache file when there is one, else from the drawing. Drawings whose
+// cache names coincide (plan.dwg and plan.DWG) have no cache file at all. Items start
 // without a picture and get theirs one by one. A file that fails is reported
 // (its path and " 読み込みエラーです"), marked with the aqua cross, and the
 // build goes on with the next. False when the build was abandoned.

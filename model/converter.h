@@ -29,6 +29,9 @@ struct ConverterWait {
   std::chrono::milliseconds timeLimit = kConverterTimeLimit;
   // Asked while waiting; true once nobody waits any more (the window closed).
   std::function<bool()> abandoned;
+  // Called while waiting, to keep the caller's window answering; when empty,
+  // every pending event of the thread is processed.
+  std::function<void()> pump;
 };
 
 // Runs the converter on dwgPath with the seven arguments "in" "out" "ACAD2000"

@@ -7,6 +7,7 @@
 #include "model/dxf_sections.h"
 #include "model/layer_colour.h"
 #include "model/unicode_escapes.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,14 +27,9 @@ const QString kReaderCaption = QStringLiteral("Pelthorne");
 struct FileAccessError {};
 
 int OpenForReading(const QString& fileName) {
-  const QByteArray path = QFile::encodeName(fileName);
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  // A folder, a FIFO (whose open would wait for a writer) or a device is no drawing.
+  const int fd = OpenRegularFile(fileName);
   if (fd < 0) throw FileAccessError{};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw FileAccessError{};
-  }
   return fd;
 }
 

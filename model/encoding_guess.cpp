@@ -1,8 +1,10 @@
 #include "model/encoding_guess.h"
 
 #include "model/dxf_reader.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
+#include <unistd.h>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -46,8 +48,15 @@ bool ReadsAllAscii(QFile& file) {
 EncodingChoice ChooseTextEncoding(const QString& fileName, const QString& acadVer) {
   EncodingChoice choice;
   choice.encoding = EncodingForVersion(acadVer);
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) return choice;
+  // Only a regular file is looked at: a FIFO would keep the open waiting.
+  const int fd = OpenRegularFile(fileName);
+  if (fd < 0) return choice;
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return choice;
+  }
+  if (file.size() <= 0) return choice;
   // Most drawings are ASCII from end to end, and nothing more is to be seen.
   if (ReadsAllAscii(file)) return choice;
   // Mapped, not read: a big drawing is looked at without a second copy.

@@ -3,6 +3,7 @@
 #include "model/dxf_numbers.h"
 #include "model/dxf_pair_reader.h"
 #include "platform/code_page.h"
+#include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,8 @@
 
 namespace {
 
-int OpenReadOnly(const QString& fileName) {
-  return ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-}
+// Only a regular file is read: a FIFO in a folder would keep the open waiting.
+int OpenReadOnly(const QString& fileName) { return OpenRegularFile(fileName); }
 
 // The value of the pair that follows `variable` in the HEADER, when that pair
 // has `valueCode`.

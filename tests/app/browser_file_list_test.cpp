@@ -105,7 +105,9 @@ TEST(FileList, OnTheDetailPageARowOpensItsDrawingAndADwgRowGoesToTheListPage) {
   w.clickRow(1);
   EXPECT_EQ(w.page(), 0);  // shown by its thumbnail, not opened
   EXPECT_NE(w.shownName(), QStringLiteral("b_plan.dwg"));
-  EXPECT_TRUE(w.cell(1, 1).isEmpty());
+  // The list page turned by the program shows the folder's pictures too.
+  ASSERT_EQ(w.window->thumbnails().size(), 3u);
+  EXPECT_EQ(w.window->thumbnailGrid()->currentColumn(), 1);
   EXPECT_EQ(w.window->layerList()->count(), 0);
   EXPECT_TRUE(w.messages.shown().empty());
 }
@@ -146,6 +148,93 @@ TEST(FileList, ANameThatIsNotUtf8IsListedReadablyAndOpens) {
   w.window->findChild<QAction*>(QStringLiteral("DXFDwgCodePage1"))->trigger();
   EXPECT_EQ(w.cell(row, 5), QStringLiteral("ANSI_932"));
   EXPECT_TRUE(w.messages.shown().empty());
+}
+
+// ↓ in the file list opens the next drawing and leaves the keys with the
+// list, so the next ↓ opens the one after (it would pan the picture otherwise).
+TEST(FileList, ArrowKeysWalkThroughTheDrawingsOnTheDetailPage) {
+  BrowserWindow w;
+  for (const char* name : {"a.dxf", "b.dxf", "c.dxf"}) ASSERT_TRUE(w.files.file(name, SmallDxf("AC1015")));
+  w.setPage(1);
+  w.list(w.files.root);
+  ASSERT_EQ(w.shownName(), QStringLiteral("a.dxf"));
+  w.window->activateWindow();
+  QApplication::setActiveWindow(w.window.get());
+  w.grid()->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(w.grid(), Qt::Key_Down);
+  EXPECT_EQ(w.shownName(), QStringLiteral("b.dxf"));
+  EXPECT_TRUE(w.grid()->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(w.shownName(), QStringLiteral("c.dxf"));
+  // A click hands the keys to the picture, as before.
+  w.clickRow(0);
+  EXPECT_EQ(w.shownName(), QStringLiteral("a.dxf"));
+  EXPECT_FALSE(w.grid()->hasFocus());
+}
+
+// Two names that read the same (one UTF-8, one code page 932) are two
+// drawings: choosing the second opens it, not the first again.
+TEST(FileList, NamesThatReadTheSameOpenTheirOwnDrawings) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.file(EncodeCp932(QStringLiteral("踏板.dxf")), SampleBytes("r2000_flange_cp932.dxf")));
+  ASSERT_TRUE(w.files.file("踏板.dxf", SampleBytes("r2018_office_utf8.dxf")));
+  w.setPage(1);
+  w.list(w.files.root);
+  const int first = w.grid()->currentRow();
+  ASSERT_FALSE(w.cell(first, 1).isEmpty());
+  const int second = 1 - first;
+  w.clickRow(second);
+  EXPECT_FALSE(w.cell(second, 1).isEmpty());
+  EXPECT_NE(w.cell(second, 1), w.cell(first, 1));
+}
+
+// A folder without drawings listed on the detail page leaves no drawing of
+// the folder before behind: nothing comes back when the window is resized.
+TEST(FileList, AnEmptyListingEmptiesTheDetailSide) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.file("plan.dxf", SampleBytes("r2000_flange_cp932.dxf")));
+  ASSERT_TRUE(w.files.folder("empty"));
+  w.setPage(1);
+  w.list(w.files.root);
+  ASSERT_GT(w.litPixels(), 200);
+  w.list(w.files.path("empty"));
+  EXPECT_TRUE(w.shownName().isEmpty());
+  EXPECT_EQ(w.window->layerList()->count(), 0);
+  w.window->resize(1100, 760);
+  QApplication::processEvents();
+  EXPECT_EQ(w.litPixels(), 0);
+}
+
+// While a DWG converts, the window repaints: another open that arrives then
+// is refused, and the cells filled are those of the row that started.
+TEST(FileList, NothingElseOpensWhileADrawingConverts) {
+  BrowserWindow w;
+  const QString script = w.home.filePath(QStringLiteral("slow-converter"));
+  {
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nsleep 1\nexit 1\n");
+  }
+  QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  w.window->RegisterConverterFile(script);
+  ASSERT_TRUE(w.files.file("a.dwg", kDwg));
+  ASSERT_TRUE(w.files.file("b.dxf", SampleBytes("r2000_flange_cp932.dxf")));
+  w.list(w.files.root);
+  w.grid()->setCurrentCell(0, 0);
+  const QString cellBefore = w.cell(1, 1);
+  bool fired = false;
+  QTimer::singleShot(300, w.window.get(), [&] {
+    fired = true;
+    w.window->ShowDrawingFile(QFile::decodeName(w.files.path("b.dxf")));
+    w.clickNode(w.tree()->topLevelItem(0));
+  });
+  w.window->ShowDrawingFile(QFile::decodeName(w.files.path("a.dwg")));
+  ASSERT_TRUE(fired);
+  EXPECT_EQ(w.shownName(), QStringLiteral("a.dwg"));
+  EXPECT_EQ(w.window->layerList()->count(), 0);
+  EXPECT_EQ(w.cell(1, 1), cellBefore);  // b.dxf was not opened on the way
+  EXPECT_EQ(w.pathLabel()->text(), QFile::decodeName(w.files.root));
 }
 
 TEST(FileList, ANestedScanLeavesTheLatestFolderListed) {

@@ -1,8 +1,11 @@
 #include "tests/app/browser_window_fixture.h"
 
+#include "platform/code_page.h"
+
 #include <QHeaderView>
 #include <QMenu>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,6 +107,101 @@ TEST(BrowserThumbnails, DeleteCommandLeavesOtherPicturesAlone) {
   w.list(w.files.path("a"));
   EXPECT_EQ(w.cell(0, 1), QStringLiteral("-"));
   EXPECT_EQ(w.cell(0, 5), QStringLiteral("-"));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A folder whose name is code page 932, beside a UTF-8 folder of the same
+// caption: pictures, cache files and what is handed on come from its bytes.
+TEST(BrowserThumbnails, AFolderWhoseNameIsNotUtf8IsReadAndWrittenByItsBytes) {
+  BrowserWindow w;
+  const QByteArray folder = EncodeCp932(QStringLiteral("旧図面"));
+  ASSERT_TRUE(w.files.folder(folder));
+  ASSERT_TRUE(w.files.file(folder + "/plan.dxf", SampleBytes("r2000_flange_cp932.dxf")));
+  ASSERT_TRUE(w.files.folder("旧図面"));
+  ASSERT_TRUE(w.files.file("旧図面/plan.dxf", SampleBytes("r2018_office_utf8.dxf")));
+  w.window->OpenPathArgument(w.files.path(folder));
+  ASSERT_EQ(w.page(), 0);
+  ASSERT_EQ(w.window->thumbnails().size(), 1u);
+  const TDxfbmp& item = w.window->thumbnails()[0];
+  EXPECT_TRUE(item.imgFlag);
+  EXPECT_EQ(w.cell(0, 1), QStringLiteral("2000"));  // the flange, not the office
+  EXPECT_EQ(ReadAll(item.readPath), SampleBytes("r2000_flange_cp932.dxf"));
+  EXPECT_EQ(item.cachePath, w.files.path(folder + "/plan_DXF.bmp"));
+  EXPECT_TRUE(w.messages.shown().empty());
+
+  w.messages.answerNext(MessageAnswer::Yes);
+  w.action("BMP1")->trigger();
+  EXPECT_EQ(w.messages.shown().back().text, QStringLiteral("BMPファイルを作成しました．"));
+  struct stat info {};
+  EXPECT_EQ(::stat(w.files.path(folder + "/plan_DXF.bmp").constData(), &info), 0);
+  EXPECT_NE(::stat(w.files.path("旧図面/plan_DXF.bmp").constData(), &info), 0);
+  // F5 lists it again from its bytes: the cache file is found.
+  QTest::keyClick(w.window.get(), Qt::Key_F5);
+  EXPECT_EQ(w.cell(0, 1), QStringLiteral("-"));
+  w.messages.answerNext(MessageAnswer::Yes);
+  w.action("N7")->trigger();
+  EXPECT_NE(::stat(w.files.path(folder + "/plan_DXF.bmp").constData(), &info), 0);
+}
+
+// Rebuilding the grid (a new cell size) must not move its current cell away
+// from the file list's row, nor the file list's row with it.
+TEST(BrowserThumbnails, TheGridAndTheFileListShowTheSameDrawing) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("many"));
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(w.files.file("many/d" + QByteArray::number(10 + i) + ".dwg", kOldDwg));
+  w.list(w.files.path("many"));
+  QTableWidget* cells = w.window->thumbnailGrid();
+  ASSERT_GT(cells->rowCount(), 1);
+  const auto gridIndex = [cells] { return cells->currentRow() * cells->columnCount() + cells->currentColumn(); };
+  w.clickRow(7);
+  ASSERT_EQ(gridIndex(), 7);
+  for (const char* size : {"N100x881", "N200x1601"}) {
+    w.action(size)->trigger();
+    EXPECT_EQ(w.grid()->currentRow(), 7) << size;
+    EXPECT_EQ(gridIndex(), 7) << size;
+  }
+  // Listed again: both start at the first drawing.
+  w.list(w.files.path("many"));
+  EXPECT_EQ(w.grid()->currentRow(), gridIndex());
+}
+
+// `korvale plan.dwg` (a file manager's "Open with") and a dropped DWG: the
+// list page with the folder's pictures, the DWG's cell current.
+TEST(BrowserThumbnails, ADwgGivenOnTheCommandLineShowsItsFolderWithItsCellCurrent) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("a"));
+  for (const char* name : {"a/1.dwg", "a/2.dwg", "a/3.dwg", "a/plan.dwg"}) ASSERT_TRUE(w.files.file(name, kOldDwg));
+  w.window->OpenPathArgument(w.files.path("a/plan.dwg"));
+  EXPECT_EQ(w.page(), 0);
+  ASSERT_EQ(w.window->thumbnails().size(), 4u);
+  QTableWidget* cells = w.window->thumbnailGrid();
+  EXPECT_EQ(cells->currentRow() * cells->columnCount() + cells->currentColumn(), 3);
+  EXPECT_EQ(w.grid()->currentRow(), 3);
+  EXPECT_TRUE(w.action("N13")->isEnabled());  // the list page's print command
+  EXPECT_TRUE(w.messages.shown().empty());
+}
+
+// A drop while the grid's current cell is not the first: the dropped drawing
+// is the one opened.
+TEST(BrowserThumbnails, ADropWhileAnotherCellIsCurrentOpensTheDroppedDrawing) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("a"));
+  ASSERT_TRUE(w.files.folder("b"));
+  for (const char* name : {"a/1.dxf", "a/2.dxf", "a/3.dxf", "b/x.dxf", "b/y.dxf"}) {
+    ASSERT_TRUE(w.files.file(name, SmallDxf("AC1015")));
+  }
+  w.list(w.files.path("a"));
+  w.clickRow(2);
+  ASSERT_EQ(w.window->thumbnailGrid()->currentColumn(), 2);
+  w.drop({QUrl::fromLocalFile(QFile::decodeName(w.files.path("b/y.dxf")))});
+  EXPECT_EQ(w.page(), 1);
+  EXPECT_EQ(w.shownName(), QStringLiteral("y.dxf"));
+  EXPECT_EQ(w.grid()->currentRow(), 1);
+  EXPECT_TRUE(w.messages.shown().empty());
 }
 
 }  // namespace

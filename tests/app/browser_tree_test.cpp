@@ -1,6 +1,7 @@
 #include "tests/app/browser_window_fixture.h"
 
 #include "browser/file_names.h"
+#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,45 @@ TEST(FolderTree, RenameInPlace) {
   // Folders listed below it moved too.
   w.clickNode(w.node({QStringLiteral("改名"), QStringLiteral("inner")}));
   EXPECT_EQ(w.pathLabel()->text(), QFile::decodeName(w.files.path("top/改名/inner")));
+}
+
+// A click on a folder while the detail page is up: the list page with that
+// folder's pictures, not an empty grid until the tabs are switched.
+TEST(FolderTree, AClickFromTheDetailPageShowsTheFoldersPictures) {
+  TreeWindow w;
+  w.window->ShowDrawingFile(QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf"));
+  ASSERT_EQ(w.page(), 1);
+  w.clickNode(w.node({QStringLiteral("a")}));
+  EXPECT_EQ(w.page(), 0);
+  ASSERT_EQ(w.window->thumbnails().size(), 1u);
+  EXPECT_TRUE(w.window->thumbnails()[0].imgFlag);
+  EXPECT_TRUE(w.shownName().isEmpty());
+  EXPECT_EQ(w.window->layerList()->count(), 0);
+}
+
+// A code page 932 folder: F2 then Enter without typing renames nothing (its
+// caption is no spelling of its bytes); a real rename of the current folder
+// takes the pictures' paths along.
+TEST(FolderTree, RenamingAFolderWhoseNameIsNotUtf8) {
+  TreeWindow w;
+  const QByteArray old = EncodeCp932(QStringLiteral("旧図面"));
+  ASSERT_TRUE(w.files.folder("top/" + old));
+  ASSERT_TRUE(w.files.file("top/" + old + "/plan.dxf", SmallDxf("AC1015")));
+  w.restart();
+  QTreeWidgetItem* node = w.node({QStringLiteral("旧図面")});
+  ASSERT_NE(node, nullptr);
+  w.clickNode(node);
+  ASSERT_EQ(w.window->thumbnails().size(), 1u);
+  w.rename(node, node->text(0));
+  EXPECT_TRUE(IsFolder(w.files.path("top/" + old)));
+  EXPECT_FALSE(IsFolder(w.files.path("top/旧図面")));
+
+  w.rename(node, QStringLiteral("新図面"));
+  ASSERT_TRUE(IsFolder(w.files.path("top/新図面")));
+  const TDxfbmp& item = w.window->thumbnails()[0];
+  EXPECT_EQ(item.name, QFile::decodeName(w.files.path("top/新図面/plan.dxf")));
+  EXPECT_EQ(item.readPath, QFile::decodeName(w.files.path("top/新図面/plan.dxf")));
+  EXPECT_EQ(item.cachePath, w.files.path("top/新図面/plan_DXF.bmp"));
 }
 
 TEST(FolderTree, TheTopFollowsTheCurrentFolderAndIsRememberedWhenAsked) {

@@ -124,6 +124,29 @@ TEST(SettingsFile, WrittenAtExitAndReadBack) {
   }
 }
 
+// A hand-edited cell size of 20000 x 20000 would take 1.6 GB a picture: the
+// sizes read stay within those the menu offers.
+TEST(SettingsFile, ThumbnailCellSizesStayWithinTheMenusSizes) {
+  const struct {
+    const char* text;
+    int width;
+    int height;
+  } cases[] = {
+      {"DrawGridColWidth=20000\nDrawGridRowHeight=20000\n", 200, 160},
+      {"DrawGridColWidth=0\nDrawGridRowHeight=-5\n", 80, 76},
+      {"DrawGridColWidth=100\nDrawGridRowHeight=88\n", 100, 88},
+      {"DrawGridColWidth=160\nDrawGridRowHeight=130\n", 160, 130},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  for (const auto& c : cases) {
+    WriteText(path, QStringLiteral("[Form]\n") + QString::fromLatin1(c.text));
+    const KorvaleSettings s = ReadSettings(path, 0, 0, QString());
+    EXPECT_EQ(s.DrawGridColWidth, c.width) << c.text;
+    EXPECT_EQ(s.DrawGridRowHeight, c.height) << c.text;
+  }
+}
+
 TEST(SettingsFile, KeysTheWindowDoesNotWriteStay) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,7 +44,7 @@ struct Build {
 
   std::vector<TDxfbmp> run(const QStringList& names) {
     std::vector<ThumbnailSource> sources;
-    for (const QString& name : names) sources.push_back({dir.filePath(name), dir.filePath(name)});
+    for (const QString& name : names) sources.push_back({dir.filePath(name), dir.filePath(name), QByteArray()});
     return run(sources);
   }
   std::vector<TDxfbmp> run(const std::vector<ThumbnailSource>& sources) {
@@ -63,7 +64,7 @@ TEST(ThumbnailMaker, CachedDrawingIsNotReadAndShowsDashes) {
   build.file("plan.dxf", "this is not a drawing");  // reading it would report an error
   QImage cached(200, 136, QImage::Format_RGB32);
   cached.fill(qRgb(0, 0, 255));
-  ASSERT_TRUE(SaveThumbnailCache(cached, build.path("plan_DXF.bmp"), CacheDepth::Indexed8));
+  ASSERT_TRUE(SaveThumbnailCache(cached, QFile::encodeName(build.path("plan_DXF.bmp")), CacheDepth::Indexed8));
   const std::vector<TDxfbmp> items = build.run({QStringLiteral("plan.dxf")});
   ASSERT_EQ(items.size(), 1u);
   EXPECT_TRUE(items[0].imgFlag);
@@ -96,6 +97,40 @@ TEST(ThumbnailMaker, EachFileThatFailsIsMarkedAndTheBuildGoesOn) {
   }
   EXPECT_TRUE(items[3].imgFlag);
   EXPECT_GT(Lit(items[3].bmp), 50);
+}
+
+// A FIFO (or other special file) named like a cache file is that file's
+// failure: the build goes on instead of waiting for a writer for ever.
+TEST(ThumbnailMaker, ASpecialFileNamedLikeACacheFileIsOneFilesFailure) {
+  Build build;
+  build.file("a.dxf", LineDxf("0"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(build.path("a_DXF.bmp")).constData(), 0644), 0);
+  build.file("b.dxf", LineDxf("0"));
+  const std::vector<TDxfbmp> items = build.run({QStringLiteral("a.dxf"), QStringLiteral("b.dxf")});
+  ASSERT_EQ(items.size(), 2u);
+  ASSERT_EQ(build.messages.shown().size(), 1u);
+  EXPECT_EQ(build.messages.shown()[0].text, build.path("a.dxf") + QStringLiteral("\n 読み込みエラーです"));
+  EXPECT_FALSE(items[0].imgFlag);
+  EXPECT_TRUE(items[1].imgFlag);
+}
+
+// plan.dwg and plan.DWG would share plan_DWG.bmp: one's picture would show
+// for the other, and writing one would overwrite the other's.
+TEST(ThumbnailMaker, DrawingsSharingACacheNameHaveNoCacheFile) {
+  Build build;
+  build.file("plan.dwg", "AC1012");
+  build.file("plan.DWG", "AC1012");
+  build.file("solo.dwg", "AC1012");
+  QImage cached(200, 136, QImage::Format_RGB32);
+  cached.fill(qRgb(0, 0, 255));
+  ASSERT_TRUE(SaveThumbnailCache(cached, QFile::encodeName(build.path("plan_DWG.bmp")), CacheDepth::Rgb24));
+  const std::vector<TDxfbmp> items =
+      build.run({QStringLiteral("plan.dwg"), QStringLiteral("plan.DWG"), QStringLiteral("solo.dwg")});
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_TRUE(items[0].cachePath.isEmpty());
+  EXPECT_TRUE(items[1].cachePath.isEmpty());
+  EXPECT_EQ(items[2].cachePath, QFile::encodeName(build.path("solo_DWG.bmp")));
+  for (const TDxfbmp& item : items) EXPECT_NE(item.bmp.pixel(0, 0), qRgb(0, 0, 255));
 }
 
 TEST(ThumbnailMaker, DwgCellsAndPictures) {
@@ -133,7 +168,7 @@ TEST(ThumbnailMaker, AtMost2500ItemsAndProgressInFiftySteps) {
   std::vector<ThumbnailSource> sources;
   for (int i = 0; i < 2600; ++i) {
     const QString name = build.dir.filePath(QStringLiteral("gone%1.dwg").arg(i));  // deleted since the scan
-    sources.push_back({name, name});
+    sources.push_back({name, name, QByteArray()});
   }
   const std::vector<TDxfbmp> items = build.run(sources);
   EXPECT_EQ(items.size(), 2500u);
@@ -151,8 +186,8 @@ TEST(ThumbnailMaker, AbandonedBuildStopsAtOnce) {
   int asked = 0;
   hooks.abandoned = [&asked] { return ++asked > 1; };
   std::vector<TDxfbmp> items;
-  const std::vector<ThumbnailSource> sources{{build.path("a.dwg"), build.path("a.dwg")},
-                                             {build.path("b.dwg"), build.path("b.dwg")}};
+  const std::vector<ThumbnailSource> sources{{build.path("a.dwg"), build.path("a.dwg"), QByteArray()},
+                                             {build.path("b.dwg"), build.path("b.dwg"), QByteArray()}};
   EXPECT_FALSE(MakeThumbnailItems(sources, build.options, hooks, items));
   EXPECT_FALSE(items[0].bmp.isNull());
   EXPECT_TRUE(items[1].bmp.isNull());

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "model/dxf_pair_reader.h"
+#include "model/encoding_guess.h"
 #include "model/header_probes.h"
 
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -196,6 +198,25 @@ TEST(DxfRobustness, LineEndsSplitAcrossReadBlocks) {
 }  // namespace
 
 namespace {
+
+// A FIFO named like a drawing would keep a plain open waiting for a writer
+// for ever; a folder or a device is no drawing either. Each is a file that
+// cannot be read, and nothing waits.
+TEST(DxfRobustness, SpecialFilesAreNeverWaitedOn) {
+  DxfFiles files;
+  const QString fifo = files.path(QStringLiteral("fifo.dxf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  const QString folder = files.path(QStringLiteral("folder.dxf"));
+  ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+  for (const QString& path : {fifo, folder, QStringLiteral("/dev/zero")}) {
+    QString text;
+    EXPECT_FALSE(ReadSignature(path, text)) << path.toStdString();
+    EXPECT_FALSE(ProbeAcadVer(path, text)) << path.toStdString();
+    EXPECT_EQ(ChooseTextEncoding(path, QStringLiteral("AC1015")).encoding, TextEncoding::AnsiCodePage);
+    auto read = ReadFile(path);
+    EXPECT_EQ(read->errorReport, QStringLiteral("busy")) << path.toStdString();
+  }
+}
 
 TEST(DxfRobustness, GroupCodesOfManyDigits) {
   // Too long to be a group code: ignored with their values, like any code
