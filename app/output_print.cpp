@@ -44,6 +44,7 @@ void TForm1::n13Click() {
   TForm3::Options options;
   options.mode = TForm3::Mode::List;
   options.printer = &printer();
+  options.messages = messages_;
   options.fileCount = static_cast<int>(files.size());
   options.printAll = [this, &files](int retu, int gyou, int cosw, ProgressIndicator& pg, bool* PrintContinue) {
     PrintConverter converter;
@@ -77,6 +78,7 @@ void TForm1::n24Click() {
   TForm3::Options options;
   options.mode = TForm3::Mode::Detail;
   options.printer = &printer();
+  options.messages = messages_;
   options.fileCount = 0;
   options.printZoom = [this](int hanisw, int cosw, int scale, bool* PrintContinue) {
     DetailPrint print;

@@ -2,10 +2,13 @@
 
 #include "app/progress_bar.h"
 #include "app/radio_group.h"
+#include "output/image_export.h"
 #include "output/print_layout.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -176,8 +179,35 @@ void TForm3::SpeedButton1Click() {
   if (confirmed) FillPrinterInformation();
 }
 
+bool TForm3::ReadyToPrint() {
+  QPrinter* printer = options_.printer;
+  if (printer == nullptr || printer->outputFormat() != QPrinter::PdfFormat) return true;
+  // A PDF printer without a file would fail to start, and QPrinter then
+  // refuses every file chosen later in the session.
+  if (printer->outputFileName().isEmpty()) {
+    QString chosen;
+    if (options_.choosePdfFile) {
+      chosen = options_.choosePdfFile();
+    } else {
+      chosen = QFileDialog::getSaveFileName(this, QStringLiteral("PDFファイルに印刷"), QString(),
+                                            QStringLiteral("PDF (*.pdf)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+    if (chosen.isEmpty()) return false;
+    if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".pdf");
+    printer->setOutputFileName(chosen);
+    FillPrinterInformation();
+  }
+  if (options_.messages == nullptr) return true;
+  return ConfirmOverwrite(printer->outputFileName(), *options_.messages);
+}
+
 void TForm3::Button1Click() {
+  // "印刷" pressed again while a job runs would begin a second document on
+  // the printer that is still busy with the first.
+  if (printing_ || !ReadyToPrint()) return;
   button1_->setEnabled(false);
+  printing_ = true;
   if (options_.mode == Mode::List) {
     ProgressBarIndicator progress(*progressBar1_);
     if (options_.printAll) {
@@ -187,11 +217,24 @@ void TForm3::Button1Click() {
     options_.printZoom(std::max(0, rangeButtons_->checkedId()), std::max(0, colourButtons_->checkedId()),
                        comboBox1_->currentData().toInt(), &PrintContinue_);
   }
+  printing_ = false;
+  if (!PrintContinue_) {
+    QDialog::reject();
+    return;
+  }
   accept();
 }
 
 void TForm3::Button2Click() {
   PrintContinue_ = false;
-  button1_->setEnabled(true);
+  if (!printing_) button1_->setEnabled(true);
   reject();
+}
+
+void TForm3::reject() {
+  if (printing_) {
+    PrintContinue_ = false;
+    return;
+  }
+  QDialog::reject();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/message_boxes.h"
 #include "platform/progress_indicator.h"
 
 #include <QDialog>
@@ -37,6 +38,11 @@ public:
     // Runs the page set-up over the printer; true when confirmed. Qt's page
     // set-up dialog when empty.
     std::function<bool(QPrinter&)> setUp;
+    // Asks for the PDF file of a PDF printer that has none; empty when the
+    // user cancels. Qt's file dialog when empty.
+    std::function<QString()> choosePdfFile;
+    // Asks before an existing PDF file is printed over; none asks nothing.
+    MessageBoxes* messages = nullptr;
   };
   explicit TForm3(const Options& options, QWidget* parent = nullptr);
   ~TForm3() override;
@@ -46,18 +52,27 @@ public:
   int down() const;
   int pageTotal() const;
   bool printContinue() const { return PrintContinue_; }
+  bool isPrinting() const { return printing_; }
 
   void SpeedButton1Click();
   void UpDown1Click();
   void Button1Click();
   void Button2Click();
 
+  // Esc and the title bar's close button: while a job runs they stop it as
+  // "中止" does, and the dialog closes when the job returns.
+  void reject() override;
+
 private:
+  // A PDF printer needs a file, and an existing one is printed over only
+  // when the user agrees; false leaves the dialog open without printing.
+  bool ReadyToPrint();
   // Printer name, paper, orientation and the division they imply.
   void FillPrinterInformation();
 
   Options options_;
   bool PrintContinue_ = true;
+  bool printing_ = false;  // a job runs inside Button1Click
 
   QGroupBox* groupBox2_ = nullptr;
   QLabel* label3_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QPrinter>
 #include <algorithm>
+#include <iterator>
 
 PrinterFigures FiguresOf(const QPrinter& printer) {
   const QPageLayout layout = printer.pageLayout();
@@ -84,11 +85,35 @@ QString ShortenedName(Canvas& canvas, const QString& name, int room) {
   return name.left(kept) + QStringLiteral("..");
 }
 
-double MillimetresPerUnit(int insUnits) {
-  switch (insUnits) {
-    case 1: return 25.4;
-    case 5: return 10;
-    case 6: return 1000;
-    default: return 1;
-  }
+std::optional<double> MillimetresPerUnit(int insUnits) {
+  // Indexed by the code; the US survey units are 1200/3937 m a foot.
+  static constexpr double kMillimetres[] = {
+      1,                       // 0 unitless
+      25.4,                    // 1 inches
+      304.8,                   // 2 feet
+      1609344,                 // 3 miles
+      1,                       // 4 millimetres
+      10,                      // 5 centimetres
+      1000,                    // 6 metres
+      1e6,                     // 7 kilometres
+      25.4e-6,                 // 8 microinches
+      0.0254,                  // 9 mils
+      914.4,                   // 10 yards
+      1e-7,                    // 11 angstroms
+      1e-6,                    // 12 nanometres
+      1e-3,                    // 13 microns
+      100,                     // 14 decimetres
+      1e4,                     // 15 decametres
+      1e5,                     // 16 hectometres
+      1e12,                    // 17 gigametres
+      1.495978707e14,          // 18 astronomical units
+      9.4607304725808e18,      // 19 light years
+      3.0856775814913673e19,   // 20 parsecs
+      1.2e6 / 3937,            // 21 US survey feet
+      1e5 / 3937,              // 22 US survey inches
+      3.6e6 / 3937,            // 23 US survey yards
+      6.336e9 / 3937,          // 24 US survey miles
+  };
+  if (insUnits < 0 || insUnits >= static_cast<int>(std::size(kMillimetres))) return std::nullopt;
+  return kMillimetres[insUnits];
 }

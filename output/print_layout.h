@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class Canvas;
 class QPrinter;
@@ -64,9 +65,10 @@ ListPrintProgress ListPrintProgressFor(int files);
 // fits, otherwise cut by the average character width and ".." appended.
 QString ShortenedName(Canvas& canvas, const QString& name, int room);
 
-// Millimetres per drawing unit by $INSUNITS: inches, millimetres,
-// centimetres and metres are known; anything else counts as millimetres.
-double MillimetresPerUnit(int insUnits);
+// Millimetres per drawing unit by $INSUNITS, over the whole table of codes
+// (inches, feet, miles, millimetres, … US survey miles); a unitless drawing
+// (0) counts as millimetres. None for a code the table does not hold.
+std::optional<double> MillimetresPerUnit(int insUnits);
 
 // The scales of the detail print; 0 fits the range to the paper.
 inline constexpr int kPrintScales[] = {1, 2, 5, 10, 20, 50, 100, 200, 500};

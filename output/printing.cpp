@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,19 @@ void Advance(ProgressIndicator* progress) {
 void TellNotStarted(const PrintHooks& hooks) {
   if (hooks.messages == nullptr) return;
   hooks.messages->show(PrinterNotStartedText(), QStringLiteral("エラー"), MessageIcon::Error, MessageButtons::Ok);
+}
+
+// Begins the document on the printer; false (and the user told) when it
+// will not start. A PDF printer without a file is not even tried: QPrinter
+// would stay "active" after the failure and refuse every file set later.
+bool StartDocument(QPrinter& printer, std::optional<QtPainterCanvas>& canvas, const PrintHooks& hooks) {
+  if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
+    canvas.emplace(printer);
+    if (canvas->painter().isActive()) return true;
+    canvas.reset();
+  }
+  TellNotStarted(hooks);
+  return false;
 }
 
 void SelectTextFont(Canvas& canvas, const PageGeometry& g) {
@@ -125,6 +139,10 @@ bool ReadCellDrawing(const QString& source, int file, DrawingModel& model, World
 
 QString PrinterNotStartedText() { return QStringLiteral("プリンターで印刷を開始できませんでした．"); }
 
+QString UnknownUnitsText(int insUnits) {
+  return QStringLiteral("図面の単位 ($INSUNITS = %1) が分からないため，縮尺を指定して印刷できません．").arg(insUnits);
+}
+
 PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files, int retu, int gyou, int cosw,
                       const PrintConverter& converter, const PrintHooks& hooks) {
   const StopFlag flag(hooks.PrintContinue);
@@ -137,11 +155,9 @@ PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files
   const int pages = ListPageCount(n, retu, gyou);
   const ListPrintProgress steps = ListPrintProgressFor(n);
 
-  QtPainterCanvas canvas(printer);
-  if (!canvas.painter().isActive()) {
-    TellNotStarted(hooks);
-    return PrintOutcome::NotStarted;
-  }
+  std::optional<QtPainterCanvas> started;
+  if (!StartDocument(printer, started, hooks)) return PrintOutcome::NotStarted;
+  QtPainterCanvas& canvas = *started;
   if (hooks.progress != nullptr) {
     hooks.progress->setMaximum(steps.maximum);
     hooks.progress->setPosition(1);
@@ -162,11 +178,17 @@ PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files
         const int halfW = static_cast<int>(cellW / 2);
         const int halfH = static_cast<int>(cellH / 2);
         const QString name = k <= n ? files[size_t(k - 1)].name : QString();
-        if (!name.isEmpty()) {
+        // A cell no taller than its title band has no room for a picture:
+        // drawn into a negative height it would come out upside down.
+        const QRect drawingArea(QPoint(cx - halfW, cy - halfH + g.titleH), QPoint(cx + halfW, cy + halfH));
+        if (!name.isEmpty() && cellH > g.titleH && cellW > 0) {
           try {
             WorldBox extents;
             if (ReadCellDrawing(CellSource(files[size_t(k - 1)], converter, hooks), k - 1, model, extents, hooks)) {
               const TAcadPoint centre{(extents.min.x + extents.max.x) / 2, (extents.min.y + extents.max.y) / 2, 0};
+              // Texts reach past the extents: keep them out of the
+              // neighbouring cells, the title and the margins.
+              canvas.painter().setClipRect(drawingArea);
               DrawDxf(model, QString(), centre, kWhite, static_cast<double>(extents.max.x - extents.min.x),
                       static_cast<double>(extents.max.y - extents.min.y), 1, canvas, QPoint(cx, cy + g.titleH / 2),
                       static_cast<int>(cellW), static_cast<int>(cellH - g.titleH), kPrintZoom, cosw,
@@ -177,16 +199,23 @@ PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files
             if (hooks.setStatusCell) hooks.setStatusCell(k - 1, QStringLiteral("error"));
           } catch (const SilentAbort&) {
           }
+          canvas.painter().setClipping(false);
           ClearDrawingModel(model);
         }
         Outline(canvas, cx - halfW, cy - halfH, cx + halfW, cy + halfH);
         if (!name.isEmpty()) {
-          canvas.moveTo({cx - halfW, cy - halfH + g.titleH});
-          canvas.lineTo({cx + halfW, cy - halfH + g.titleH});
+          // In a cell lower than its title band the band's line would fall
+          // into the cell below, and the name is cut at the cell's edge.
+          if (cellH > g.titleH) {
+            canvas.moveTo({cx - halfW, cy - halfH + g.titleH});
+            canvas.lineTo({cx + halfW, cy - halfH + g.titleH});
+          }
           SelectTextFont(canvas, g);
           const int room = static_cast<int>(cellW) - static_cast<int>(5 * g.mmX);
+          canvas.painter().setClipRect(QRect(QPoint(cx - halfW, cy - halfH), QPoint(cx + halfW, cy + halfH)));
           canvas.textOut({cx - halfW + static_cast<int>(2.5 * g.mmX), cy - halfH + static_cast<int>(1 * g.mmY)},
                          ShortenedName(canvas, name, room));
+          canvas.painter().setClipping(false);
         }
         canvas.flush();
         Pump(hooks);
@@ -220,6 +249,15 @@ PrintOutcome PrintZoom(QPrinter& printer, DrawingModel& model, const ViewState& 
     fitWidth = static_cast<double>(view.ExtMax.x - view.ExtMin.x);
     fitHeight = static_cast<double>(view.ExtMax.y - view.ExtMin.y);
   }
+  // A scale in units the drawing does not name would print a false one.
+  const std::optional<double> millimetresPerUnit = MillimetresPerUnit(model.InsUnits);
+  if (print.scale > 0 && !millimetresPerUnit) {
+    if (hooks.messages != nullptr) {
+      hooks.messages->show(UnknownUnitsText(model.InsUnits), QStringLiteral("エラー"), MessageIcon::Error,
+                           MessageButtons::Ok);
+    }
+    return PrintOutcome::UnknownUnits;
+  }
   const StopFlag flag(hooks.PrintContinue);
   const PageGeometry g = ComputePageGeometry(FiguresOf(printer));
   const int cx = g.areaW / 2 + g.left0;
@@ -227,16 +265,14 @@ PrintOutcome PrintZoom(QPrinter& printer, DrawingModel& model, const ViewState& 
   const int pixWidth = g.areaW;
   const int pixHeight = g.areaH - g.titleH;
 
-  QtPainterCanvas canvas(printer);
-  if (!canvas.painter().isActive()) {
-    TellNotStarted(hooks);
-    return PrintOutcome::NotStarted;
-  }
+  std::optional<QtPainterCanvas> started;
+  if (!StartDocument(printer, started, hooks)) return PrintOutcome::NotStarted;
+  QtPainterCanvas& canvas = *started;
   if (print.scale > 0) {
-    // Drawing units per device pixel: one unit is MillimetresPerUnit mm in
+    // Drawing units per device pixel: one unit is so many millimetres in
     // the world and that over the scale on paper. The fitted size is the
     // frame's own, so the rectangle fills it exactly (zoom 1).
-    const double unitsPerPixel = print.scale / (MillimetresPerUnit(model.InsUnits) * g.mmX);
+    const double unitsPerPixel = print.scale / (*millimetresPerUnit * g.mmX);
     DrawDxf(model, QString(), centre, kWhite, pixWidth * unitsPerPixel, pixHeight * unitsPerPixel, 1, canvas,
             QPoint(cx, cy + g.titleH / 2), pixWidth, pixHeight, 1.0, print.cosw, Culling::CullToWindow,
             Thinning::Full);

@@ -47,6 +47,7 @@ enum class PrintOutcome {
   Printed,
   Stopped,     // the stop button ended the job early; the document is ended
   NotStarted,  // the printer would not begin a document; the user was told
+  UnknownUnits,  // to scale, but the drawing's units are not known; the user was told
 };
 
 // The list print: every listed drawing small in a grid of `retu` × `gyou`
@@ -74,3 +75,6 @@ PrintOutcome PrintZoom(QPrinter& printer, DrawingModel& model, const ViewState& 
 
 // The message when the printer does not start a document.
 QString PrinterNotStartedText();
+// The message when a drawing whose $INSUNITS code is not known is to be
+// printed to scale.
+QString UnknownUnitsText(int insUnits);

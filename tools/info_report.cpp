@@ -5,6 +5,7 @@
 #include "model/header_probes.h"
 #include "model/version_labels.h"
 #include "render/decomposition.h"
+#include "tools/read_status.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -74,9 +75,16 @@ QString Quoted(const QString& value) {
 QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparation preparation) {
   QJsonObject info;
   info[QStringLiteral("file")] = path;
+  info[QStringLiteral("read")] = ReadStatusName(ReadStatus::Nothing);
   if (!QFileInfo::exists(path)) {
     info[QStringLiteral("kind")] = QStringLiteral("missing");
     info[QStringLiteral("error")] = QStringLiteral("no such file");
+    return info;
+  }
+  // A FIFO or device would block the probes, or never end.
+  if (!QFileInfo(path).isFile()) {
+    info[QStringLiteral("kind")] = QStringLiteral("unreadable");
+    info[QStringLiteral("error")] = QStringLiteral("not a regular file");
     return info;
   }
   QString signature;
@@ -115,6 +123,8 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
   ReadDxf(model, path, nullptr, messages, WindowParent::None, errorReport,
           ChooseTextEncoding(path, version).encoding, readVersion);
   const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  ReadStatus status = ReadStatusOf(model, errorReport, HoldsDxfSection(path), false);
+  if (status == ReadStatus::Nothing && errorReport.isEmpty()) errorReport = QStringLiteral("not a DXF: nothing read");
 
   DxfVersionLabel(readVersion, label);
   info[QStringLiteral("version")] = readVersion;
@@ -129,8 +139,20 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
   for (const TTextBlk& text : model.EntTextAry) texts.append(text.str);
   info[QStringLiteral("texts")] = texts;
   info[QStringLiteral("readMs")] = readMs;
-  if (preparation == Preparation::Prepared) info[QStringLiteral("prepared")] = PrepareAndReport(model);
+  if (preparation == Preparation::Prepared && status != ReadStatus::Nothing) {
+    const QJsonObject prepared = PrepareAndReport(model);
+    if (prepared.value(QStringLiteral("expansionStopped")).toBool()) status = ReadStatus::Partial;
+    info[QStringLiteral("prepared")] = prepared;
+  }
+  info[QStringLiteral("read")] = ReadStatusName(status);
   return info;
+}
+
+int InfoExitStatus(const QJsonObject& info) {
+  const QString read = info.value(QStringLiteral("read")).toString();
+  if (read == ReadStatusName(ReadStatus::Whole)) return ExitStatusOf(ReadStatus::Whole);
+  if (read == ReadStatusName(ReadStatus::Partial)) return ExitStatusOf(ReadStatus::Partial);
+  return ExitStatusOf(ReadStatus::Nothing);
 }
 
 QString FormatInfoLine(const QJsonObject& info) {
@@ -141,7 +163,9 @@ QString FormatInfoLine(const QJsonObject& info) {
     parts << QLatin1String(key) + QLatin1Char('=') +
                  (value.isDouble() ? QString::number(value.toDouble(), 'f', 1) : Quoted(value.toString()));
   };
-  for (const char* key : {"file", "kind", "signature", "version", "versionLabel", "dwgCodePage", "error"}) add(key);
+  for (const char* key : {"file", "kind", "read", "signature", "version", "versionLabel", "dwgCodePage", "error"}) {
+    add(key);
+  }
   const QJsonObject counts = info.value(QStringLiteral("counts")).toObject();
   for (const char* key : kCountOrder) {
     if (counts.contains(QLatin1String(key))) {

@@ -1,6 +1,9 @@
 // korvale-info: tells what Korvale reads from drawing files, one line or one
-// JSON object per file. Never stops at a bad file.
+// JSON object per file. Never stops at a bad file; the exit status tells
+// the worst read: 1 when a file could not be read at all, 3 when one was read
+// in part, 0 when every file was read whole.
 #include "tools/info_report.h"
+#include "tools/read_status.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -35,12 +38,17 @@ int main(int argc, char** argv) {
   }
   if (files.isEmpty()) {
     PrintUsage();
-    return 2;
+    return kExitUsage;
   }
   StderrMessageBoxes messages;
   QJsonArray all;
+  bool nothingRead = false;
+  bool readInPart = false;
   for (const QString& file : files) {
     const QJsonObject info = InspectDrawing(file, messages, preparation);
+    const int status = InfoExitStatus(info);
+    nothingRead = nothingRead || status == kExitNothingRead;
+    readInPart = readInPart || status == kExitReadInPart;
     if (json) {
       all.append(info);
     } else {
@@ -49,5 +57,6 @@ int main(int argc, char** argv) {
     }
   }
   if (json) std::printf("%s", QJsonDocument(all).toJson(QJsonDocument::Indented).constData());
-  return 0;
+  if (nothingRead) return kExitNothingRead;
+  return readInPart ? kExitReadInPart : kExitRead;
 }

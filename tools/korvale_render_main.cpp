@@ -15,7 +15,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: korvale-render [--size WxH] [--mode 0|1|2] [--background black|white] "
                "INPUT OUTPUT.png|.bmp|.svg|.pdf|.emf|.wmf\n");
-  return 2;
+  return kExitUsage;
 }
 
 }  // namespace
@@ -70,12 +70,14 @@ int main(int argc, char** argv) {
   if (!drawing.errorReport.isEmpty()) {
     std::fprintf(stderr, "%s: %s\n", request.input.toUtf8().constData(), drawing.errorReport.toUtf8().constData());
   }
+  // Nothing read is no picture: a blank one would pass for an empty drawing.
+  if (drawing.status == ReadStatus::Nothing) return kExitNothingRead;
   const QByteArray bytes = EncodePicture(*format, QSize(request.width, request.height),
                                          [&](Canvas& canvas) { PaintPreparedDrawing(drawing, request, canvas); });
   const QString failure = bytes.isEmpty() ? QStringLiteral("nothing to write") : WritePictureFile(output, bytes);
   if (!failure.isEmpty()) {
     std::fprintf(stderr, "cannot write %s: %s\n", output.toUtf8().constData(), failure.toUtf8().constData());
-    return 1;
+    return kExitCannotWrite;
   }
-  return 0;
+  return ExitStatusOf(drawing.status);
 }

@@ -15,6 +15,11 @@ PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages)
     drawing.errorReport = QStringLiteral("no such file");
     return drawing;
   }
+  // A FIFO or device would block the probes, or never end.
+  if (!QFileInfo(input).isFile()) {
+    drawing.errorReport = QStringLiteral("not a regular file");
+    return drawing;
+  }
   QString signature;
   QString version;
   if (!ReadSignature(input, signature) || !ProbeAcadVer(input, version)) {
@@ -31,6 +36,11 @@ PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages)
   PrepareHooks hooks;
   hooks.expansionStopped = [&drawing] { drawing.expansionStopped = true; };
   const WorldBox extents = PrepareModel(drawing.model, hooks);
+  drawing.status =
+      ReadStatusOf(drawing.model, drawing.errorReport, HoldsDxfSection(input), drawing.expansionStopped);
+  if (drawing.status == ReadStatus::Nothing && drawing.errorReport.isEmpty()) {
+    drawing.errorReport = QStringLiteral("not a DXF: nothing read");
+  }
   drawing.view.ExtMin = extents.min;
   drawing.view.ExtMax = extents.max;
   ZoomToExtents(drawing.view);
@@ -50,6 +60,7 @@ RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& mess
   PreparedDrawing drawing = PrepareDrawingFile(request.input, messages);
   outcome.errorReport = drawing.errorReport;
   outcome.expansionStopped = drawing.expansionStopped;
+  outcome.status = drawing.status;
   outcome.image = QImage(request.width, request.height, QImage::Format_RGB32);
   QtPainterCanvas canvas(outcome.image);
   outcome.drawn = PaintPreparedDrawing(drawing, request, canvas);

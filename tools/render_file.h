@@ -5,6 +5,7 @@
 #include "platform/message_boxes.h"
 #include "platform/pen_style.h"
 #include "render/view.h"
+#include "tools/read_status.h"
 
 #include <QImage>
 #include <QString>
@@ -23,11 +24,13 @@ struct PreparedDrawing {
   ViewState view;
   QString errorReport;  // the reader's, or why nothing was read
   bool expansionStopped = false;  // block expansion stopped at its budget
+  ReadStatus status = ReadStatus::Nothing;
 };
 
 // What the thumbnail maker does before drawing: probe, read with the encoding
 // its version calls for, prepare and fit the view to the extents. A DWG or
-// binary DXF is not read: the model stays empty and the report says so.
+// binary DXF is not read: the model stays empty and the report says so, as
+// for a missing file, one that is not a regular file or one holding no DXF.
 PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages);
 
 // Clears the canvas to the background and draws the whole drawing centred on
@@ -39,6 +42,7 @@ struct RenderOutcome {
   QString errorReport;  // the reader's, or why nothing was read
   int drawn = 0;        // entities drawn
   bool expansionStopped = false;  // block expansion stopped at its budget
+  ReadStatus status = ReadStatus::Nothing;
 };
 
 // The drawing as a thumbnail picture.

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <QToolButton>
 
 namespace {
@@ -171,6 +172,110 @@ TEST(PrintDialog, PrintPassesTheChoicesAndStopClears) {
   EXPECT_FALSE(stopped.printContinue());
   EXPECT_EQ(stopped.result(), QDialog::Rejected);
   EXPECT_FALSE(stopped.isVisible());
+}
+
+// Esc, the title bar's close button and "中止" during a list print all stop
+// the job after the cell in progress; the dialog stays up, modal, until the
+// job has returned, and closes then.
+TEST(PrintDialog, ClosingDuringAJobStopsIt) {
+  struct Case {
+    const char* how;
+    std::function<void(TForm3&)> close;
+  };
+  const Case cases[] = {
+      {"Esc", [](TForm3& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+      {"close button", [](TForm3& dialog) { dialog.close(); }},
+      {"中止", [](TForm3& dialog) { Control<QPushButton>(&dialog, "Button2")->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Printer p;
+    TForm3::Options options;
+    options.printer = p.printer.get();
+    options.fileCount = 10;
+    TForm3* shown = nullptr;
+    int cells = 0;
+    bool upAfterClosing = false;
+    int jobs = 0;
+    options.printAll = [&](int, int, int, ProgressIndicator&, bool* PrintContinue) {
+      ++jobs;
+      *PrintContinue = true;
+      for (int cell = 0; cell < 10 && *PrintContinue; ++cell) {
+        ++cells;
+        if (cell != 2) continue;
+        if (jobs > 1) continue;
+        c.close(*shown);
+        QApplication::processEvents();
+        upAfterClosing = shown->isVisible();
+        // "印刷" pressed meanwhile starts no second job.
+        Control<QPushButton>(shown, "Button1")->click();
+      }
+    };
+    TForm3 dialog(options);
+    shown = &dialog;
+    dialog.show();
+    Control<QPushButton>(&dialog, "Button1")->click();
+    EXPECT_EQ(cells, 3);
+    EXPECT_EQ(jobs, 1);
+    EXPECT_TRUE(upAfterClosing);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  }
+}
+
+// Printing to a PDF file: without a file the dialog asks for one (a cancel
+// prints nothing and keeps the dialog), and an existing file is printed over
+// only when the user agrees.
+TEST(PrintDialog, APdfPrinterAsksForItsFile) {
+  enum class File { None, New, Existing };
+  struct Case {
+    const char* what;
+    File set;        // the printer's file before "印刷"
+    File chosen;     // the file the user picks when asked (None: cancel)
+    MessageAnswer overwrite;
+    bool printed;
+    int questions;   // overwrite questions
+  };
+  const Case cases[] = {
+      {"no file, cancelled", File::None, File::None, MessageAnswer::Yes, false, 0},
+      {"no file, a new one chosen", File::None, File::New, MessageAnswer::Yes, true, 0},
+      {"no file, an existing one kept", File::None, File::Existing, MessageAnswer::No, false, 1},
+      {"an existing file kept", File::Existing, File::None, MessageAnswer::No, false, 1},
+      {"an existing file printed over", File::Existing, File::None, MessageAnswer::Yes, true, 1},
+      {"a new file", File::New, File::None, MessageAnswer::No, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("new.pdf"));
+    const QString existing = WriteBytes(dir.filePath(QStringLiteral("old.pdf")), "an earlier print");
+    const auto pathOf = [&](File file) {
+      return file == File::New ? fresh : file == File::Existing ? existing : QString();
+    };
+    const auto printer = PdfPrinter(pathOf(c.set));
+    RecordingMessageBoxes messages;
+    messages.answerNext(c.overwrite);
+    TForm3::Options options;
+    options.printer = printer.get();
+    options.fileCount = 1;
+    options.messages = &messages;
+    int asked = 0;
+    options.choosePdfFile = [&] {
+      ++asked;
+      return pathOf(c.chosen);
+    };
+    QString printedTo;
+    options.printAll = [&](int, int, int, ProgressIndicator&, bool*) { printedTo = printer->outputFileName(); };
+    TForm3 dialog(options);
+    dialog.show();
+    Control<QPushButton>(&dialog, "Button1")->click();
+    EXPECT_EQ(asked, c.set == File::None ? 1 : 0);
+    EXPECT_EQ(!printedTo.isEmpty(), c.printed);
+    if (c.printed) EXPECT_EQ(printedTo, pathOf(c.set != File::None ? c.set : c.chosen));
+    EXPECT_EQ(static_cast<int>(messages.shown().size()), c.questions);
+    EXPECT_EQ(dialog.isVisible(), !c.printed);
+    EXPECT_EQ(Control<QPushButton>(&dialog, "Button1")->isEnabled(), !c.printed);
+  }
 }
 
 // The window's menu: a folder of drawings as a list print, the open drawing

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -153,12 +154,27 @@ TEST(PrintLayout, DetailTitleNamesTheScale) {
   EXPECT_EQ(DetailPrintTitle(print), QStringLiteral("plan.dxf"));
   print.scale = 50;
   EXPECT_EQ(DetailPrintTitle(print), QStringLiteral("plan.dxf  S=1:50"));
+}
+
+// $INSUNITS over its whole table; a unitless drawing counts as millimetres,
+// and a code outside the table has no length at all.
+TEST(PrintLayout, MillimetresOfEveryDrawingUnit) {
   struct Case {
     int insUnits;
-    double mm;
+    std::optional<double> mm;
   };
-  for (const Case& c : {Case{0, 1}, Case{1, 25.4}, Case{4, 1}, Case{5, 10}, Case{6, 1000}, Case{-3, 1}}) {
-    EXPECT_EQ(MillimetresPerUnit(c.insUnits), c.mm) << c.insUnits;
+  const Case cases[] = {
+      {0, 1},        {1, 25.4},        {2, 304.8},       {3, 1609344},    {4, 1},
+      {5, 10},       {6, 1000},        {7, 1e6},         {8, 25.4e-6},    {9, 0.0254},
+      {10, 914.4},   {11, 1e-7},       {12, 1e-6},       {13, 1e-3},      {14, 100},
+      {15, 1e4},     {16, 1e5},        {17, 1e12},       {18, 1.495978707e14}, {19, 9.4607304725808e18},
+      {20, 3.0856775814913673e19},     {21, 304.8006096},  {22, 25.4000508}, {23, 914.4018288},
+      {24, 1609347.2186944}, {-3, std::nullopt}, {25, std::nullopt}, {99, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> mm = MillimetresPerUnit(c.insUnits);
+    ASSERT_EQ(mm.has_value(), c.mm.has_value()) << c.insUnits;
+    if (c.mm) EXPECT_NEAR(*mm / *c.mm, 1.0, 1e-9) << c.insUnits;
   }
 }
 
@@ -299,25 +315,94 @@ TEST(ListPrint, StopEndsTheDocumentAfterTheCurrentCell) {
   EXPECT_EQ(BottomEdgeInk(image, CellOf(page, 2, 4, 3, 0).outline), 0);
 }
 
-// A printer that cannot begin a document: a clear message, no file, no crash.
-TEST(Printing, APrinterThatFailsToStartIsReported) {
-  QTemporaryDir dir;
-  const QString pdf = dir.filePath(QStringLiteral("missing-folder/out.pdf"));
-  const auto printer = PdfPrinter(pdf);
-  PreparedDrawing drawing;
-  RecordingMessageBoxes messages;
-  PrintHooks hooks;
-  hooks.messages = &messages;
-  EXPECT_EQ(PrintAll(*printer, {{QStringLiteral("a.dxf"), QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf")}},
-                     2, 4, 1, {}, hooks),
-            PrintOutcome::NotStarted);
-  EXPECT_EQ(PrintZoom(*printer, drawing.model, drawing.view, DetailPrint{}, hooks), PrintOutcome::NotStarted);
-  ASSERT_EQ(messages.shown().size(), 2u);
-  for (const ShownMessage& shown : messages.shown()) {
-    EXPECT_EQ(shown.text, PrinterNotStartedText());
-    EXPECT_EQ(shown.caption, QStringLiteral("エラー"));
+namespace {
+
+// A line with a long, tall text at its end: the extents hold the line only,
+// so the text reaches far past the cell it is fitted to.
+std::string TextPastItsExtents() {
+  std::string text = LineDxf({{0, 0, 10, 0}, {0, 0, 0, 2}});
+  const std::string entity = "0\nTEXT\n8\n0\n62\n7\n10\n10\n20\n0\n40\n8\n1\nWWWWWWWWWWWWWWWWWWWW\n";
+  return text.insert(text.find("0\nENDSEC\n0\nEOF"), entity);
+}
+
+// Ink of the page where the first cell's drawing has no business: the other
+// cells' insides, the margin above the grid (left of the page counter) and
+// the margins right of and below it.
+int InkAwayFromTheFirstCell(const QImage& image, const PagePixels& page, int retu, int gyou) {
+  int ink = 0;
+  for (int r = 0; r < gyou; ++r) {
+    for (int c = 0; c < retu; ++c) {
+      if (r + c > 0) ink += DarkPixels(image, Inset(CellOf(page, retu, gyou, r, c).outline, 3));
+    }
   }
-  EXPECT_FALSE(QFileInfo::exists(pdf));
+  const PageGeometry& g = page.g;
+  const QRect grid = page.box(g.left0, g.top0, g.left0 + g.areaW, g.top0 + g.areaH);
+  const QPoint counter = page.at(g.left0, g.top0 - static_cast<int>(4 * g.mmY));
+  ink += DarkPixels(image, QRect(0, 0, grid.right() - page.mm(20), counter.y() - 2));
+  ink += DarkPixels(image, QRect(grid.right() + 3, 0, image.width(), image.height()));
+  ink += DarkPixels(image, QRect(0, grid.bottom() + 3, image.width(), image.height()));
+  return ink;
+}
+
+}  // namespace
+
+// Each drawing stays inside its cell: a text past the drawing's extents is
+// cut at the cell's edges, and a cell no taller than its title band (60 rows
+// on A4) shows no picture rather than one turned upside down below it.
+TEST(ListPrint, EachDrawingStaysInsideItsCell) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  struct Case {
+    const char* what;
+    std::string drawing;
+    int gyou;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"text past the extents", TextPastItsExtents(), 4, true},
+      {"cell lower than its title", FrameDrawing(), 60, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListJob job;
+    job.add(QStringLiteral("a.dxf"), c.drawing);
+    ASSERT_EQ(PrintAll(*job.printer, job.files, 2, c.gyou, 1, {}, job.hooks()), PrintOutcome::Printed);
+    const PagePixels page(*job.printer, 150);
+    const QImage image = PdfPageImage(job.pdf, 1, 150);
+    EXPECT_EQ(InkAwayFromTheFirstCell(image, page, 2, c.gyou), 0);
+    const CellBox first = CellOf(page, 2, c.gyou, 0, 0);
+    if (c.drawn) EXPECT_GT(DarkPixels(image, Inset(first.drawingArea, 3)), 500);
+  }
+}
+
+// A printer that cannot begin a document: a clear message, no file, no
+// crash; and the printer stays usable, so a good file set afterwards prints.
+TEST(Printing, APrinterThatFailsToStartIsReportedAndStaysUsable) {
+  for (const char* fileName : {"missing-folder/out.pdf", ""}) {
+    SCOPED_TRACE(fileName);
+    QTemporaryDir dir;
+    const QString pdf = *fileName != 0 ? dir.filePath(QString::fromLatin1(fileName)) : QString();
+    const auto printer = PdfPrinter(pdf);
+    PreparedDrawing drawing;
+    RecordingMessageBoxes messages;
+    PrintHooks hooks;
+    hooks.messages = &messages;
+    const std::vector<ListedDrawing> files{
+        {QStringLiteral("a.dxf"), QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf")}};
+    EXPECT_EQ(PrintAll(*printer, files, 2, 4, 1, {}, hooks), PrintOutcome::NotStarted);
+    EXPECT_EQ(PrintZoom(*printer, drawing.model, drawing.view, DetailPrint{}, hooks), PrintOutcome::NotStarted);
+    ASSERT_EQ(messages.shown().size(), 2u);
+    for (const ShownMessage& shown : messages.shown()) {
+      EXPECT_EQ(shown.text, PrinterNotStartedText());
+      EXPECT_EQ(shown.caption, QStringLiteral("エラー"));
+    }
+    if (!pdf.isEmpty()) EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    const QString good = dir.filePath(QStringLiteral("good.pdf"));
+    printer->setOutputFileName(good);
+    EXPECT_EQ(printer->outputFileName(), good);
+    EXPECT_EQ(PrintAll(*printer, files, 2, 4, 1, {}, hooks), PrintOutcome::Printed);
+    EXPECT_TRUE(QFileInfo::exists(good));
+  }
 }
 
 namespace {
@@ -395,7 +480,8 @@ double PrintedLineLength(const QString& pdf, const QPrinter& printer) {
 }  // namespace
 
 // To scale: a 155 mm line at 1:1 is 155 mm on paper, at 1:2 77.5 mm; a
-// drawing in metres at 1:100 prints 10 mm a metre.
+// drawing in metres at 1:100 prints 10 mm a metre, one in feet 3.048 mm a
+// foot, and so on for yards, decimetres, microns and kilometres.
 TEST(DetailPrint, ToScaleMeasuresOnPaper) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
   struct Case {
@@ -409,6 +495,12 @@ TEST(DetailPrint, ToScaleMeasuresOnPaper) {
       {LineDxf({{0, 0, 15, 0}, {0, -1, 0, 1}}, 6), 100, 150},
       {LineDxf({{0, 0, 6, 0}, {0, -1, 0, 1}}, 1), 1, 152.4},
       {LineDxf({{0, 0, 15, 0}, {0, -1, 0, 1}}, 5), 1, 150},
+      {LineDxf({{0, 0, 150, 0}, {0, -1, 0, 1}}, 0), 1, 150},
+      {LineDxf({{0, 0, 50, 0}, {0, -1, 0, 1}}, 2), 100, 152.4},
+      {LineDxf({{0, 0, 15, 0}, {0, -1, 0, 1}}, 10), 100, 137.16},
+      {LineDxf({{0, 0, 1.5, 0}, {0, -0.1, 0, 0.1}}, 14), 1, 150},
+      {LineDxf({{0, 0, 150000, 0}, {0, -1000, 0, 1000}}, 13), 1, 150},
+      {LineDxf({{0, 0, 0.075, 0}, {0, -0.001, 0, 0.001}}, 7), 500, 150},
   };
   for (const Case& c : cases) {
     QTemporaryDir source;
@@ -441,4 +533,22 @@ TEST(DetailPrint, ToScaleIsCentredAndClippedToTheFrame) {
   const PageGeometry& g = page.g;
   const QPoint centre = page.at(g.left0 + g.areaW / 2, g.top0 + g.areaH / 2 + g.titleH / 2);
   EXPECT_GT(DarkPixels(image, QRect(centre.x() - 1, centre.y() - page.mm(4), 3, page.mm(3))), 3);
+}
+
+// A drawing whose $INSUNITS code Korvale does not know is not printed to a
+// scale it cannot stand for: the user is told and no document is begun.
+// Fitted to the paper it still prints.
+TEST(DetailPrint, UnknownUnitsRefuseTheScale) {
+  QTemporaryDir source;
+  DetailJob job(WriteBytes(source.filePath(QStringLiteral("odd.dxf")), LineDxf({{0, 0, 15, 0}}, 99)));
+  DetailPrint print;
+  print.scale = 100;
+  print.title = QStringLiteral("odd.dxf");
+  EXPECT_EQ(job.print(print), PrintOutcome::UnknownUnits);
+  ASSERT_EQ(job.messages.shown().size(), 1u);
+  EXPECT_EQ(job.messages.shown()[0].text, UnknownUnitsText(99));
+  EXPECT_FALSE(QFileInfo::exists(job.pdf));
+  print.scale = 0;
+  EXPECT_EQ(job.print(print), PrintOutcome::Printed);
+  EXPECT_TRUE(QFileInfo::exists(job.pdf));
 }

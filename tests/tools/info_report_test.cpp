@@ -78,11 +78,11 @@ TEST(InfoReport, CommandLineJsonShape) {
   const QStringList files = DrawingsUnder(QStringLiteral(KORVALE_SAMPLES_DIR));
   tool.start(QStringLiteral(KORVALE_INFO_EXE), QStringList{QStringLiteral("--json")} + files + QStringList{QStringLiteral("/nonexistent/x.dxf")});
   ASSERT_TRUE(tool.waitForFinished(60000));
-  EXPECT_EQ(tool.exitCode(), 0);
+  EXPECT_EQ(tool.exitCode(), 1);  // the missing file was not read
   const QJsonArray all = QJsonDocument::fromJson(tool.readAllStandardOutput()).array();
   ASSERT_EQ(all.size(), files.size() + 1);
   const QJsonObject first = all[0].toObject();
-  for (const char* key : {"file", "signature", "version", "versionLabel", "dwgCodePage", "error", "counts",
+  for (const char* key : {"file", "read", "signature", "version", "versionLabel", "dwgCodePage", "error", "counts",
                           "layers", "texts", "readMs"}) {
     EXPECT_TRUE(first.contains(QLatin1String(key))) << key;
   }
@@ -91,6 +91,8 @@ TEST(InfoReport, CommandLineJsonShape) {
     EXPECT_TRUE(first.value(QStringLiteral("counts")).toObject().contains(QLatin1String(key))) << key;
   }
   EXPECT_TRUE(std::isfinite(first.value(QStringLiteral("readMs")).toDouble()));
+  EXPECT_EQ(first.value(QStringLiteral("read")).toString(), QStringLiteral("whole"));
+  EXPECT_EQ(all.last().toObject().value(QStringLiteral("read")).toString(), QStringLiteral("none"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,8 +106,78 @@ TEST(RenderFile, CommandLine) {
   EXPECT_EQ(QImage(bmp).size(), QSize(1024, 768));
   EXPECT_NE(run({QStringLiteral("--size"), QStringLiteral("0x5"), sample, png}), 0);
   EXPECT_NE(run({sample, dir.filePath(QStringLiteral("out.jpg"))}), 0);
-  // A missing drawing still gives a (clear) picture, and says why on stderr.
-  EXPECT_EQ(run({dir.filePath(QStringLiteral("absent.dxf")), png}), 0);
+}
+
+QString Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+  return path;
+}
+
+struct ToolRun {
+  int status = -1;
+  bool finished = false;
+};
+
+ToolRun RunTool(const char* tool, const QStringList& arguments) {
+  QProcess process;
+  process.start(QString::fromLatin1(tool), arguments);
+  ToolRun run;
+  run.finished = process.waitForFinished(60000);
+  if (!run.finished) process.kill();
+  process.waitForFinished();
+  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  return run;
+}
+
+// What the tools tell by their exit status, alike for both: 0 read whole,
+// 1 nothing read (and korvale-render writes no picture), 3 read in part
+// (the picture of what was read is written).
+TEST(RenderFile, ExitStatusSaysHowMuchWasRead) {
+  QTemporaryDir dir;
+  const QByteArray line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n100\n21\n50\n";
+  const QByteArray frame = "0\nSECTION\n2\nENTITIES\n" + line;
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  picture.save(dir.filePath(QStringLiteral("picture.png")));
+  const QString fifo = dir.filePath(QStringLiteral("fifo.dxf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  struct Case {
+    const char* what;
+    QString input;
+    int status;
+  };
+  const Case cases[] = {
+      {"a drawing", QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf"), 0},
+      {"an empty drawing",
+       Write(dir.filePath(QStringLiteral("empty.dxf")), "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"), 0},
+      {"a bad value after a line", Write(dir.filePath(QStringLiteral("cut.dxf")), frame + "0\nLINE\n10\nabc\n"), 3},
+      {"no such file", dir.filePath(QStringLiteral("absent.dxf")), 1},
+      {"a DWG", Write(dir.filePath(QStringLiteral("model.dwg")), QByteArray("AC1015") + QByteArray(200, '\0')), 1},
+      {"a text that is no drawing", Write(dir.filePath(QStringLiteral("notes.dxf")), "hello\nworld\n"), 1},
+      {"a picture", dir.filePath(QStringLiteral("picture.png")), 1},
+      {"a FIFO", fifo, 1},
+      {"a folder", dir.path(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString png = dir.filePath(QStringLiteral("out.png"));
+    QFile::remove(png);
+    const ToolRun render = RunTool(KORVALE_RENDER_EXE, {c.input, png});
+    ASSERT_TRUE(render.finished);
+    EXPECT_EQ(render.status, c.status) << "korvale-render";
+    EXPECT_EQ(QFileInfo::exists(png), c.status != 1);
+    const ToolRun info = RunTool(KORVALE_INFO_EXE, {c.input});
+    ASSERT_TRUE(info.finished);
+    EXPECT_EQ(info.status, c.status) << "korvale-info";
+  }
+  // korvale-info over several files tells the worst read.
+  const QString whole = cases[0].input;
+  const QString partial = cases[2].input;
+  const QString absent = cases[3].input;
+  EXPECT_EQ(RunTool(KORVALE_INFO_EXE, {whole, partial}).status, 3);
+  EXPECT_EQ(RunTool(KORVALE_INFO_EXE, {absent, whole, partial}).status, 1);
 }
 
 }  // namespace
