@@ -307,6 +307,7 @@ void TForm1::stringGrid1Click() {
 }
 
 void TForm1::OpenPathArgument(const QByteArray& path) {
+  if (opening_) return;
   const QByteArray absolute = CleanPath(path);
   if (!IsFolder(absolute)) {
     listDroppedPath(absolute);
@@ -322,6 +323,7 @@ void TForm1::OpenPathArgument(const QByteArray& path) {
 }
 
 void TForm1::listDroppedPath(const QByteArray& path) {
+  if (opening_) return;
   {
     const QSignalBlocker quiet(pageControl1_);
     pageControl1_->setCurrentIndex(1);

@@ -98,6 +98,7 @@ void TForm1::n12Click() {
 }
 
 void TForm1::n10Click(int slot) {
+  if (opening_) return;
   const QString folder = historyItems_[slot]->text();
   const std::optional<QByteArray> path = ResolveDisplayPath(folder);
   if (path && IsFolder(*path)) {

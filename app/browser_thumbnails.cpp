@@ -218,11 +218,13 @@ void TForm1::MakeThumbnails() {
 
 void TForm1::makeThumbnailsIfStale() {
   if (!DxfbmpAry.empty() && browser_.ThumbFolder == currentFolderBytes()) return;
+  // Named before the build, which lets events through: a page change meanwhile
+  // must not start it again.
+  browser_.ThumbFolder = currentFolderBytes();
   QElapsedTimer timer;
   timer.start();
   MakeThumbnails();
   statusPanels_[3]->setText(QString::asprintf("%.3f", static_cast<double>(timer.elapsed()) / 1000));
-  browser_.ThumbFolder = currentFolderBytes();
   label3_->clear();
 }
 

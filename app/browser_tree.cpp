@@ -191,12 +191,25 @@ void TForm1::connectFolderTree() {
         if (!node || opening_ || node == treeView1_->currentItem() || pageControl1_->currentIndex() == 0) return;
         // Only a press on the caption selects; one on the expand button does not.
         if (!treeView1_->visualItemRect(node).contains(at)) return;
-        const QSignalBlocker quiet(pageControl1_);
-        pageControl1_->setCurrentIndex(0);
+        {
+          const QSignalBlocker quiet(pageControl1_);
+          pageControl1_->setCurrentIndex(0);
+        }
+        // Turned quietly, the page shows what the page change would have shown.
+        panel3_->setVisible(false);
+        showPageCommands(0);
       },
       treeView1_));
   connect(treeView1_, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* current) { treeView1Changing(current); });
+          [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+            if (opening_) {
+              // The folder of the drawing being opened stays listed, and selected.
+              const QSignalBlocker quiet(treeView1_);
+              treeView1_->setCurrentItem(previous);
+              return;
+            }
+            treeView1Changing(current);
+          });
   connect(treeView1_, &QTreeWidget::itemClicked, this, [this] { treeView1Click(); });
   connect(treeView1_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { treeView1Expanding(node); });
   connect(treeView1_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { treeView1Collapsed(node); });
@@ -274,7 +287,7 @@ QString TForm1::GetFullPathFromTreeNodeEx(const QTreeWidgetItem* node) const {
 }
 
 void TForm1::treeView1Changing(QTreeWidgetItem* node) {
-  if (!node || opening_) return;
+  if (!node) return;
   setCurrentFolder(PathOf(node));
   setWindowTitle(kTitle + QStringLiteral(" [ ") + label1_->text() + QStringLiteral(" ]"));
   Label1Click();

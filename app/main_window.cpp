@@ -295,6 +295,52 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+namespace {
+
+bool BelongsTo(const QObject* object, const QWidget& window) {
+  if (const auto* widget = qobject_cast<const QWidget*>(object)) return widget->window() == &window;
+  for (const QObject* at = object; at; at = at->parent()) {
+    if (at == &window) return true;
+  }
+  return false;
+}
+
+// Swallows what a person does to one window (not its close request) while
+// it lives.
+class WindowInputHold final : public QObject {
+public:
+  explicit WindowInputHold(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+  ~WindowInputHold() override { qApp->removeEventFilter(this); }
+  WindowInputHold(const WindowInputHold&) = delete;
+  WindowInputHold& operator=(const WindowInputHold&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Shortcut:
+      case QEvent::DragEnter:  // left unaccepted: the drop is refused where it is made
+      case QEvent::DragMove:
+      case QEvent::Drop:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress:
+        return BelongsTo(watched, window_);
+      default:
+        return false;
+    }
+  }
+
+private:
+  QWidget& window_;
+};
+
+}  // namespace
+
 void TForm1::ShowDrawingFile(const QString& path) {
   // One drawing at a time: the conversion's wait lets window events through.
   if (opening_) return;
@@ -323,10 +369,11 @@ void TForm1::ShowDrawingFile(const QString& path) {
   context.conversionFolder = options_.conversionFolder;
   context.converterWait.timeLimit = options_.converterTimeLimit;
   context.converterWait.abandoned = [this] { return closed_; };
-  // The window repaints and can be closed while a drawing converts, but
-  // clicks and keys wait until it is open: they would start a second open, a
-  // scan or a tree change under the first.
-  context.converterWait.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  // The window repaints and can be closed while a drawing converts, but its
+  // clicks, keys and drops are refused until the drawing is open: they would
+  // start a second open, a scan or a tree change under the first. Message
+  // boxes of the open are windows of their own and take their input.
+  WindowInputHold hold(*this);
   context.progress = &progress;
   context.encoding = encodingChoiceFor(path);
   showEncodingChoice(path);

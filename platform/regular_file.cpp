@@ -1,8 +1,8 @@
 #include "platform/regular_file.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,8 +57,18 @@ bool IsWritablePlace(const QByteArray& path) {
 
 bool ReplaceFileContent(const QByteArray& path, const QByteArray& content) {
   if (path.isEmpty() || !IsWritablePlace(path)) return false;
-  QByteArray partial = path + ".korvale-XXXXXX";
-  const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
+  // A file the user made read-only stays as it is; a replaced file keeps its
+  // permissions, a new one gets those the umask leaves.
+  struct stat old {};
+  const bool replacing = ::lstat(path.constData(), &old) == 0;
+  if (replacing && ::access(path.constData(), W_OK) != 0) return false;
+  QByteArray partial;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+    partial = path + ".korvale-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    fd = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   bool written = true;
   for (qsizetype done = 0; written && done < content.size();) {
@@ -67,8 +77,7 @@ bool ReplaceFileContent(const QByteArray& path, const QByteArray& content) {
     written = put > 0;
     if (written) done += put;
   }
-  // A cache file is as readable as the drawings beside it usually are.
-  written = ::fchmod(fd, 0644) == 0 && written;
+  if (replacing) written = ::fchmod(fd, old.st_mode & 07777) == 0 && written;
   written = ::close(fd) == 0 && written;
   // Looked at again just before: rename() replaces a link itself, never its
   // target, but a link or folder put there meanwhile is still not ours to replace.

@@ -22,8 +22,9 @@ bool ReadRegularFile(const QByteArray& path, qint64 limit, QByteArray& content);
 // places where Korvale writes a file of its own.
 bool IsWritablePlace(const QByteArray& path);
 
-// Writes `content` to `path` only where IsWritablePlace holds: through a new
-// file beside it, renamed over the old one when complete, so that neither a
-// link planted meanwhile nor a failure halfway leaves anything but the old
-// file or the new one. False on any failure, the temporary file removed.
+// Writes `content` to `path` only where IsWritablePlace holds and an old
+// file may be written: through a new file beside it, renamed over the old one
+// when complete (keeping its permissions), so that neither a link planted
+// meanwhile nor a failure halfway leaves anything but the old file or the new
+// one. False on any failure, the temporary file removed.
 bool ReplaceFileContent(const QByteArray& path, const QByteArray& content);

@@ -228,12 +228,15 @@ TEST(FileList, NothingElseOpensWhileADrawingConverts) {
     fired = true;
     w.window->ShowDrawingFile(QFile::decodeName(w.files.path("b.dxf")));
     w.clickNode(w.tree()->topLevelItem(0));
+    w.grid()->setCurrentCell(1, 0);
   });
   w.window->ShowDrawingFile(QFile::decodeName(w.files.path("a.dwg")));
   ASSERT_TRUE(fired);
   EXPECT_EQ(w.shownName(), QStringLiteral("a.dwg"));
   EXPECT_EQ(w.window->layerList()->count(), 0);
-  EXPECT_EQ(w.cell(1, 1), cellBefore);  // b.dxf was not opened on the way
+  // The row that started the open gets its cells; b.dxf was not opened on the way.
+  EXPECT_TRUE(w.cell(0, 1).endsWith(QStringLiteral(" DWG"))) << w.cell(0, 1).toStdString();
+  EXPECT_EQ(w.cell(1, 1), cellBefore);
   EXPECT_EQ(w.pathLabel()->text(), QFile::decodeName(w.files.root));
 }
 

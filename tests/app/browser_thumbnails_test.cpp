@@ -191,7 +191,10 @@ TEST(BrowserThumbnails, ADropWhileAnotherCellIsCurrentOpensTheDroppedDrawing) {
   BrowserWindow w;
   ASSERT_TRUE(w.files.folder("a"));
   ASSERT_TRUE(w.files.folder("b"));
-  for (const char* name : {"a/1.dxf", "a/2.dxf", "a/3.dxf", "b/x.dxf", "b/y.dxf"}) {
+  // The old listing's first row is a DWG: choosing it on the way would turn
+  // to the list page and leave the dropped drawing unopened.
+  ASSERT_TRUE(w.files.file("a/1.dwg", kOldDwg));
+  for (const char* name : {"a/2.dxf", "a/3.dxf", "b/x.dxf", "b/y.dxf"}) {
     ASSERT_TRUE(w.files.file(name, SmallDxf("AC1015")));
   }
   w.list(w.files.path("a"));

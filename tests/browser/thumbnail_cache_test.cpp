@@ -195,7 +195,7 @@ TEST(ThumbnailCache, WritesOnlyWhereNothingOrARegularFileStands) {
   };
   const Case cases[] = {
       {"nothing", [](const QByteArray&) { return true; }, true},
-      {"a regular file", [](const QByteArray& at) { return WriteBytes(QFile::decodeName(at), "old"); }, true},
+      {"a regular file", [](const QByteArray& at) { return WriteBytes(QFile::decodeName(at), "old") && ::chmod(at.constData(), 0640) == 0; }, true},
       {"a link to the user's notes", [&](const QByteArray& at) { return ::symlink((root + "/notes.txt").constData(), at.constData()) == 0; }, false},
       {"a dangling link", [&](const QByteArray& at) { return ::symlink((root + "/created.txt").constData(), at.constData()) == 0; }, false},
       {"a FIFO", [](const QByteArray& at) { return ::mkfifo(at.constData(), 0644) == 0; }, false},
@@ -212,6 +212,9 @@ TEST(ThumbnailCache, WritesOnlyWhereNothingOrARegularFileStands) {
     ASSERT_EQ(::lstat(cache.constData(), &after), 0) << c.what;
     if (c.written) {
       EXPECT_TRUE(S_ISREG(after.st_mode)) << c.what;
+      if (n == 2) {
+        EXPECT_EQ(after.st_mode & 0777, 0640u) << "a replaced file keeps its permissions";
+      }
       EXPECT_EQ(LoadThumbnailCache(cache).convertToFormat(QImage::Format_RGB32), picture) << c.what;
     } else {
       EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.what;
