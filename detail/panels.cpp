@@ -1,6 +1,7 @@
 #include "detail/panels.h"
 
 #include "model/unicode_escapes.h"
+#include "render/colours.h"
 
 #include <algorithm>
 
@@ -20,6 +21,20 @@ QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) 
   std::stable_sort(listed.begin(), listed.end(),
                    [&order](const ListedText& a, const ListedText& b) { return order(a.text, b.text); });
   return listed;
+}
+
+bool TakeLayerChecks(DrawingModel& model, ViewState& view, const QList<LayerCheck>& checks) {
+  bool changed = false;
+  for (const LayerCheck& check : checks) {
+    if (LayerVisibleByName(model, check.name) == check.visible) continue;
+    SetLayerVisible(model, check.name, check.visible);
+    changed = true;
+  }
+  if (!changed) return false;
+  const WorldBox extents = ComputeExtents(model);
+  view.ExtMin = extents.min;
+  view.ExtMax = extents.max;
+  return true;
 }
 
 QString LayerCaption(const QString& storedName) { return ShownName(storedName); }

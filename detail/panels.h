@@ -29,6 +29,17 @@ struct ListedText {
 };
 QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter);
 
+// The layer list's check marks into the model: each (stored name, checked).
+// When any layer was switched on or off, the extents become those of what is
+// now visible, so that the whole drawing (Home, the view box, printing the
+// whole) shows what is switched on. The view itself is left as it is.
+// Returns whether any layer changed.
+struct LayerCheck {
+  QString name;
+  bool visible = true;
+};
+bool TakeLayerChecks(DrawingModel& model, ViewState& view, const QList<LayerCheck>& checks);
+
 // The layer list shows a name with its "\U+XXXX" escapes decoded, as texts
 // are shown; everything that looks a layer up keeps the name as stored.
 QString LayerCaption(const QString& storedName);

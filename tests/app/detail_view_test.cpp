@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -344,6 +345,38 @@ TEST(DetailPanels, LayerChecksAndBlink) {
   EXPECT_NE(without, before);
   layers->item(1)->setCheckState(Qt::Checked);
   EXPECT_EQ(f.window->detailImage(), before);
+}
+
+// A layer switched off in the file and ticked in the list is part of the
+// whole drawing from then on: Home shows it.
+TEST(DetailPanels, TickingALayerWidensTheWholeDrawing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("far.dxf"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+               "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+               "0\nLAYER\n2\nFAR\n70\n0\n62\n-3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+               "0\nSECTION\n2\nENTITIES\n"
+               "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n"
+               "0\nLINE\n8\nFAR\n10\n100\n20\n100\n11\n200\n21\n150\n0\nENDSEC\n0\nEOF\n");
+  }
+  DetailFixture f(path);
+  EXPECT_EQ(f.window->view().FitWidth, 10);
+  QListWidget* layers = f.window->layerList();
+  const QList<QListWidgetItem*> found = layers->findItems(QStringLiteral("FAR"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  ASSERT_EQ(found[0]->checkState(), Qt::Unchecked);
+  found[0]->setCheckState(Qt::Checked);
+  f.image->setFocus();
+  QTest::keyClick(f.image, Qt::Key_Home);
+  EXPECT_EQ(f.window->view().FitWidth, 200);
+  EXPECT_EQ(f.window->view().FitHeight, 150);
+  // Switched off again, the whole drawing is the near line's.
+  found[0]->setCheckState(Qt::Unchecked);
+  QTest::keyClick(f.image, Qt::Key_Home);
+  EXPECT_EQ(f.window->view().FitWidth, 10);
 }
 
 TEST(DetailPanels, PageSwitchEnablesTheMenus) {

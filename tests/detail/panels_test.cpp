@@ -1,5 +1,7 @@
 #include "detail/panels.h"
 
+#include "render/view.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -31,6 +33,46 @@ TEST(Panels, TextFilter) {
   EXPECT_EQ(FilterTexts(model, QStringLiteral("配管")).size(), 2);
   EXPECT_EQ(FilterTexts(model, QStringLiteral("valve")).size(), 1);  // case-sensitive
   EXPECT_TRUE(FilterTexts(model, QStringLiteral("nothing")).isEmpty());
+}
+
+// Switching a layer on or off makes the extents those of what is visible.
+TEST(Panels, LayerChecksRecomputeTheExtents) {
+  DrawingModel model;
+  for (const char* name : {"0", "FAR"}) {
+    TLayer layer;
+    layer.Name = QString::fromLatin1(name);
+    model.LayerAry.push_back(layer);
+  }
+  model.LayerAry[1].visible = false;  // off in the file
+  TAcadLineBlk near;
+  near.layer = QStringLiteral("0");
+  near.ed = {10, 10, 0};
+  TAcadLineBlk far;
+  far.layer = QStringLiteral("FAR");
+  far.st = {100, 100, 0};
+  far.ed = {200, 150, 0};
+  model.EntLineAry.push_back(near);
+  model.EntLineAry.push_back(far);
+  ViewState view;
+  view.ExtMax = {10, 10, 0};
+  const struct {
+    const char* what;
+    bool farVisible;
+    bool changed;
+    TAcadPoint extMax;
+  } steps[] = {
+      {"nothing changed", false, false, {10, 10, 0}},
+      {"the far layer switched on", true, true, {200, 150, 0}},
+      {"and off again", false, true, {10, 10, 0}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_EQ(TakeLayerChecks(model, view, {{QStringLiteral("0"), true}, {QStringLiteral("FAR"), step.farVisible}}),
+              step.changed);
+    EXPECT_EQ(model.LayerAry[1].visible, step.farVisible);
+    EXPECT_EQ(view.ExtMin, (TAcadPoint{0, 0, 0}));
+    EXPECT_EQ(view.ExtMax, step.extMax);
+  }
 }
 
 // Names sort as a Japanese reader looks them up: kana by their sounds
