@@ -58,15 +58,6 @@ QString TextDxfOf(const QString& path, const TextSearchOptions& options) {
 
 }  // namespace
 
-QString ShownText(const TTextBlk& text) {
-  if (!text.mtflag) return text.str;
-  QStringList lines;
-  SplitMtextLines(text.str, lines);
-  QStringList plain;
-  for (const QString& line : lines) plain << DecodeMtextFormat(line);
-  return plain.join(QLatin1Char(' '));
-}
-
 TextSearchSummary SearchTexts(const QString& folder, const QString& needle, const TextSearchOptions& options,
                               const std::function<void(const TextHit&)>& onHit,
                               const std::function<bool()>& shouldStop) {

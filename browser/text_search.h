@@ -33,9 +33,6 @@ struct TextSearchSummary {
   bool stopped = false;
 };
 
-// The text of a record as the search and the lists show it.
-QString ShownText(const TTextBlk& text);
-
 // Reports each hit as it is found, file by file in the listing's order (the
 // folder's files, then its subfolders'). `shouldStop` is asked between files
 // and between the texts of a file. Works on its own model, so it may run on

@@ -2,6 +2,7 @@
 
 #include "model/unicode_escapes.h"
 #include "render/colours.h"
+#include "render/text_layout.h"
 
 #include <algorithm>
 
@@ -13,9 +14,11 @@ QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) 
   QList<ListedText> listed;
   for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
     const TTextBlk& text = model.EntTextAry[i];
-    if (text.code70 != 0) continue;
-    if (!filter.isEmpty() && !text.str.contains(filter, Qt::CaseSensitive)) continue;
-    listed.append({text.str, static_cast<int>(i)});
+    if (!IsListedText(text)) continue;
+    QString shown = ShownText(text);
+    if (shown.trimmed().isEmpty()) continue;
+    if (!filter.isEmpty() && !shown.contains(filter, Qt::CaseSensitive)) continue;
+    listed.append({std::move(shown), static_cast<int>(i)});
   }
   const ListOrder order;
   std::stable_sort(listed.begin(), listed.end(),

@@ -21,8 +21,11 @@ private:
   QCollator collator_;
 };
 
-// The text list: strings of texts whose flags are 0, containing the filter
-// (case-sensitive; empty lists all), with their model indexes, in list order.
+// The text list of a prepared drawing: the texts it shows, block contents
+// and attributes included, each as drawn (special codes replaced, MTEXT
+// formatting removed), containing the filter (case-sensitive; empty lists
+// all), with their model indexes, in list order. Texts that show nothing are
+// left out. The list at opening is this one with an empty filter.
 struct ListedText {
   QString text;
   int index = 0;

@@ -379,6 +379,29 @@ TEST(DetailPanels, TickingALayerWidensTheWholeDrawing) {
   EXPECT_EQ(f.window->view().FitWidth, 10);
 }
 
+// The text list is one list: what it holds at opening is what it holds after
+// a filter is typed and cleared, the drawing's texts and its blocks' texts
+// as drawn, without MTEXT codes.
+TEST(DetailPanels, TheTextListIsTheSameAtOpeningAndAfterFiltering) {
+  const QString drawing =
+      QStringLiteral(KORVALE_CORPUS_DIR) + QStringLiteral("/dxf/jw_cad-jdu/E022-118　踏板　F-24035.dxf");
+  if (!QFileInfo::exists(drawing)) GTEST_SKIP() << "the corpus is absent";
+  DetailFixture f(drawing);
+  QListWidget* texts = f.window->textList();
+  const auto rows = [texts] {
+    QStringList out;
+    for (int row = 0; row < texts->count(); ++row) out << texts->item(row)->text();
+    return out;
+  };
+  const QStringList opened = rows();
+  EXPECT_GT(opened.size(), 4);  // the title block's texts too
+  EXPECT_TRUE(opened.contains(QStringLiteral("株式会社ダイサン")));
+  for (const QString& text : opened) EXPECT_FALSE(text.contains(QLatin1Char('\\'))) << text.toStdString();
+  f.window->textFilter()->setText(QStringLiteral("x"));
+  f.window->textFilter()->clear();
+  EXPECT_EQ(rows(), opened);
+}
+
 TEST(DetailPanels, PageSwitchEnablesTheMenus) {
   DetailFixture f;
   EXPECT_FALSE(f.window->action(QStringLiteral("N13"))->isEnabled());

@@ -35,6 +35,39 @@ TEST(Panels, TextFilter) {
   EXPECT_TRUE(FilterTexts(model, QStringLiteral("nothing")).isEmpty());
 }
 
+// The list holds what the drawing shows, as drawn: MTEXT without its
+// formatting, special codes replaced; nothing hidden, in paper space or empty.
+TEST(Panels, TextListShowsTextsAsDrawn) {
+  DrawingModel model;
+  TTextBlk mtext = Text("{\\fArial|b1;\\T1.00;株式会社} 設計\\P図面", 0, 0);
+  mtext.mtflag = true;
+  model.EntTextAry.push_back(mtext);
+  model.EntTextAry.push_back(Text("%%c20", 0, 0));
+  TTextBlk paper = Text("paper space", 0, 0);
+  paper.code67 = 1;
+  model.EntTextAry.push_back(paper);
+  TTextBlk invisible = Text("invisible", 0, 0);
+  invisible.code60 = 1;
+  model.EntTextAry.push_back(invisible);
+  TTextBlk preset = Text("preset attribute", 0, 0, 0, 8);
+  preset.atflag = true;
+  model.EntTextAry.push_back(preset);
+  TTextBlk hidden = Text("hidden attribute", 0, 0, 0, 1);
+  hidden.atflag = true;
+  model.EntTextAry.push_back(hidden);
+  TTextBlk empty = Text("{\\H2;}", 0, 0);
+  empty.mtflag = true;
+  model.EntTextAry.push_back(empty);
+  QStringList shown;
+  for (const ListedText& listed : FilterTexts(model, QString())) shown << listed.text;
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("preset attribute"), QStringLiteral("Φ20"), QStringLiteral("株式会社 設計 図面")}));
+  // The filter looks at the text as shown.
+  ASSERT_EQ(FilterTexts(model, QStringLiteral("社 設")).size(), 1);
+  EXPECT_EQ(FilterTexts(model, QStringLiteral("社 設"))[0].index, 0);
+  EXPECT_TRUE(FilterTexts(model, QStringLiteral("\\T")).isEmpty());
+}
+
 // Switching a layer on or off makes the extents those of what is visible.
 TEST(Panels, LayerChecksRecomputeTheExtents) {
   DrawingModel model;
