@@ -84,23 +84,25 @@ void TForm1::fillLayerList(const QList<ShownDrawing::LayerItem>& layers) {
 
 namespace {
 
-void TakeLayerChecks(DrawingModel& model, const QListWidget& list) {
+QList<LayerCheck> LayerChecksOf(const QListWidget& list) {
+  QList<LayerCheck> checks;
   for (int i = 0; i < list.count(); ++i) {
     const QListWidgetItem* item = list.item(i);
-    SetLayerVisible(model, item->data(kLayerNameRole).toString(), item->checkState() == Qt::Checked);
+    checks.append({item->data(kLayerNameRole).toString(), item->checkState() == Qt::Checked});
   }
+  return checks;
 }
 
 }  // namespace
 
 void TForm1::checkListBox1ClickCheck() {
-  TakeLayerChecks(model_, *checkListBox1_);
+  TakeLayerChecks(model_, view_, LayerChecksOf(*checkListBox1_));
   redrawDetailView(view_.MonochromeMode, Redraw::Culled);
 }
 
 void TForm1::checkListBox1Click() {
   crosshairShown_ = false;
-  TakeLayerChecks(model_, *checkListBox1_);
+  TakeLayerChecks(model_, view_, LayerChecksOf(*checkListBox1_));
   const QListWidgetItem* selected = checkListBox1_->currentItem();
   if (!checkBox1_->isChecked() || !selected || !drawingShown_) return;
   QImage& image = image1_->image;

@@ -6,7 +6,6 @@
 #include "model/encoding_guess.h"
 #include "model/header_probes.h"
 #include "model/version_labels.h"
-#include "platform/at_once.h"
 #include "platform/silent_abort.h"
 #include "render/box_index.h"
 #include "render/colours.h"
@@ -25,8 +24,6 @@
 namespace {
 
 constexpr TColor kAqua = 0xFFFF00;  // 0x00BBGGRR
-// Texts from which the list is sorted on a thread of its own.
-constexpr qsizetype kSortTextsApartFrom = 5000;
 
 QStringList SummaryLabels(const DrawingModel& m) {
   const auto label = [](const char* prefix, qsizetype count) {
@@ -57,17 +54,15 @@ void FillPanels(const DrawingModel& model, ShownDrawing& shown) {
   std::stable_sort(shown.views.begin(), shown.views.end(), order);
   if (shown.views.size() == 1) shown.views = {QStringLiteral("NoView")};
 
-  for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
-    if (model.EntTextAry[i].code70 == 0) shown.texts.append({model.EntTextAry[i].str, static_cast<int>(i)});
-  }
   shown.summary = SummaryLabels(model);
 }
 
-// The text list in list order. It holds copies of the strings, so it can be
-// sorted while the model is prepared.
-void SortTexts(QList<ShownDrawing::TextItem>& texts) {
-  const ListOrder order;
-  std::stable_sort(texts.begin(), texts.end(), [&order](const auto& a, const auto& b) { return order(a.text, b.text); });
+// The text list: the prepared drawing's texts as they are drawn, the same
+// list the filter gives when it is emptied.
+QList<ShownDrawing::TextItem> ListedTexts(const DrawingModel& model) {
+  QList<ShownDrawing::TextItem> texts;
+  for (ListedText& listed : FilterTexts(model, QString())) texts.append({std::move(listed.text), listed.index});
+  return texts;
 }
 
 // Tells the window a conversion runs for as long as it lives.
@@ -191,15 +186,7 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         PrepareHooks hooks;
         hooks.expansionBudget = context.expansionBudget;
         hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
-        const auto sortTexts = [&shown] { SortTexts(shown.texts); };
-        const auto prepare = [&] { extents = PrepareModel(model, hooks); };
-        // A long text list is sorted on the other core while the model is prepared.
-        if (shown.texts.size() >= kSortTextsApartFrom) {
-          RunAtOnce(sortTexts, prepare);
-        } else {
-          sortTexts();
-          prepare();
-        }
+        extents = PrepareModel(model, hooks);
         view.ExtMin = extents.min;
         view.ExtMax = extents.max;
         ZoomToExtents(view);
@@ -207,11 +194,17 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         // that follow look things up in is made on the other core meanwhile.
         // It only reads the figures' places, which drawing leaves alone.
         std::shared_ptr<const BoxIndex> index;
-        std::thread indexing([&model, &index] {
+        // The text list is made there too: it reads the prepared texts only.
+        std::thread indexing([&model, &index, &shown] {
           try {
             index = BoxIndex::Build(model);
           } catch (const std::exception&) {
             // Short of memory: the first culled pass tries again and reports.
+          }
+          try {
+            shown.texts = ListedTexts(model);
+          } catch (const std::exception&) {
+            shown.texts.clear();
           }
         });
         try {

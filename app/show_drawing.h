@@ -63,7 +63,7 @@ struct OpeningContext {
   // The user's choice of the text encoding for this drawing; unset: the
   // version's rule and the look at the bytes decide.
   std::optional<TextEncoding> encoding;
-  // Records block expansion may make; 0 for the default, which follows memory.
+  // Units block expansion may spend; 0 for the drawing's own budget, which follows its size.
   qsizetype expansionBudget = 0;
 };
 

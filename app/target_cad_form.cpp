@@ -110,6 +110,14 @@ void TTargetCADForm::showEvent(QShowEvent* event) {
 void TTargetCADForm::FormShow() {
   const TargetCadList list = ReadTargetCadList(listPath_);
   if (!list.exists) return;  // the rows of the last showing stay
+  readFailed_ = !list.error.isEmpty();
+  if (readFailed_) {
+    // Not a missing file: saving over it would lose what it holds.
+    messages_.show(QStringLiteral("「") + listPath_ + QStringLiteral("」を読み込めません: ") + list.error +
+                       QStringLiteral("。"),
+                   QStringLiteral("Korvale2025a"), MessageIcon::Error, MessageButtons::Ok);
+    return;
+  }
   encoding_ = list.encoding;
   QStringList sorted = list.lines;
   std::stable_sort(sorted.begin(), sorted.end(), TargetCadRowLess);
@@ -142,21 +150,28 @@ void TTargetCADForm::fillEditsFrom(int row) {
 
 void TTargetCADForm::ListBox1Click() { fillEditsFrom(ListBox1->currentRow()); }
 
+// Every change is saved first and shown only when it was: a change the file
+// cannot take is refused with a message and the list stays as the file has it.
 void TTargetCADForm::SpeedButton1Click() {
   const QString row = JoinTargetCadRow(Edit1->text(), Edit2->text());
-  const int at = SortedInsertIndex(rows(), row);
+  QStringList changed = rows();
+  const int at = SortedInsertIndex(changed, row);
+  changed.insert(at, row);
+  if (!save(changed)) return;
   {
     const QSignalBlocker quiet(ListBox1);
     ListBox1->insertItem(at, row);
     ListBox1->setCurrentRow(at);
   }
   fillEditsFrom(at);
-  save();
 }
 
 void TTargetCADForm::SpeedButton2Click() {
   const int deleted = ListBox1->currentRow();
   if (deleted < 0) return;
+  QStringList changed = rows();
+  changed.removeAt(deleted);
+  if (!save(changed)) return;
   const int countBefore = ListBox1->count();
   {
     const QSignalBlocker quiet(ListBox1);
@@ -168,14 +183,15 @@ void TTargetCADForm::SpeedButton2Click() {
     if (next < 0) ListBox1->clearSelection();
   }
   fillEditsFrom(ListBox1->currentRow());
-  save();
 }
 
 void TTargetCADForm::SpeedButton3Click() {
   const int row = ListBox1->currentRow();
   if (row < 0) return;
-  ListBox1->item(row)->setText(JoinTargetCadRow(Edit1->text(), Edit2->text()));
-  save();
+  QStringList changed = rows();
+  changed[row] = JoinTargetCadRow(Edit1->text(), Edit2->text());
+  if (!save(changed)) return;
+  ListBox1->item(row)->setText(changed[row]);
 }
 
 void TTargetCADForm::Button1Click() {
@@ -183,9 +199,15 @@ void TTargetCADForm::Button1Click() {
   accept();
 }
 
-void TTargetCADForm::save() {
+bool TTargetCADForm::save(const QStringList& changed) {
   QString error;
-  if (WriteTargetCadList(listPath_, rows(), encoding_, error)) return;
-  messages_.show(QStringLiteral("「") + listPath_ + QStringLiteral("」を保存できません: ") + error + QStringLiteral("。"),
+  if (readFailed_) {
+    error = QStringLiteral("読み込めなかったファイルには書き込みません");
+  } else if (WriteTargetCadList(listPath_, changed, encoding_, error)) {
+    return true;
+  }
+  messages_.show(QStringLiteral("「") + listPath_ + QStringLiteral("」を保存できません: ") + error +
+                     QStringLiteral("。変更は行いませんでした。"),
                  QStringLiteral("Korvale2025a"), MessageIcon::Error, MessageButtons::Ok);
+  return false;
 }

@@ -12,8 +12,9 @@ class QPushButton;
 class QToolButton;
 
 // "ターゲット CAD": the list of CAD programs in "TargetCAD_APIVersion.txt" and
-// the choice of the target. Every change of the list is saved at once; OK
-// makes the ProgID in Edit2 the target.
+// the choice of the target. Every change of the list is saved at once (and a
+// change the file cannot take is refused); OK makes the ProgID in Edit2 the
+// target.
 class TTargetCADForm : public QDialog {
   Q_OBJECT
 
@@ -40,12 +41,14 @@ protected:
 private:
   void FormShow();
   void fillEditsFrom(int row);
-  void save();
+  // Writes the rows to the list file; false, after saying why, when it could not.
+  bool save(const QStringList& changed);
 
   QString listPath_;
   QString& targetProgId_;
   MessageBoxes& messages_;
   ListFileEncoding encoding_ = ListFileEncoding::AnsiCodePage;
+  bool readFailed_ = false;  // the file exists but could not be read: it is not written over
   QListWidget* ListBox1 = nullptr;
   QLabel* Label1 = nullptr;
   QLineEdit* Edit1 = nullptr;

@@ -59,6 +59,11 @@ TextSearchDialog::TextSearchDialog(QWidget* parent) : QDialog(parent) {
   switches->addWidget(caseSensitive_);
   switches->addStretch(1);
   layout->addLayout(switches);
+  auto* note = new QLabel(QStringLiteral("全角と半角の英数字・カナは同じ文字として検索します（Ｆ と F、１ と 1）。ブロック内の文字列と属性も検索します。"), this);
+  note->setObjectName(QStringLiteral("SearchNote"));
+  note->setTextFormat(Qt::PlainText);
+  note->setWordWrap(true);
+  layout->addWidget(note);
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("SearchProgress"));

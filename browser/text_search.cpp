@@ -6,6 +6,7 @@
 #include "model/header_probes.h"
 #include "model/unicode_escapes.h"
 #include "platform/message_boxes.h"
+#include "render/decomposition.h"
 #include "render/text_layout.h"
 
 #include <QDir>
@@ -58,13 +59,31 @@ QString TextDxfOf(const QString& path, const TextSearchOptions& options) {
 
 }  // namespace
 
-QString ShownText(const TTextBlk& text) {
-  if (!text.mtflag) return text.str;
-  QStringList lines;
-  SplitMtextLines(text.str, lines);
-  QStringList plain;
-  for (const QString& line : lines) plain << DecodeMtextFormat(line);
-  return plain.join(QLatin1Char(' '));
+QString FoldWidths(const QString& text) {
+  QString folded;
+  folded.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E) {
+      folded += QChar(static_cast<char16_t>(u - 0xFEE0));  // full-width ASCII
+    } else if (u == 0x3000) {
+      folded += QLatin1Char(' ');
+    } else if ((u == 0xFF9E || u == 0xFF9F) && !folded.isEmpty()) {
+      // A half-width voiced mark joins the kana before it: ｶﾞ is ガ.
+      const QChar mark(static_cast<char16_t>(u == 0xFF9E ? 0x3099 : 0x309A));
+      const QString joined = (QString(folded.back()) + mark).normalized(QString::NormalizationForm_C);
+      if (joined.size() == 1) {
+        folded.back() = joined.front();
+      } else {
+        folded += c;
+      }
+    } else if (u >= 0xFF61 && u <= 0xFFEE) {
+      folded += QString(c).normalized(QString::NormalizationForm_KC);  // half-width kana and signs
+    } else {
+      folded += c;
+    }
+  }
+  return folded;
 }
 
 TextSearchSummary SearchTexts(const QString& folder, const QString& needle, const TextSearchOptions& options,
@@ -74,6 +93,7 @@ TextSearchSummary SearchTexts(const QString& folder, const QString& needle, cons
   QStringList drawings;
   CollectDrawings(folder, options.recursive, drawings);
   const Qt::CaseSensitivity sensitivity = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const QString folded = FoldWidths(needle);
   RecordingMessageBoxes quiet;  // a bad file is passed over, not announced
   for (int index = 0; index < drawings.size(); ++index) {
     const QString& path = drawings[index];
@@ -95,15 +115,19 @@ TextSearchSummary SearchTexts(const QString& folder, const QString& needle, cons
     ReadDxf(model, source, nullptr, quiet, WindowParent::None, errorReport,
             ChooseTextEncoding(source, version).encoding, readVersion);
     ++summary.filesSearched;
+    // What the drawing shows: the texts of its blocks (a title block's
+    // company name) and attributes placed as the window places them, so
+    // that each hit's index is the one the window's text list has.
+    PrepareModel(model);
     for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
       if ((i & 1023) == 0 && shouldStop && shouldStop()) {
         summary.stopped = true;
         return summary;
       }
       const TTextBlk& text = model.EntTextAry[i];
-      if (text.code70 != 0 && !text.mtflag) continue;  // as the text panel lists them
+      if (!IsListedText(text)) continue;  // as the text panel lists them
       const QString shown = ShownText(text);
-      if (!shown.contains(needle, sensitivity)) continue;
+      if (!FoldWidths(shown).contains(folded, sensitivity)) continue;
       ++summary.hits;
       if (onHit) onHit({path, ShownName(text.layer), shown, static_cast<int>(i)});
     }

@@ -5,15 +5,17 @@
 #include <QString>
 #include <functional>
 
-// Finding a text in every drawing of a folder: TEXT, ATTRIB and MTEXT strings
-// as the text panel shows them (escapes decoded, MTEXT formatting removed),
-// read in the encoding each file calls for. Only reading: nothing is prepared.
+// Finding a text in every drawing of a folder: what each drawing shows,
+// TEXT, ATTRIB and MTEXT strings of the drawing and of its blocks, as the
+// text panel shows them (escapes decoded, MTEXT formatting removed), read in
+// the encoding each file calls for. Full-width and half-width forms of the
+// same letters, digits and kana are the same character to the search.
 
 struct TextHit {
   QString file;   // full path
   QString layer;
   QString text;   // as shown
-  int textIndex = 0;  // in EntTextAry of the drawing as read
+  int textIndex = 0;  // in EntTextAry of the drawing as prepared for the window
 };
 
 struct TextSearchOptions {
@@ -33,8 +35,10 @@ struct TextSearchSummary {
   bool stopped = false;
 };
 
-// The text of a record as the search and the lists show it.
-QString ShownText(const TTextBlk& text);
+// The text with full-width letters, digits and signs (and the ideographic
+// space) as their ASCII forms and half-width katakana as full-width, voiced
+// marks joined: what the search compares.
+QString FoldWidths(const QString& text);
 
 // Reports each hit as it is found, file by file in the listing's order (the
 // folder's files, then its subfolders'). `shouldStop` is asked between files

@@ -1,6 +1,8 @@
 #include "detail/panels.h"
 
 #include "model/unicode_escapes.h"
+#include "render/colours.h"
+#include "render/text_layout.h"
 
 #include <algorithm>
 
@@ -12,14 +14,30 @@ QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter) 
   QList<ListedText> listed;
   for (qsizetype i = 0; i < model.EntTextAry.size(); ++i) {
     const TTextBlk& text = model.EntTextAry[i];
-    if (text.code70 != 0) continue;
-    if (!filter.isEmpty() && !text.str.contains(filter, Qt::CaseSensitive)) continue;
-    listed.append({text.str, static_cast<int>(i)});
+    if (!IsListedText(text)) continue;
+    QString shown = ShownText(text);
+    if (shown.trimmed().isEmpty()) continue;
+    if (!filter.isEmpty() && !shown.contains(filter, Qt::CaseSensitive)) continue;
+    listed.append({std::move(shown), static_cast<int>(i)});
   }
   const ListOrder order;
   std::stable_sort(listed.begin(), listed.end(),
                    [&order](const ListedText& a, const ListedText& b) { return order(a.text, b.text); });
   return listed;
+}
+
+bool TakeLayerChecks(DrawingModel& model, ViewState& view, const QList<LayerCheck>& checks) {
+  bool changed = false;
+  for (const LayerCheck& check : checks) {
+    if (LayerVisibleByName(model, check.name) == check.visible) continue;
+    SetLayerVisible(model, check.name, check.visible);
+    changed = true;
+  }
+  if (!changed) return false;
+  const WorldBox extents = ComputeExtents(model);
+  view.ExtMin = extents.min;
+  view.ExtMax = extents.max;
+  return true;
 }
 
 QString LayerCaption(const QString& storedName) { return ShownName(storedName); }

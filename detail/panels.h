@@ -21,13 +21,27 @@ private:
   QCollator collator_;
 };
 
-// The text list: strings of texts whose flags are 0, containing the filter
-// (case-sensitive; empty lists all), with their model indexes, in list order.
+// The text list of a prepared drawing: the texts it shows, block contents
+// and attributes included, each as drawn (special codes replaced, MTEXT
+// formatting removed), containing the filter (case-sensitive; empty lists
+// all), with their model indexes, in list order. Texts that show nothing are
+// left out. The list at opening is this one with an empty filter.
 struct ListedText {
   QString text;
   int index = 0;
 };
 QList<ListedText> FilterTexts(const DrawingModel& model, const QString& filter);
+
+// The layer list's check marks into the model: each (stored name, checked).
+// When any layer was switched on or off, the extents become those of what is
+// now visible, so that the whole drawing (Home, the view box, printing the
+// whole) shows what is switched on. The view itself is left as it is.
+// Returns whether any layer changed.
+struct LayerCheck {
+  QString name;
+  bool visible = true;
+};
+bool TakeLayerChecks(DrawingModel& model, ViewState& view, const QList<LayerCheck>& checks);
 
 // The layer list shows a name with its "\U+XXXX" escapes decoded, as texts
 // are shown; everything that looks a layer up keeps the name as stored.

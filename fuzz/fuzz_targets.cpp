@@ -230,14 +230,22 @@ void FuzzThumbnailCache(const std::uint8_t* data, std::size_t size) {
 }
 
 void FuzzTargetCadList(const std::uint8_t* data, std::size_t size) {
-  // Read as the program reads the list, written back in the encoding read and
-  // read again: no line may appear or vanish, and a second round changes nothing.
+  // Read as the program reads the list and written back in the encoding read:
+  // what is written reads back as the same lines, and what cannot be (bytes
+  // that could not be read, characters the encoding lacks) is not written.
   const TargetCadList first = ParseTargetCadList(Bytes(data, size));
-  const TargetCadList second = ParseTargetCadList(EncodeTargetCadList(first.lines, first.encoding));
-  Require(second.encoding == first.encoding);
-  Require(second.lines.size() == first.lines.size());
-  const TargetCadList third = ParseTargetCadList(EncodeTargetCadList(second.lines, second.encoding));
-  Require(third.lines == second.lines);
+  const std::optional<QByteArray> written = EncodeTargetCadList(first.lines, first.encoding);
+  if (written) {
+    const TargetCadList second = ParseTargetCadList(*written);
+    Require(second.lines == first.lines);
+    const std::optional<QByteArray> again = EncodeTargetCadList(second.lines, second.encoding);
+    Require(again && ParseTargetCadList(*again).lines == second.lines);
+  } else {
+    // Well-formed UTF-8 without a mark always goes back, unless it names U+FFFD itself.
+    Require(first.encoding != ListFileEncoding::Utf8 ||
+            std::any_of(first.lines.begin(), first.lines.end(),
+                        [](const QString& line) { return line.contains(QChar::ReplacementCharacter); }));
+  }
   for (const QString& line : first.lines) {
     const TargetCadEntry entry = SplitTargetCadRow(line);
     (void)TargetCadNameFor(first.lines, entry.progId);

@@ -30,12 +30,45 @@ struct BlockContents {
   QList<qsizetype> hatches;
   QList<qsizetype> points;
   QList<qsizetype> fills;
-
-  qsizetype placedRecords() const {
-    return lines.size() + circles.size() + arcs.size() + texts.size() + solids.size() + ellipses.size() +
-           splines.size() + faces.size() + leaders.size() + hatches.size() + points.size() + fills.size();
-  }
+  // Budget units of one placed copy of everything, and of a dimension picture.
+  qsizetype units = 0;
+  qsizetype pictureUnits = 0;
 };
+
+// What a copy costs, in units of about one drawn line (see ExpansionBudget).
+// A text is painted glyph by glyph; the broken-down kinds count the lines
+// and fill points preparation makes of them.
+constexpr qsizetype kTextUnits = 8;
+constexpr qsizetype kCharactersPerUnit = 32;
+constexpr real80 kChordRadians = 10 * 0.017453292519943295769L;
+constexpr qsizetype kMostChords = 36000;
+constexpr qsizetype kBulgeChords = 36;
+
+qsizetype Units(const TTextBlk& t) { return kTextUnits + t.str.size() / kCharactersPerUnit; }
+
+qsizetype Units(const TEllipseBlk& e) {
+  real80 range = static_cast<real80>(e.owari) - e.kaisi;
+  if (!std::isfinite(range)) return 1;
+  if (range < 0) range += 2 * 3.14159265358979323846L;
+  return std::clamp<qsizetype>(static_cast<qsizetype>(std::min<real80>(std::ceil(range / kChordRadians), kMostChords)),
+                               1, kMostChords);
+}
+
+qsizetype Units(const TSplineBlk& spline) { return std::max<qsizetype>(1, spline.code10Ary.size()); }
+
+qsizetype Units(const THatchBlk& hatch) {
+  qsizetype units = 1;
+  for (const QList<TLwpVer>& loop : hatch.loops) {
+    for (const TLwpVer& v : loop) units += v.code42 != 0 ? kBulgeChords : 1;
+  }
+  return units;
+}
+
+qsizetype Units(const TFillBlk& fill) {
+  qsizetype units = 1;
+  for (const QList<TAcadPoint>& ring : fill.rings) units += ring.size();
+  return units;
+}
 
 class BlockIndex {
 public:
@@ -55,6 +88,20 @@ public:
     collect(m.BlkHatchAry, &BlockContents::hatches);
     collect(m.BlkPointAry, &BlockContents::points);
     collect(m.BlkFillAry, &BlockContents::fills);
+    for (BlockContents& contents : contents_) {
+      const auto sum = [](const QList<qsizetype>& indexes, const auto& records) {
+        qsizetype units = 0;
+        for (const qsizetype i : indexes) units += Units(records[i]);
+        return units;
+      };
+      const qsizetype textUnits = sum(contents.texts, m.BlkTextAry);
+      contents.units = contents.lines.size() + contents.circles.size() + contents.arcs.size() + textUnits +
+                       4 * (contents.solids.size() + contents.faces.size()) + 3 * contents.leaders.size() +
+                       contents.points.size() + sum(contents.ellipses, m.BlkEllipseAry) +
+                       sum(contents.splines, m.BlkSplineAry) + sum(contents.hatches, m.BlkHatchAry) +
+                       sum(contents.fills, m.BlkFillAry);
+      contents.pictureUnits = contents.lines.size() + contents.arcs.size() + 3 * contents.solids.size() + textUnits;
+    }
   }
 
   // The first block of that name, or -1.
@@ -209,7 +256,7 @@ public:
   // cannot pay for them (nothing is copied then).
   bool copyContents(const TBlockBlk& block, const Reference& r) {
     const BlockContents& contents = index_.contentsOf(block.name);
-    if (!budget_.take(contents.placedRecords())) return false;
+    if (!budget_.take(contents.units)) return false;
     const Affine& place = r.place;
     const real80 scale = place.xScale();
     for (const qsizetype i : contents.lines) {
@@ -260,10 +307,7 @@ public:
   // A dimension's picture is drawn where it was drawn: no placement, no layer rule.
   bool copyDimensionPicture(const TBlockBlk& block) {
     const BlockContents& contents = index_.contentsOf(block.name);
-    if (!budget_.take(contents.lines.size() + contents.arcs.size() + 3 * contents.solids.size() +
-                      contents.texts.size())) {
-      return false;
-    }
+    if (!budget_.take(contents.pictureUnits)) return false;
     for (const qsizetype i : contents.lines) SettleOwnColour(m_, m_.EntLineAry.emplace_back(m_.BlkLineAry[i]));
     for (const qsizetype i : contents.arcs) SettleOwnColour(m_, m_.EntArcAry.emplace_back(m_.BlkArcAry[i]));
     for (const qsizetype i : contents.solids) {
@@ -390,12 +434,12 @@ TAcadPoint PlaceBlockPoint(const TAcadPoint& p, const TBlockBlk& block, const TI
   return PlacementOf(block, r).point(p);
 }
 
-bool ExpansionBudget::take(qsizetype records) {
-  if (spent_ || records > left_) {
+bool ExpansionBudget::take(qsizetype units) {
+  if (spent_ || units > left_) {
     spent_ = true;
     return false;
   }
-  left_ -= records;
+  left_ -= units;
   return true;
 }
 
@@ -410,18 +454,35 @@ qsizetype ExpansionBudget::DefaultRecords() {
   return std::clamp(quarter / kBytesPerRecord, kLeast, kMost);
 }
 
+qsizetype ExpansionBudget::ForDrawing(const DrawingModel& m) {
+  // A million units take a second or two and a few hundred megabytes; real
+  // drawings expand to a small part of this (a detail sheet of 2.6 MB to
+  // 13 000 lines). Eight more a record read lets big drawings grow with
+  // their size without a small one reaching gigabytes.
+  constexpr qsizetype kLeast = 1'000'000;
+  constexpr qsizetype kUnitsPerRecord = 8;
+  qsizetype records = m.EntInsertAry.size() + m.DimensionAry.size();
+  for (const TBlockBlk& block : m.BlockAry) records += 1 + block.InsertAry.size();
+  const auto count = [&records](const auto&... arrays) { ((records += arrays.size()), ...); };
+  count(m.BlkLineAry, m.BlkCircleAry, m.BlkArcAry, m.BlkTextAry, m.BlkSolidAry, m.BlkLwpVerAry, m.BlkEllipseAry,
+        m.BlkSplineAry, m.BlkFaceAry, m.BlkLeaderAry, m.BlkHatchAry, m.BlkPointAry, m.BlkFillAry);
+  count(m.EntLineAry, m.EntCircleAry, m.EntArcAry, m.EntTextAry, m.EntSolidAry, m.EntEllipseAry, m.EntLwpVerAry,
+        m.EntSplineAry, m.FaceAry, m.LeaderAry, m.EntHatchAry, m.EntPointAry, m.EntFillAry);
+  return std::min(DefaultRecords(), kLeast + kUnitsPerRecord * records);
+}
+
 void ExpandEntityInserts(DrawingModel& m) {
-  ExpansionBudget budget;
+  ExpansionBudget budget(ExpansionBudget::ForDrawing(m));
   ExpandEntityInserts(m, budget);
 }
 
 void ExpandInserts(DrawingModel& m) {
-  ExpansionBudget budget;
+  ExpansionBudget budget(ExpansionBudget::ForDrawing(m));
   ExpandInserts(m, budget);
 }
 
 void ExpandNestedInserts(DrawingModel& m) {
-  ExpansionBudget budget;
+  ExpansionBudget budget(ExpansionBudget::ForDrawing(m));
   ExpandNestedInserts(m, budget);
 }
 

@@ -8,19 +8,28 @@
 // blocks. References nested in blocks are placed to any depth; a block already
 // on the way down is not entered again.
 
-// How many records expansion may still produce. References nested in each
-// other multiply: a few kilobytes of blocks can ask for billions of copies, so
-// expansion stops when the budget is spent and keeps what it made.
+// How much expansion may still do. References nested in each other
+// multiply: a few kilobytes of blocks can ask for billions of copies, so
+// expansion stops when the budget is spent and keeps what it made. The budget
+// is counted in units of about one drawn line: a line, circle, arc or point
+// copied or a reference walked costs one; a text several; a kind that
+// preparation breaks into many lines (ellipses, splines, hatches, faces,
+// fills) what it becomes. Time and memory follow the units spent.
 class ExpansionBudget {
 public:
-  explicit ExpansionBudget(qsizetype records = DefaultRecords()) : left_(records) {}
-  // Takes `records` from the budget; false (and nothing taken) when they do not fit.
-  bool take(qsizetype records);
+  explicit ExpansionBudget(qsizetype units = DefaultRecords()) : left_(units) {}
+  // Takes `units` from the budget; false (and nothing taken) when they do not fit.
+  bool take(qsizetype units);
   bool isSpent() const { return spent_; }
   qsizetype left() const { return left_; }
-  // A quarter of the physical memory at about 256 bytes a record, between one
-  // and sixteen million records.
+  // A quarter of the physical memory at about 256 bytes a unit, between one
+  // and sixteen million units: the most any drawing may have.
   static qsizetype DefaultRecords();
+  // What a drawing as read may spend: a million units and eight for each of
+  // its own records, at most DefaultRecords(). A file under a megabyte cannot
+  // ask for more than a few seconds and several hundred megabytes this way; a
+  // big one gets room in proportion.
+  static qsizetype ForDrawing(const DrawingModel& model);
 
 private:
   qsizetype left_;
@@ -34,7 +43,7 @@ void ExpandEntityInserts(DrawingModel& model, ExpansionBudget& budget);
 void ExpandInserts(DrawingModel& model, ExpansionBudget& budget);
 // Expands the references held in BlkInsertAry.
 void ExpandNestedInserts(DrawingModel& model, ExpansionBudget& budget);
-// The same, with the default budget each.
+// The same, with the drawing's own budget each.
 void ExpandEntityInserts(DrawingModel& model);
 void ExpandInserts(DrawingModel& model);
 void ExpandNestedInserts(DrawingModel& model);

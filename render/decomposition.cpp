@@ -469,7 +469,7 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   if (!m.EntCircleAry.isEmpty()) ExplodeCircles(m);
   ApplyLineExtrusion(m, linesAsRead);
   ApplyTextExtrusion(m);
-  ExpansionBudget budget = hooks.expansionBudget > 0 ? ExpansionBudget(hooks.expansionBudget) : ExpansionBudget();
+  ExpansionBudget budget(hooks.expansionBudget > 0 ? hooks.expansionBudget : ExpansionBudget::ForDrawing(m));
   if (!m.EntInsertAry.isEmpty()) ExpandEntityInserts(m, budget);
   if (!m.BlockAry.isEmpty() && !budget.isSpent()) {
     // A fault inside the second level must not lose the drawing: what was

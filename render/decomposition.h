@@ -34,7 +34,8 @@ struct PrepareHooks {
   // Runs after the break-down and before the extents: the thumbnail maker
   // switches its preset layers off here so that they do not widen the extents.
   std::function<void(DrawingModel&)> beforeExtents;
-  // Records block expansion may make; 0 takes ExpansionBudget's default.
+  // Units block expansion may spend; 0 takes the drawing's own budget
+  // (ExpansionBudget::ForDrawing).
   qsizetype expansionBudget = 0;
   // Runs when block expansion stopped at its budget; what it made stays.
   std::function<void()> expansionStopped;

@@ -173,6 +173,25 @@ QString DecodeMtextFormat(const QString& line) {
   return plain;
 }
 
+QString ShownText(const TTextBlk& text) {
+  const QString drawn = ReplaceSpecialCodes(text.str);
+  if (!text.mtflag) return drawn;
+  QStringList lines;
+  SplitMtextLines(drawn, lines);
+  QStringList plain;
+  plain.reserve(lines.size());
+  for (const QString& line : lines) plain << DecodeMtextFormat(line);
+  return plain.join(QLatin1Char(' '));
+}
+
+bool IsListedText(const TTextBlk& text) {
+  if (text.code60 != 0 || text.code67 != 0) return false;
+  // An attribute's flags hide it only when they say "invisible"; a constant,
+  // verified or preset one is drawn like any other text.
+  if (text.atflag) return (text.code70 & 1) == 0;
+  return text.mtflag || text.code70 == 0;
+}
+
 real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell) {
   switch (verticalAlignment) {
     case 0: return horizontalAlignment == 4 ? cell / 2 - 0.03L * cell : 0.855L * cell;

@@ -15,6 +15,15 @@ int SplitMtextLines(const QString& text, QStringList& lines);
 // One MTEXT line without its inline formatting (fonts, heights, stacking...).
 QString DecodeMtextFormat(const QString& line);
 
+// A text record's string as the drawing shows it: special codes replaced
+// and, for an MTEXT, its lines without their formatting joined by spaces.
+QString ShownText(const TTextBlk& text);
+
+// Whether the text lists and the text search take a text record of a
+// prepared drawing: it is drawn (not invisible, not in paper space, not an
+// attribute flagged invisible), and a TEXT has no flags (group 70).
+bool IsListedText(const TTextBlk& text);
+
 // How far a TEXT cell is lifted above its anchor for its vertical alignment
 // (group 73, with group 72 for "middle"), in units of `cell`.
 real80 TextLift(int verticalAlignment, int horizontalAlignment, real80 cell);

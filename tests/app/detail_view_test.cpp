@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -344,6 +345,61 @@ TEST(DetailPanels, LayerChecksAndBlink) {
   EXPECT_NE(without, before);
   layers->item(1)->setCheckState(Qt::Checked);
   EXPECT_EQ(f.window->detailImage(), before);
+}
+
+// A layer switched off in the file and ticked in the list is part of the
+// whole drawing from then on: Home shows it.
+TEST(DetailPanels, TickingALayerWidensTheWholeDrawing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("far.dxf"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+               "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+               "0\nLAYER\n2\nFAR\n70\n0\n62\n-3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+               "0\nSECTION\n2\nENTITIES\n"
+               "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n"
+               "0\nLINE\n8\nFAR\n10\n100\n20\n100\n11\n200\n21\n150\n0\nENDSEC\n0\nEOF\n");
+  }
+  DetailFixture f(path);
+  EXPECT_EQ(f.window->view().FitWidth, 10);
+  QListWidget* layers = f.window->layerList();
+  const QList<QListWidgetItem*> found = layers->findItems(QStringLiteral("FAR"), Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  ASSERT_EQ(found[0]->checkState(), Qt::Unchecked);
+  found[0]->setCheckState(Qt::Checked);
+  f.image->setFocus();
+  QTest::keyClick(f.image, Qt::Key_Home);
+  EXPECT_EQ(f.window->view().FitWidth, 200);
+  EXPECT_EQ(f.window->view().FitHeight, 150);
+  // Switched off again, the whole drawing is the near line's.
+  found[0]->setCheckState(Qt::Unchecked);
+  QTest::keyClick(f.image, Qt::Key_Home);
+  EXPECT_EQ(f.window->view().FitWidth, 10);
+}
+
+// The text list is one list: what it holds at opening is what it holds after
+// a filter is typed and cleared, the drawing's texts and its blocks' texts
+// as drawn, without MTEXT codes.
+TEST(DetailPanels, TheTextListIsTheSameAtOpeningAndAfterFiltering) {
+  const QString drawing =
+      QStringLiteral(KORVALE_CORPUS_DIR) + QStringLiteral("/dxf/jw_cad-jdu/E022-118　踏板　F-24035.dxf");
+  if (!QFileInfo::exists(drawing)) GTEST_SKIP() << "the corpus is absent";
+  DetailFixture f(drawing);
+  QListWidget* texts = f.window->textList();
+  const auto rows = [texts] {
+    QStringList out;
+    for (int row = 0; row < texts->count(); ++row) out << texts->item(row)->text();
+    return out;
+  };
+  const QStringList opened = rows();
+  EXPECT_GT(opened.size(), 4);  // the title block's texts too
+  EXPECT_TRUE(opened.contains(QStringLiteral("株式会社ダイサン")));
+  for (const QString& text : opened) EXPECT_FALSE(text.contains(QLatin1Char('\\'))) << text.toStdString();
+  f.window->textFilter()->setText(QStringLiteral("x"));
+  f.window->textFilter()->clear();
+  EXPECT_EQ(rows(), opened);
 }
 
 TEST(DetailPanels, PageSwitchEnablesTheMenus) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -133,6 +134,69 @@ TEST(TargetCadForm, EnterInAnEditReplacesTheRowAndSavesInTheFilesEncoding) {
   EXPECT_EQ(f.listBytes(),
             "\xFF\xFE" + QByteArray(utf16(QStringLiteral("ＢricsCAD 日本語\tBricscadApp.AcadApplication.24\r\n"))));
   EXPECT_EQ(f.progId, kBricscad);  // only OK changes the target
+}
+
+// A list written by a Linux editor (UTF-8, no mark) shows its names as
+// written and stays UTF-8 without a mark when changed.
+TEST(TargetCadForm, AUtf8ListWithoutAMarkKeepsItsNamesAndItsEncoding) {
+  FormFixture f;
+  f.writeList(QStringLiteral("ブリックスキャド\tBricscadApp.AcadApplication\n").toUtf8());
+  auto form = f.shownForm();
+  ASSERT_EQ(form->listBox()->currentRow(), 0);
+  EXPECT_EQ(form->nameEdit()->text(), QStringLiteral("ブリックスキャド"));
+  form->nameEdit()->setText(QStringLiteral("アイジェイキャド"));
+  form->progIdEdit()->setText(QStringLiteral("Gcad.Application"));
+  QTest::mouseClick(Button(*form, "SpeedButton1"), Qt::LeftButton);
+  EXPECT_EQ(f.listBytes(), QStringLiteral("アイジェイキャド\tGcad.Application\r\nブリックスキャド\tBricscadApp.AcadApplication\r\n")
+                               .toUtf8());
+  EXPECT_TRUE(f.messages.shown().empty());
+}
+
+// A change the file's encoding cannot take, or a row holding bytes that could
+// not be read, is refused with a message: no "?" is ever written.
+TEST(TargetCadForm, AChangeTheFileCannotTakeIsRefused) {
+  struct Case {
+    const char* what;
+    QByteArray file;
+    const char* button;
+    QString name;
+  };
+  const QByteArray cp932 = EncodeCp932(QStringLiteral("ＢricsCAD\tBricscadApp.AcadApplication\r\n"));
+  const Case cases[] = {
+      {"adding a name code page 932 lacks", cp932, "SpeedButton1", QStringLiteral("캐드")},
+      {"changing to a name code page 932 lacks", cp932, "SpeedButton3", QStringLiteral("BricsCAD \U0001F600")},
+      {"deleting beside an unreadable row",
+       "BricsCAD\tBricscadApp.AcadApplication\r\nGcad\x81\tGcad.Application\r\n", "SpeedButton2", QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FormFixture f;
+    f.writeList(c.file);
+    auto form = f.shownForm();
+    ASSERT_EQ(form->listBox()->currentRow(), 0);
+    const QStringList rows = form->rows();
+    if (!c.name.isEmpty()) form->nameEdit()->setText(c.name);
+    QTest::mouseClick(Button(*form, c.button), Qt::LeftButton);
+    EXPECT_EQ(form->rows(), rows);
+    EXPECT_EQ(f.listBytes(), c.file);
+    ASSERT_EQ(f.messages.shown().size(), 1u);
+    EXPECT_EQ(f.messages.shown()[0].icon, MessageIcon::Error);
+  }
+}
+
+// A list file that cannot be read is reported, and not written over.
+TEST(TargetCadForm, AListThatCannotBeReadIsReportedAndKept) {
+  FormFixture f;
+  ASSERT_TRUE(QDir().mkpath(f.listPath()));
+  auto form = f.shownForm();
+  ASSERT_EQ(f.messages.shown().size(), 1u);
+  EXPECT_TRUE(f.messages.shown()[0].text.contains(QStringLiteral("読み込めません")));
+  form->nameEdit()->setText(QStringLiteral("BricsCAD"));
+  form->progIdEdit()->setText(kBricscad);
+  QTest::mouseClick(Button(*form, "SpeedButton1"), Qt::LeftButton);
+  EXPECT_TRUE(form->rows().isEmpty());
+  EXPECT_EQ(f.messages.shown().size(), 2u);
+  EXPECT_TRUE(QFileInfo(f.listPath()).isDir());
 }
 
 TEST(TargetCadForm, OkSetsTheTargetAndTheCaptionsCancelKeepsThem) {

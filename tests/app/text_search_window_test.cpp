@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -90,6 +91,38 @@ TEST(TextSearchWindow, FindsTextsInTheFolderAndJumpsToOne) {
   EXPECT_EQ(w.window->view().ViewCenter, (TAcadPoint{100, 40, 0}));
   ASSERT_NE(w.window->textList()->currentItem(), nullptr);
   EXPECT_EQ(w.window->textList()->currentItem()->text(), QStringLiteral("door B"));
+}
+
+// A company name written in a title block is found (in the other width
+// too, as the dialog says), and the jump selects it in the text list.
+TEST(TextSearchWindow, FindsTextsInsideBlocksAndJumpsToThem) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("titled"));
+  const QByteArray drawing =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1027\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+      "0\nBLOCK\n8\n0\n2\nTITLE\n70\n0\n10\n0\n20\n0\n" +
+      Text("0", QStringLiteral("株式会社ＫＯＲＶＡＬ").toUtf8(), 5, 5) +
+      "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + Text("0", "plan", 0, 0) +
+      "0\nINSERT\n8\nFRAME\n2\nTITLE\n10\n100\n20\n0\n0\nENDSEC\n0\nEOF\n";
+  ASSERT_TRUE(w.files.file("titled/a.dxf", drawing));
+  w.list(w.files.path("titled"));
+  TextSearchDialog* dialog = OpenSearch(w);
+  ASSERT_NE(dialog, nullptr);
+  const QLabel* note = dialog->findChild<QLabel*>(QStringLiteral("SearchNote"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->text().contains(QStringLiteral("全角と半角")));
+  dialog->searchBox()->setText(QStringLiteral("korval"));
+  QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+  WaitUntilFinished(*dialog);
+  ASSERT_EQ(Rows(*dialog), QStringList{QStringLiteral("a.dxf|FRAME|株式会社ＫＯＲＶＡＬ")});
+  QTableWidget* table = dialog->results();
+  const QPoint cell = table->visualItemRect(table->item(0, 2)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(w.shownName(), QStringLiteral("a.dxf"));
+  ASSERT_NE(w.window->textList()->currentItem(), nullptr);
+  EXPECT_EQ(w.window->textList()->currentItem()->text(), QStringLiteral("株式会社ＫＯＲＶＡＬ"));
+  EXPECT_EQ(w.window->view().ViewCenter, (TAcadPoint{105, 5, 0}));
 }
 
 TEST(TextSearchWindow, StopAnswersAtOnceWhileABigDrawingIsRead) {

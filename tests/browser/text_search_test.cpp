@@ -127,6 +127,79 @@ TEST(TextSearch, DrawingsThatNeedTheConverterAreSearchedThroughIt) {
   EXPECT_EQ(summary.skipped, 2);
 }
 
+// A title block: its texts and the attributes of a block inside it show on
+// the drawing only through the references, as do the drawing's own attributes.
+QByteArray TitleBlockDrawing() {
+  const QByteArray text = QStringLiteral("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\n株式会社ＫＯＲＶＡＬ設計\n").toUtf8();
+  const QByteArray stamp = QStringLiteral(
+                               "0\nINSERT\n8\n0\n66\n1\n2\nSTAMP\n10\n10\n20\n0\n"
+                               "0\nATTRIB\n8\n0\n10\n10\n20\n5\n40\n2\n1\n検図 山田\n2\nCHECKER\n70\n0\n0\nSEQEND\n8\n0\n")
+                               .toUtf8();
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1027\n0\nENDSEC\n"
+         "0\nSECTION\n2\nBLOCKS\n"
+         "0\nBLOCK\n8\n0\n2\nSTAMP\n70\n0\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n0\nENDBLK\n"
+         "0\nBLOCK\n8\n0\n2\nTITLE\n70\n0\n10\n0\n20\n0\n" +
+         text + stamp +
+         "0\nENDBLK\n0\nENDSEC\n"
+         "0\nSECTION\n2\nENTITIES\n"
+         "0\nINSERT\n8\nFRAME\n66\n1\n2\nTITLE\n10\n100\n20\n0\n" +
+         QStringLiteral("0\nATTRIB\n8\nFRAME\n10\n100\n20\n20\n40\n2\n1\n図番 Ｆ-２４０３５\n2\nNUMBER\n70\n8\n").toUtf8() +
+         "0\nSEQEND\n8\nFRAME\n" +
+         QStringLiteral("0\nTEXT\n8\nNOTE\n10\n0\n20\n50\n40\n2\n1\nｶﾞｲﾄﾞ 12\n").toUtf8() + "0\nENDSEC\n0\nEOF\n";
+}
+
+// What the drawing shows is searched, block contents and attributes
+// included; full-width and half-width forms of a letter, digit or kana are
+// one character to the search.
+TEST(TextSearch, FindsWhatTheDrawingShowsInEitherWidth) {
+  QTemporaryDir dir;
+  {
+    QFile file(dir.filePath(QStringLiteral("title.dxf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TitleBlockDrawing());
+  }
+  const QString company = QStringLiteral("title.dxf|FRAME|株式会社ＫＯＲＶＡＬ設計");
+  const QString number = QStringLiteral("title.dxf|FRAME|図番 Ｆ-２４０３５");
+  const QString guide = QStringLiteral("title.dxf|NOTE|ｶﾞｲﾄﾞ 12");
+  const struct {
+    const char* needle;
+    bool caseSensitive;
+    QStringList expected;
+  } cases[] = {
+      {"ＫＯＲＶＡＬ", false, {company}},           // a text inside a block
+      {"korval", false, {company}},                 // full-width letters, case ignored
+      {"KORVAL", true, {company}},                  // full-width letters, case kept
+      {"korval", true, {}},
+      {"山田", false, {QStringLiteral("title.dxf|FRAME|検図 山田")}},  // an attribute inside the block
+      {"F-24035", false, {number}},                 // a preset attribute, full-width
+      {"ガイド", false, {guide}},                    // half-width kana, voiced marks joined
+      {"１２", false, {guide}},                      // full-width digits for half-width ones
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.needle);
+    QStringList found;
+    TextSearchOptions options;
+    options.caseSensitive = c.caseSensitive;
+    SearchTexts(dir.path(), QString::fromUtf8(c.needle), options, [&](const TextHit& hit) {
+      found << QDir(dir.path()).relativeFilePath(hit.file) + QLatin1Char('|') + hit.layer + QLatin1Char('|') + hit.text;
+    });
+    EXPECT_EQ(found, c.expected);
+  }
+}
+
+// The JW-CAD drawing of the corpus: the company name in its title block
+// and the drawing number in full-width letters, looked for in plain ones.
+TEST(TextSearch, FindsTheTitleBlockOfACorpusDrawing) {
+  const QString folder = QStringLiteral(KORVALE_CORPUS_DIR "/dxf/jw_cad-jdu");
+  if (!QFileInfo(folder).isDir()) GTEST_SKIP() << "the corpus is absent";
+  for (const QString& needle : {QStringLiteral("ダイサン"), QStringLiteral("F-24035")}) {
+    SCOPED_TRACE(needle.toStdString());
+    QStringList found;
+    SearchTexts(folder, needle, {}, [&](const TextHit& hit) { found << hit.text; });
+    EXPECT_FALSE(found.isEmpty());
+  }
+}
+
 TEST(TextSearch, LayerNamesAreShownDecoded) {
   Folder folder;
   folder.write(QStringLiteral("escaped.dxf"), Drawing("AC1015", {{"\\M+195C7\\U+7DDA", "escaped layer"}}));

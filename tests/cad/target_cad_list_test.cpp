@@ -2,10 +2,12 @@
 
 #include "platform/code_page.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +48,8 @@ TEST(TargetCadListFile, ReadAndWrittenBackInItsEncoding) {
   };
   const Case cases[] = {
       {"code page 932", EncodeCp932(text), ListFileEncoding::AnsiCodePage, EncodeCp932(crlf)},
+      // As editors on Linux write it: no mark, multi-byte characters.
+      {"UTF-8 without a mark", text.toUtf8(), ListFileEncoding::Utf8, crlf.toUtf8()},
       {"UTF-8 with BOM", "\xEF\xBB\xBF" + text.toUtf8(), ListFileEncoding::Utf8Bom, "\xEF\xBB\xBF" + crlf.toUtf8()},
       {"UTF-16 LE", "\xFF\xFE" + QByteArray(utf16le(text)), ListFileEncoding::Utf16LE,
        "\xFF\xFE" + QByteArray(utf16le(crlf))},
@@ -74,13 +78,85 @@ TEST(TargetCadListFile, AMarkThatBelongsToTheFirstLineIsKept) {
   for (const ListFileEncoding encoding :
        {ListFileEncoding::Utf8Bom, ListFileEncoding::Utf16LE, ListFileEncoding::Utf16BE}) {
     SCOPED_TRACE(static_cast<int>(encoding));
-    QByteArray bytes = EncodeTargetCadList(lines, encoding);
+    std::optional<QByteArray> bytes = EncodeTargetCadList(lines, encoding);
     for (int round = 0; round < 3; ++round) {
-      const TargetCadList list = ParseTargetCadList(bytes);
+      ASSERT_TRUE(bytes);
+      const TargetCadList list = ParseTargetCadList(*bytes);
       EXPECT_EQ(list.lines, lines);
       EXPECT_EQ(list.encoding, encoding);
       bytes = EncodeTargetCadList(list.lines, list.encoding);
     }
+  }
+}
+
+// Only bytes that are well-formed UTF-8 with some multi-byte character are
+// taken for UTF-8; ASCII stays with the code page, as the design has it.
+TEST(TargetCadListFile, UndeclaredUtf8IsRecognisedByItsBytes) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    ListFileEncoding encoding;
+  };
+  const Case cases[] = {
+      {"ASCII only", "BricsCAD\tBricscadApp.AcadApplication\n", ListFileEncoding::AnsiCodePage},
+      {"UTF-8 kana", QStringLiteral("ブリックス\tBricscadApp.AcadApplication\n").toUtf8(), ListFileEncoding::Utf8},
+      {"code page 932 kana", EncodeCp932(QStringLiteral("ブリックス\tBricscadApp.AcadApplication\n")),
+       ListFileEncoding::AnsiCodePage},
+      {"UTF-8 cut in a character", QByteArray("\xE3\x83\tBricscadApp.AcadApplication\n"),
+       ListFileEncoding::AnsiCodePage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ParseTargetCadList(c.bytes).encoding, c.encoding);
+  }
+}
+
+// What would not read back as it is is never written: the change is refused
+// and the file keeps what it had.
+TEST(TargetCadListFile, LinesTheEncodingCannotHoldAreNotWritten) {
+  struct Case {
+    const char* what;
+    QString line;
+    ListFileEncoding encoding;
+  };
+  const Case cases[] = {
+      {"emoji in code page 932", QStringLiteral("CAD \U0001F600\tGcad.Application"), ListFileEncoding::AnsiCodePage},
+      {"Hangul in code page 932", QStringLiteral("캐드\tGcad.Application"), ListFileEncoding::AnsiCodePage},
+      {"bytes that could not be read", QStringLiteral("CAD\uFFFD\tGcad.Application"), ListFileEncoding::AnsiCodePage},
+      {"bytes that could not be read, UTF-8", QStringLiteral("CAD\uFFFD\tGcad.Application"), ListFileEncoding::Utf8},
+      {"a line break inside a line", QStringLiteral("CAD\nX\tGcad.Application"), ListFileEncoding::Utf16LE},
+  };
+  const QByteArray before("BricsCAD\tBricscadApp.AcadApplication\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("TargetCAD_APIVersion.txt"));
+    WriteBytes(path, before);
+    QString error;
+    EXPECT_FALSE(WriteTargetCadList(path, {QStringLiteral("BricsCAD\tBricscadApp.AcadApplication"), c.line},
+                                    c.encoding, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadBytes(path), before);
+  }
+}
+
+// A list file that is there but cannot be read is no missing list: the
+// reason is given and nothing is taken for its lines. A FIFO does not stop
+// the reading.
+TEST(TargetCadListFile, AFileThatCannotBeReadIsReportedNotMissing) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("a folder"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString fifo = dir.filePath(QStringLiteral("a fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString big = dir.filePath(QStringLiteral("big"));
+  WriteBytes(big, QByteArray(2 << 20, 'x'));
+  for (const QString& path : {folder, fifo, big}) {
+    SCOPED_TRACE(path.toStdString());
+    const TargetCadList list = ReadTargetCadList(path);
+    EXPECT_TRUE(list.exists);
+    EXPECT_FALSE(list.error.isEmpty());
+    EXPECT_TRUE(list.lines.isEmpty());
   }
 }
 

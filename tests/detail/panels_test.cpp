@@ -1,5 +1,7 @@
 #include "detail/panels.h"
 
+#include "render/view.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -31,6 +33,79 @@ TEST(Panels, TextFilter) {
   EXPECT_EQ(FilterTexts(model, QStringLiteral("配管")).size(), 2);
   EXPECT_EQ(FilterTexts(model, QStringLiteral("valve")).size(), 1);  // case-sensitive
   EXPECT_TRUE(FilterTexts(model, QStringLiteral("nothing")).isEmpty());
+}
+
+// The list holds what the drawing shows, as drawn: MTEXT without its
+// formatting, special codes replaced; nothing hidden, in paper space or empty.
+TEST(Panels, TextListShowsTextsAsDrawn) {
+  DrawingModel model;
+  TTextBlk mtext = Text("{\\fArial|b1;\\T1.00;株式会社} 設計\\P図面", 0, 0);
+  mtext.mtflag = true;
+  model.EntTextAry.push_back(mtext);
+  model.EntTextAry.push_back(Text("%%c20", 0, 0));
+  TTextBlk paper = Text("paper space", 0, 0);
+  paper.code67 = 1;
+  model.EntTextAry.push_back(paper);
+  TTextBlk invisible = Text("invisible", 0, 0);
+  invisible.code60 = 1;
+  model.EntTextAry.push_back(invisible);
+  TTextBlk preset = Text("preset attribute", 0, 0, 0, 8);
+  preset.atflag = true;
+  model.EntTextAry.push_back(preset);
+  TTextBlk hidden = Text("hidden attribute", 0, 0, 0, 1);
+  hidden.atflag = true;
+  model.EntTextAry.push_back(hidden);
+  TTextBlk empty = Text("{\\H2;}", 0, 0);
+  empty.mtflag = true;
+  model.EntTextAry.push_back(empty);
+  QStringList shown;
+  for (const ListedText& listed : FilterTexts(model, QString())) shown << listed.text;
+  shown.sort();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("preset attribute"), QStringLiteral("Φ20"), QStringLiteral("株式会社 設計 図面")}));
+  // The filter looks at the text as shown.
+  ASSERT_EQ(FilterTexts(model, QStringLiteral("社 設")).size(), 1);
+  EXPECT_EQ(FilterTexts(model, QStringLiteral("社 設"))[0].index, 0);
+  EXPECT_TRUE(FilterTexts(model, QStringLiteral("\\T")).isEmpty());
+}
+
+// Switching a layer on or off makes the extents those of what is visible.
+TEST(Panels, LayerChecksRecomputeTheExtents) {
+  DrawingModel model;
+  for (const char* name : {"0", "FAR"}) {
+    TLayer layer;
+    layer.Name = QString::fromLatin1(name);
+    model.LayerAry.push_back(layer);
+  }
+  model.LayerAry[1].visible = false;  // off in the file
+  TAcadLineBlk near;
+  near.layer = QStringLiteral("0");
+  near.ed = {10, 10, 0};
+  TAcadLineBlk far;
+  far.layer = QStringLiteral("FAR");
+  far.st = {100, 100, 0};
+  far.ed = {200, 150, 0};
+  model.EntLineAry.push_back(near);
+  model.EntLineAry.push_back(far);
+  ViewState view;
+  view.ExtMax = {10, 10, 0};
+  const struct {
+    const char* what;
+    bool farVisible;
+    bool changed;
+    TAcadPoint extMax;
+  } steps[] = {
+      {"nothing changed", false, false, {10, 10, 0}},
+      {"the far layer switched on", true, true, {200, 150, 0}},
+      {"and off again", false, true, {10, 10, 0}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_EQ(TakeLayerChecks(model, view, {{QStringLiteral("0"), true}, {QStringLiteral("FAR"), step.farVisible}}),
+              step.changed);
+    EXPECT_EQ(model.LayerAry[1].visible, step.farVisible);
+    EXPECT_EQ(view.ExtMin, (TAcadPoint{0, 0, 0}));
+    EXPECT_EQ(view.ExtMax, step.extMax);
+  }
 }
 
 // Names sort as a Japanese reader looks them up: kana by their sounds

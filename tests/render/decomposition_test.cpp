@@ -185,6 +185,91 @@ TEST(BlockExpansion, NestedReferencesStopAtTheBudget) {
   EXPECT_LE(ExpansionBudget::DefaultRecords(), 16'000'000);
 }
 
+// Twenty blocks, each inserting the next four times, the last holding one
+// leaf: a few kilobytes that ask for 4^19 copies. Expansion stops at a budget
+// that follows the drawing's own size, counting the references it walks and
+// what each copy becomes, and keeps what it made.
+std::string DeepTree(const DxfPairs& leaf) {
+  constexpr int kDepth = 20;
+  constexpr int kFan = 4;
+  DxfPairs blocks;
+  for (int level = 0; level < kDepth; ++level) {
+    DxfPairs body;
+    for (int i = 0; level + 1 < kDepth && i < kFan; ++i) {
+      body = Concat({body, Insert("B" + std::to_string(level + 1), i, level)});
+    }
+    blocks = Concat({blocks, Block("B" + std::to_string(level), 0, 0, Concat({body, leaf}))});
+  }
+  return DxfFile({Section("TABLES", kLayers), Section("BLOCKS", blocks), Section("ENTITIES", Insert("B0", 0, 0))});
+}
+
+const DxfPairs kLineLeaf = {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}};
+const DxfPairs kTextLeaf = {{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "HELLO"}};
+const DxfPairs kEllipseLeaf = {{0, "ELLIPSE"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "0"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307"}};
+
+qsizetype RecordsMade(const DrawingModel& m) {
+  return m.EntLineAry.size() + m.EntCircleAry.size() + m.EntArcAry.size() + m.EntTextAry.size() + m.EntFillAry.size();
+}
+
+TEST(BlockExpansion, ADeepTreeStopsAtTheDrawingsOwnBudget) {
+  const struct {
+    const char* what;
+    DxfPairs leaf;
+  } cases[] = {{"lines", kLineLeaf}, {"texts", kTextLeaf}, {"nothing but references", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = ReadText(DeepTree(c.leaf));
+    const qsizetype budget = ExpansionBudget::ForDrawing(read->model);
+    EXPECT_LT(budget, 2'000'000);  // a drawing of a few kilobytes
+    int stopped = 0;
+    PrepareHooks hooks;
+    hooks.expansionStopped = [&] { ++stopped; };
+    PrepareModel(read->model, hooks);
+    EXPECT_EQ(stopped, 1);
+    const qsizetype made = RecordsMade(read->model);
+    EXPECT_LE(made, budget);
+    if (!c.leaf.empty()) EXPECT_GT(made, 10'000);  // what was made is kept
+  }
+}
+
+// A copy costs what preparation makes of it: an ellipse its chords, a
+// spline its segments, a text more than a line.
+TEST(BlockExpansion, CopiesCostWhatTheyBecome) {
+  DxfPairs spline = {{0, "SPLINE"}, {70, "8"}, {71, "1"}, {73, "200"}};
+  for (int i = 0; i < 200; ++i) spline = Concat({spline, {{10, std::to_string(i)}, {20, std::to_string(i % 7)}}});
+  const struct {
+    const char* what;
+    DxfPairs leaf;
+  } cases[] = {{"ellipses", kEllipseLeaf}, {"splines", spline}, {"lines", kLineLeaf}, {"texts", kTextLeaf}};
+  constexpr qsizetype kBudget = 100'000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = ReadText(DeepTree(c.leaf));
+    PrepareHooks hooks;
+    hooks.expansionBudget = kBudget;
+    PrepareModel(read->model, hooks);
+    EXPECT_LE(RecordsMade(read->model), kBudget);
+  }
+  // Texts are dearer than lines: the same budget makes fewer of them.
+  auto lines = ReadText(DeepTree(kLineLeaf));
+  auto texts = ReadText(DeepTree(kTextLeaf));
+  PrepareHooks hooks;
+  hooks.expansionBudget = kBudget;
+  PrepareModel(lines->model, hooks);
+  PrepareModel(texts->model, hooks);
+  EXPECT_LT(4 * texts->model.EntTextAry.size(), lines->model.EntLineAry.size());
+}
+
+TEST(BlockExpansion, TheBudgetFollowsTheDrawingsSize) {
+  DrawingModel small;
+  DrawingModel big;
+  big.EntLineAry.resize(100'000);
+  big.BlkLineAry.resize(100'000);
+  const qsizetype most = ExpansionBudget::DefaultRecords();
+  EXPECT_EQ(ExpansionBudget::ForDrawing(small), std::min<qsizetype>(1'000'000, most));
+  EXPECT_EQ(ExpansionBudget::ForDrawing(big), std::min<qsizetype>(1'000'000 + 8 * 200'000, most));
+}
+
 TEST(Decomposition, Polylines) {
   const DxfPairs square = {{0, "LWPOLYLINE"}, {70, "1"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "0"}, {20, "1"}};
   const DxfPairs halfCircle = {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {42, "1"}, {10, "2"}, {20, "0"}};
