@@ -270,13 +270,7 @@ void TForm1::stringGrid1Click() {
   const bool dwg = name.toUpper().contains(QLatin1String(".DWG"));
   if (dwg && pageControl1_->currentIndex() != 0) {
     // A DWG chosen in the list is shown by its thumbnail, not opened.
-    {
-      const QSignalBlocker quiet(pageControl1_);
-      pageControl1_->setCurrentIndex(0);
-    }
-    // Turned quietly, the page shows what the page change would have shown.
-    panel3_->setVisible(false);
-    showPageCommands(0);
+    turnToListPageQuietly();
     makeThumbnailsIfStale();
   }
   const bool otherDrawing = !isShownRow(row);
@@ -313,10 +307,7 @@ void TForm1::OpenPathArgument(const QByteArray& path) {
     listDroppedPath(absolute);
     return;
   }
-  {
-    const QSignalBlocker quiet(pageControl1_);
-    pageControl1_->setCurrentIndex(0);
-  }
+  turnToListPageQuietly();
   setCurrentFolder(absolute);
   showCurrentFolderInCaption(label1_->text());
   Label1Click();

@@ -191,13 +191,7 @@ void TForm1::connectFolderTree() {
         if (!node || opening_ || node == treeView1_->currentItem() || pageControl1_->currentIndex() == 0) return;
         // Only a press on the caption selects; one on the expand button does not.
         if (!treeView1_->visualItemRect(node).contains(at)) return;
-        {
-          const QSignalBlocker quiet(pageControl1_);
-          pageControl1_->setCurrentIndex(0);
-        }
-        // Turned quietly, the page shows what the page change would have shown.
-        panel3_->setVisible(false);
-        showPageCommands(0);
+        turnToListPageQuietly();
       },
       treeView1_));
   connect(treeView1_, &QTreeWidget::currentItemChanged, this,
@@ -295,13 +289,8 @@ void TForm1::treeView1Changing(QTreeWidgetItem* node) {
 
 void TForm1::treeView1Click() {
   if (opening_) return;  // the folder of the drawing being opened stays listed
-  {
-    const QSignalBlocker quiet(pageControl1_);  // a page set by the program raises no page change
-    pageControl1_->setCurrentIndex(0);
-  }
+  turnToListPageQuietly();
   clearDetailLists();
-  panel3_->setVisible(false);
-  showPageCommands(0);
   for (const int panel : {3, 0, 1, 2}) statusPanels_[panel]->clear();
   image1_->image.fill(Qt::black);
   image1_->update();

@@ -193,6 +193,15 @@ void TForm1::pageControl1Change(int index) {
   }
 }
 
+void TForm1::turnToListPageQuietly() {
+  {
+    const QSignalBlocker quiet(pageControl1_);
+    pageControl1_->setCurrentIndex(0);
+  }
+  panel3_->setVisible(false);
+  showPageCommands(0);
+}
+
 void TForm1::showPageCommands(int index) {
   const bool detail = index == 1;
   action(QStringLiteral("N13"))->setEnabled(!detail);

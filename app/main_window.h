@@ -183,6 +183,9 @@ private:
   void pageControl1Change(int index);
   // The menu commands of a page: also when the page was changed quietly.
   void showPageCommands(int index);
+  // Puts the list page up without a page change (which would build pictures
+  // on its own), with the list page's panes and commands.
+  void turnToListPageQuietly();
   void showAboutBox();
 
   // The text encoding the user chose per drawing (detail_encoding.cpp).
