@@ -22,6 +22,14 @@
 
 namespace {
 
+// A drawing of the test's own in a temporary folder; its path.
+QString WriteDrawing(const QTemporaryDir& dir, const char* name, const QByteArray& text) {
+  const QString path = dir.filePath(QString::fromLatin1(name));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) throw std::runtime_error("cannot write");
+  return path;
+}
+
 struct DetailFixture {
   QTemporaryDir dir;
   RecordingMessageBoxes messages;
@@ -152,16 +160,12 @@ TEST(DetailView, ResizeRepaintsCulled) {
 
 TEST(DetailView, ShiftClicksMeasureLines) {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("parallel.dxf"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("0\nSECTION\n2\nENTITIES\n"
-             "0\nLINE\n8\nA\n10\n0\n20\n0\n11\n100\n21\n0\n"
-             "0\nLINE\n8\nA\n10\n0\n20\n5\n11\n100\n21\n5\n"
-             "0\nCIRCLE\n8\nA\n10\n50\n20\n40\n40\n10\n"
-             "0\nENDSEC\n0\nEOF\n");
-  file.close();
-  DetailFixture f(path);
+  DetailFixture f(WriteDrawing(dir, "parallel.dxf",
+                               "0\nSECTION\n2\nENTITIES\n"
+                               "0\nLINE\n8\nA\n10\n0\n20\n0\n11\n100\n21\n0\n"
+                               "0\nLINE\n8\nA\n10\n0\n20\n5\n11\n100\n21\n5\n"
+                               "0\nCIRCLE\n8\nA\n10\n50\n20\n40\n40\n10\n"
+                               "0\nENDSEC\n0\nEOF\n"));
   const QPoint first = f.pixelOf({50, -0.5L, 0});
   QTest::mousePress(f.image, Qt::LeftButton, Qt::ShiftModifier, first);
   QTest::mouseRelease(f.image, Qt::LeftButton, Qt::ShiftModifier, first);
@@ -351,18 +355,13 @@ TEST(DetailPanels, LayerChecksAndBlink) {
 // whole drawing from then on: Home shows it.
 TEST(DetailPanels, TickingALayerWidensTheWholeDrawing) {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("far.dxf"));
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
-               "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
-               "0\nLAYER\n2\nFAR\n70\n0\n62\n-3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
-               "0\nSECTION\n2\nENTITIES\n"
-               "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n"
-               "0\nLINE\n8\nFAR\n10\n100\n20\n100\n11\n200\n21\n150\n0\nENDSEC\n0\nEOF\n");
-  }
-  DetailFixture f(path);
+  DetailFixture f(WriteDrawing(dir, "far.dxf",
+                               "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n"
+                               "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+                               "0\nLAYER\n2\nFAR\n70\n0\n62\n-3\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n"
+                               "0\nSECTION\n2\nENTITIES\n"
+                               "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n"
+                               "0\nLINE\n8\nFAR\n10\n100\n20\n100\n11\n200\n21\n150\n0\nENDSEC\n0\nEOF\n"));
   EXPECT_EQ(f.window->view().FitWidth, 10);
   QListWidget* layers = f.window->layerList();
   const QList<QListWidgetItem*> found = layers->findItems(QStringLiteral("FAR"), Qt::MatchExactly);
