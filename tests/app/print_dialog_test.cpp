@@ -271,7 +271,9 @@ TEST(PrintDialog, APdfPrinterAsksForItsFile) {
     Control<QPushButton>(&dialog, "Button1")->click();
     EXPECT_EQ(asked, c.set == File::None ? 1 : 0);
     EXPECT_EQ(!printedTo.isEmpty(), c.printed);
-    if (c.printed) EXPECT_EQ(printedTo, pathOf(c.set != File::None ? c.set : c.chosen));
+    if (c.printed) {
+      EXPECT_EQ(printedTo, pathOf(c.set != File::None ? c.set : c.chosen));
+    }
     EXPECT_EQ(static_cast<int>(messages.shown().size()), c.questions);
     EXPECT_EQ(dialog.isVisible(), !c.printed);
     EXPECT_EQ(Control<QPushButton>(&dialog, "Button1")->isEnabled(), !c.printed);

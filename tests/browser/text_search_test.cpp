@@ -65,7 +65,10 @@ TEST(TextSearch, HitsWithLayersFromNestedFoldersAndTheCaseSwitch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.needle);
     TextSearchSummary summary;
-    EXPECT_EQ(Found(folder, QString::fromUtf8(c.needle), {c.recursive, c.caseSensitive}, &summary), c.expected);
+    TextSearchOptions options;
+    options.recursive = c.recursive;
+    options.caseSensitive = c.caseSensitive;
+    EXPECT_EQ(Found(folder, QString::fromUtf8(c.needle), options, &summary), c.expected);
     EXPECT_EQ(summary.skipped, 1);  // the DWG
     EXPECT_EQ(summary.filesSearched, c.recursive ? 4 : 1);
   }
@@ -74,8 +77,10 @@ TEST(TextSearch, HitsWithLayersFromNestedFoldersAndTheCaseSwitch) {
 TEST(TextSearch, StopsWhenAsked) {
   Folder folder;
   int asked = 0;
+  TextSearchOptions options;
+  options.recursive = true;
   const TextSearchSummary summary =
-      SearchTexts(folder.dir.path(), QStringLiteral("o"), {true, false}, [](const TextHit&) {}, [&] { return ++asked > 1; });
+      SearchTexts(folder.dir.path(), QStringLiteral("o"), options, [](const TextHit&) {}, [&] { return ++asked > 1; });
   EXPECT_TRUE(summary.stopped);
   EXPECT_LE(summary.filesSearched, 1);
 }
@@ -117,7 +122,9 @@ TEST(TextSearch, DrawingsThatNeedTheConverterAreSearchedThroughIt) {
     found.sort();
     EXPECT_EQ(found, c.expected);
     EXPECT_EQ(summary.skipped, c.skipped);
-    if (c.converts) EXPECT_EQ(asked, (QStringList{QStringLiteral("binary.dxf"), QStringLiteral("plan.dwg")}));
+    if (c.converts) {
+      EXPECT_EQ(asked, (QStringList{QStringLiteral("binary.dxf"), QStringLiteral("plan.dwg")}));
+    }
   }
   // A converter that gives nothing back leaves the drawing skipped.
   TextSearchOptions failing;

@@ -272,7 +272,9 @@ TEST_F(StandinCadTest, IdleWaitAsksTheStateObjectOfTheProgId) {
     ASSERT_GE(asked, 0) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines.value(asked + 1), QStringLiteral("IsQuiescent"));
     for (const char* other : {"GetAcadState", "GetGcadState", "GetZcadState"}) {
-      if (QString::fromLatin1(other) != QString::fromLatin1(member)) EXPECT_FALSE(lines.contains(QString::fromLatin1(other)));
+      if (QString::fromLatin1(other) != QString::fromLatin1(member)) {
+        EXPECT_FALSE(lines.contains(QString::fromLatin1(other)));
+      }
     }
     stopCad();
     clearLog();
@@ -367,7 +369,9 @@ TEST_F(StandinCadTest, CommandLineToolExitStatus) {
     tool.start(QStringLiteral(KORVALE_INSERT), c.arguments);
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_EQ(tool.exitCode(), c.status);
-    if (c.status != 0) EXPECT_FALSE(tool.readAllStandardError().isEmpty());
+    if (c.status != 0) {
+      EXPECT_FALSE(tool.readAllStandardError().isEmpty());
+    }
   }
   EXPECT_FALSE(log().join(QLatin1Char('\n')).contains(QStringLiteral("a\"b")));
 }

@@ -174,7 +174,9 @@ TEST(PrintLayout, MillimetresOfEveryDrawingUnit) {
   for (const Case& c : cases) {
     const std::optional<double> mm = MillimetresPerUnit(c.insUnits);
     ASSERT_EQ(mm.has_value(), c.mm.has_value()) << c.insUnits;
-    if (c.mm) EXPECT_NEAR(*mm / *c.mm, 1.0, 1e-9) << c.insUnits;
+    if (c.mm) {
+      EXPECT_NEAR(*mm / *c.mm, 1.0, 1e-9) << c.insUnits;
+    }
   }
 }
 
@@ -203,7 +205,9 @@ TEST(ListPrint, TenDrawingsFillTwoPages) {
       const CellBox cell = CellOf(page, 2, 4, r, c);
       EXPECT_GT(DarkPixels(first, Inset(cell.drawingArea, page.mm(2))), 50) << "page 1 cell " << r << "," << c;
       EXPECT_GT(TopEdgeInk(second, cell.outline), cell.outline.width() / 2) << "page 2 outline " << r << "," << c;
-      if (r == 3) EXPECT_GT(BottomEdgeInk(second, cell.outline), cell.outline.width() / 2) << "page 2 bottom " << c;
+      if (r == 3) {
+        EXPECT_GT(BottomEdgeInk(second, cell.outline), cell.outline.width() / 2) << "page 2 bottom " << c;
+      }
       const int ink = DarkPixels(second, Inset(cell.drawingArea, page.mm(1)));
       if (r == 0) {
         EXPECT_GT(ink, 50) << "drawing " << 9 + c;
@@ -370,7 +374,9 @@ TEST(ListPrint, EachDrawingStaysInsideItsCell) {
     const QImage image = PdfPageImage(job.pdf, 1, 150);
     EXPECT_EQ(InkAwayFromTheFirstCell(image, page, 2, c.gyou), 0);
     const CellBox first = CellOf(page, 2, c.gyou, 0, 0);
-    if (c.drawn) EXPECT_GT(DarkPixels(image, Inset(first.drawingArea, 3)), 500);
+    if (c.drawn) {
+      EXPECT_GT(DarkPixels(image, Inset(first.drawingArea, 3)), 500);
+    }
   }
 }
 
@@ -395,7 +401,9 @@ TEST(Printing, APrinterThatFailsToStartIsReportedAndStaysUsable) {
       EXPECT_EQ(shown.text, PrinterNotStartedText());
       EXPECT_EQ(shown.caption, QStringLiteral("エラー"));
     }
-    if (!pdf.isEmpty()) EXPECT_FALSE(QFileInfo::exists(pdf));
+    if (!pdf.isEmpty()) {
+      EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
 
     const QString good = dir.filePath(QStringLiteral("good.pdf"));
     printer->setOutputFileName(good);

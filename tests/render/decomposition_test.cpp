@@ -228,7 +228,9 @@ TEST(BlockExpansion, ADeepTreeStopsAtTheDrawingsOwnBudget) {
     EXPECT_EQ(stopped, 1);
     const qsizetype made = RecordsMade(read->model);
     EXPECT_LE(made, budget);
-    if (!c.leaf.empty()) EXPECT_GT(made, 10'000);  // what was made is kept
+    if (!c.leaf.empty()) {
+      EXPECT_GT(made, 10'000);  // what was made is kept
+    }
   }
 }
 
