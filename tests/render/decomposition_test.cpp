@@ -189,6 +189,12 @@ TEST(BlockExpansion, NestedReferencesStopAtTheBudget) {
 // leaf: a few kilobytes that ask for 4^19 copies. Expansion stops at a budget
 // that follows the drawing's own size, counting the references it walks and
 // what each copy becomes, and keeps what it made.
+std::string BlockName(int level) {
+  std::string name = "B";  // appended: "B" + std::to_string() draws a false -Wrestrict from GCC 12
+  name += std::to_string(level);
+  return name;
+}
+
 std::string DeepTree(const DxfPairs& leaf) {
   constexpr int kDepth = 20;
   constexpr int kFan = 4;
@@ -196,9 +202,9 @@ std::string DeepTree(const DxfPairs& leaf) {
   for (int level = 0; level < kDepth; ++level) {
     DxfPairs body;
     for (int i = 0; level + 1 < kDepth && i < kFan; ++i) {
-      body = Concat({body, Insert("B" + std::to_string(level + 1), i, level)});
+      body = Concat({body, Insert(BlockName(level + 1), i, level)});
     }
-    blocks = Concat({blocks, Block("B" + std::to_string(level), 0, 0, Concat({body, leaf}))});
+    blocks = Concat({blocks, Block(BlockName(level), 0, 0, Concat({body, leaf}))});
   }
   return DxfFile({Section("TABLES", kLayers), Section("BLOCKS", blocks), Section("ENTITIES", Insert("B0", 0, 0))});
 }
