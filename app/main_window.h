@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/browser_state.h"
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 #include "browser/batch_scan.h"
 #include "browser/thumbnail_cache.h"
 #include "cad/automation.h"

@@ -1,6 +1,6 @@
 #include "fuzz/fuzz_targets.h"
 
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 #include "cad/insert_to_cad.h"
 #include "cad/target_cad_list.h"
 #include "browser/dwg_image.h"

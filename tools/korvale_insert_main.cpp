@@ -1,7 +1,7 @@
 // korvale-insert: inserts a drawing into the drawing open in the running
 // target CAD program, as "ターゲット CAD へブロックとして挿入" (or, with
 // --explode, "ターゲット CAD へ分解挿入") does, for file-manager actions and scripts.
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 #include "cad/insert_to_cad.h"
 #include "cad/target_cad_list.h"
 

@@ -1,5 +1,5 @@
 // cmake --install into a temporary prefix, and what a desktop then finds there.
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 #include "cad/target_cad_list.h"
 
 #include <gtest/gtest.h>

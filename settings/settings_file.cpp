@@ -1,6 +1,6 @@
-#include "app/settings_file.h"
+#include "settings/settings_file.h"
 
-#include "app/ini_file.h"
+#include "settings/ini_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,4 @@
+#pragma once
+
+// A model header that reaches up into render: the layering check must refuse it.
+#include "render/view.h"
