@@ -54,6 +54,7 @@ void TForm1::n13Click() {
         action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown : ConverterWindow::Hidden;
     converter.wait.timeLimit = options_.converterTimeLimit;
     converter.wait.abandoned = [this] { return closed_; };
+    converter.wait.pump = [] { QCoreApplication::processEvents(); };
     ProgressBarIndicator readerProgress(*progressBar1_);
     PrintHooks hooks;
     hooks.messages = messages_;

@@ -125,11 +125,7 @@ bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& out
   clock.start();
   while (!converter.waitForFinished(10)) {
     if (converter.state() == QProcess::NotRunning) break;
-    if (wait.pump) {
-      wait.pump();
-    } else if (QCoreApplication::instance()) {
-      QCoreApplication::processEvents();
-    }
+    if (wait.pump) wait.pump();
     const bool giveUp = clock.elapsed() >= wait.timeLimit.count() || (wait.abandoned && wait.abandoned()) ||
                         QCoreApplication::closingDown();
     if (!giveUp) continue;

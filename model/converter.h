@@ -29,14 +29,14 @@ struct ConverterWait {
   std::chrono::milliseconds timeLimit = kConverterTimeLimit;
   // Asked while waiting; true once nobody waits any more (the window closed).
   std::function<bool()> abandoned;
-  // Called while waiting, to keep the caller's window answering; when empty,
-  // every pending event of the thread is processed.
+  // Called while waiting, to keep the caller's window answering; the model
+  // itself never runs the event loop.
   std::function<void()> pump;
 };
 
 // Runs the converter on dwgPath with the seven arguments "in" "out" "ACAD2000"
 // "DXF" "0" "0" "name", passed as an argument list (no shell), writing into
-// outFolder, and waits for it while pending events are processed. Returns false
+// outFolder, and waits for it, calling the wait's pump meanwhile. Returns false
 // when it cannot be started, after the message "起動に失敗しました．", and when
 // it was stopped, past the time limit or abandoned: then the converter and
 // whatever it started are ended and its unfinished output is deleted, so the
