@@ -374,6 +374,7 @@ void TForm1::ShowDrawingFile(const QString& path) {
   // start a second open, a scan or a tree change under the first. Message
   // boxes of the open are windows of their own and take their input.
   WindowInputHold hold(*this);
+  context.converterWait.pump = [] { QCoreApplication::processEvents(); };
   context.progress = &progress;
   context.encoding = encodingChoiceFor(path);
   showEncodingChoice(path);

@@ -2,9 +2,8 @@
 
 #include "detail/panels.h"
 #include "model/converter.h"
-#include "model/dxf_reader.h"
-#include "model/encoding_guess.h"
 #include "model/header_probes.h"
+#include "model/text_dxf_read.h"
 #include "model/version_labels.h"
 #include "platform/silent_abort.h"
 #include "render/box_index.h"
@@ -163,21 +162,18 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
       }
       QElapsedTimer timer;
       timer.start();
-      QString version;
-      if (QFileInfo::exists(source) && ProbeAcadVer(source, version)) {
+      TextDxfReadOptions reading;
+      reading.progress = context.progress;
+      reading.parent = WindowParent::MainWindow;
+      reading.encoding = context.encoding;
+      const TextDxfRead read = QFileInfo::exists(source) ? ReadTextDxf(model, source, messages, reading) : TextDxfRead{};
+      if (read.read) {
         if (!labelled) {
           QString label;
-          DxfVersionLabel(version, label);
+          DxfVersionLabel(read.version, label);
           shown.versionCell = label + QStringLiteral(" DXF");
         }
-        QString errorReport;
-        QString readVersion;
-        const EncodingChoice encoding =
-            context.encoding ? EncodingChoice{*context.encoding, QString()} : ChooseTextEncoding(source, version);
-        ReadDxf(model, source, context.progress, messages, WindowParent::MainWindow, errorReport,
-                encoding.encoding, readVersion);
-        if (!encoding.mark.isEmpty()) shown.statusCell = encoding.mark;
-        if (!errorReport.isEmpty()) shown.statusCell = errorReport;
+        if (!read.statusText().isEmpty()) shown.statusCell = read.statusText();
         shown.codePageCell = model.DwgCodePage;
         shown.codePageCellSet = true;
         FillPanels(model, shown);

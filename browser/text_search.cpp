@@ -1,9 +1,8 @@
 #include "browser/text_search.h"
 
 #include "browser/name_order.h"
-#include "model/dxf_reader.h"
-#include "model/encoding_guess.h"
 #include "model/header_probes.h"
+#include "model/text_dxf_read.h"
 #include "model/unicode_escapes.h"
 #include "platform/message_boxes.h"
 #include "render/decomposition.h"
@@ -107,13 +106,8 @@ TextSearchSummary SearchTexts(const QString& folder, const QString& needle, cons
       ++summary.skipped;
       continue;
     }
-    QString version;
-    if (!ProbeAcadVer(source, version)) continue;
     DrawingModel model;
-    QString errorReport;
-    QString readVersion;
-    ReadDxf(model, source, nullptr, quiet, WindowParent::None, errorReport,
-            ChooseTextEncoding(source, version).encoding, readVersion);
+    if (!ReadTextDxf(model, source, quiet).read) continue;
     ++summary.filesSearched;
     // What the drawing shows: the texts of its blocks (a title block's
     // company name) and attributes placed as the window places them, so

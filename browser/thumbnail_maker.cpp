@@ -2,9 +2,8 @@
 
 #include "browser/batch_scan.h"
 #include "browser/thumbnail_cells.h"
-#include "model/dxf_reader.h"
-#include "model/encoding_guess.h"
 #include "model/header_probes.h"
+#include "model/text_dxf_read.h"
 #include "model/version_labels.h"
 #include "platform/qt_canvas.h"
 #include "platform/silent_abort.h"
@@ -93,18 +92,18 @@ bool MakeDxfImage(const QString& path, DrawingModel& model, QImage& picture, con
     SetCell(hooks, row, kStatusColumn, QStringLiteral("BinaryDXF"));
     return false;
   }
-  QString version;
-  if (!ProbeAcadVer(path, version)) return false;
   RecordingMessageBoxes quiet;
   MessageBoxes& messages = hooks.messages ? *hooks.messages : quiet;
-  QString errorReport;
-  QString readVersion;
   ClearDrawingModel(model);
-  ReadDxf(model, path, hooks.progress, messages, WindowParent::MainWindow, errorReport, ChooseTextEncoding(path, version).encoding,
-          readVersion);
-  DxfVersionLabel(version, label);
+  TextDxfReadOptions reading;
+  reading.progress = hooks.progress;
+  reading.parent = WindowParent::MainWindow;
+  const TextDxfRead read = ReadTextDxf(model, path, messages, reading);
+  if (!read.read) return false;
+  DxfVersionLabel(read.version, label);
   SetCell(hooks, row, kVersionColumn, label);
-  SetCell(hooks, row, kStatusColumn, errorReport);
+  // The encoding's mark too, as opening and printing show it.
+  SetCell(hooks, row, kStatusColumn, read.statusText());
   PrepareHooks prepare;
   prepare.beforeExtents = [&options](DrawingModel& prepared) { ApplyPresetLayers(prepared, options); };
   const WorldBox extents = PrepareModel(model, prepare);

@@ -1,8 +1,7 @@
 #include "output/printing.h"
 
-#include "model/dxf_reader.h"
-#include "model/encoding_guess.h"
 #include "model/header_probes.h"
+#include "model/text_dxf_read.h"
 #include "platform/qt_canvas.h"
 #include "platform/silent_abort.h"
 #include "render/decomposition.h"
@@ -121,16 +120,15 @@ QString CellSource(const ListedDrawing& file, const PrintConverter& converter, c
 // Reads and prepares one cell's drawing; false when there is none to draw.
 bool ReadCellDrawing(const QString& source, int file, DrawingModel& model, WorldBox& extents,
                      const PrintHooks& hooks) {
-  QString version;
-  if (source.isEmpty() || !ProbeAcadVer(source, version)) return false;
+  if (source.isEmpty()) return false;
   RecordingMessageBoxes quiet;
   MessageBoxes& messages = hooks.messages ? *hooks.messages : quiet;
-  const EncodingChoice encoding = ChooseTextEncoding(source, version);
-  QString errorReport;
-  QString readVersion;
-  ReadDxf(model, source, hooks.readerProgress, messages, WindowParent::MainWindow, errorReport, encoding.encoding,
-          readVersion);
-  if (hooks.setStatusCell) hooks.setStatusCell(file, errorReport.isEmpty() ? encoding.mark : errorReport);
+  TextDxfReadOptions reading;
+  reading.progress = hooks.readerProgress;
+  reading.parent = WindowParent::MainWindow;
+  const TextDxfRead read = ReadTextDxf(model, source, messages, reading);
+  if (!read.read) return false;
+  if (hooks.setStatusCell) hooks.setStatusCell(file, read.statusText());
   extents = PrepareModel(model);
   return true;
 }

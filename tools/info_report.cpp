@@ -1,8 +1,7 @@
 #include "tools/info_report.h"
 
-#include "model/dxf_reader.h"
-#include "model/encoding_guess.h"
 #include "model/header_probes.h"
+#include "model/text_dxf_read.h"
 #include "model/version_labels.h"
 #include "render/decomposition.h"
 #include "tools/read_status.h"
@@ -108,21 +107,19 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
     return info;
   }
 
-  QString version;
-  if (!ProbeAcadVer(path, version)) {
+  DrawingModel model;
+  QElapsedTimer timer;
+  timer.start();
+  const TextDxfRead read = ReadTextDxf(model, path, messages);
+  const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  if (!read.read) {
     info[QStringLiteral("kind")] = QStringLiteral("unreadable");
     info[QStringLiteral("error")] = QStringLiteral("cannot open");
     return info;
   }
   info[QStringLiteral("kind")] = QStringLiteral("dxf");
-  DrawingModel model;
-  QString errorReport;
-  QString readVersion;
-  QElapsedTimer timer;
-  timer.start();
-  ReadDxf(model, path, nullptr, messages, WindowParent::None, errorReport,
-          ChooseTextEncoding(path, version).encoding, readVersion);
-  const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  QString errorReport = read.errorReport;
+  const QString& readVersion = read.readVersion;
   ReadStatus status = ReadStatusOf(model, errorReport, HoldsDxfSection(path), false);
   if (status == ReadStatus::Nothing && errorReport.isEmpty()) errorReport = QStringLiteral("not a DXF: nothing read");
 

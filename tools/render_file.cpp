@@ -1,8 +1,7 @@
 #include "tools/render_file.h"
 
-#include "model/dxf_reader.h"
-#include "model/encoding_guess.h"
 #include "model/header_probes.h"
+#include "model/text_dxf_read.h"
 #include "platform/qt_canvas.h"
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
@@ -21,8 +20,7 @@ PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages)
     return drawing;
   }
   QString signature;
-  QString version;
-  if (!ReadSignature(input, signature) || !ProbeAcadVer(input, version)) {
+  if (!ReadSignature(input, signature)) {
     drawing.errorReport = QStringLiteral("cannot open");
     return drawing;
   }
@@ -30,9 +28,12 @@ PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages)
     drawing.errorReport = QStringLiteral("not a text DXF: not read");
     return drawing;
   }
-  QString readVersion;
-  ReadDxf(drawing.model, input, nullptr, messages, WindowParent::None, drawing.errorReport,
-          ChooseTextEncoding(input, version).encoding, readVersion);
+  const TextDxfRead read = ReadTextDxf(drawing.model, input, messages);
+  if (!read.read) {
+    drawing.errorReport = QStringLiteral("cannot open");
+    return drawing;
+  }
+  drawing.errorReport = read.errorReport;
   PrepareHooks hooks;
   hooks.expansionStopped = [&drawing] { drawing.expansionStopped = true; };
   const WorldBox extents = PrepareModel(drawing.model, hooks);

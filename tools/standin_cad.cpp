@@ -4,8 +4,7 @@
 
 #include "cad/automation.h"
 #include "cad/bus_name.h"
-#include "model/dxf_reader.h"
-#include "model/header_probes.h"
+#include "model/text_dxf_read.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -276,16 +275,12 @@ StandinCad::Answer StandinCad::sendCommand(const QString& text) {
     return !b.deleted && b.name.compare(name, Qt::CaseInsensitive) == 0;
   });
   if (existing == blocks_.end()) {
-    QString version;
-    ProbeAcadVer(path, version);
     DrawingModel model;
     StderrMessageBoxes quiet;
-    QString report;
-    QString read;
     if (!QFileInfo(path).isFile()) {
       return {{}, kError + QStringLiteral("CommandFailed"), QStringLiteral("cannot find ") + path};
     }
-    ReadDxf(model, path, nullptr, quiet, WindowParent::None, report, EncodingForVersion(version), read);
+    const QString report = ReadTextDxf(model, path, quiet).errorReport;
     if (report == QLatin1String("error") || report == QLatin1String("busy")) {
       return {{}, kError + QStringLiteral("CommandFailed"), QStringLiteral("cannot read ") + path};
     }

@@ -207,14 +207,16 @@ TEST(FileList, AnEmptyListingEmptiesTheDetailSide) {
 }
 
 // While a DWG converts, the window repaints: another open that arrives then
-// is refused, and the cells filled are those of the row that started.
+// is refused, and the cells filled are those of the row that started. The
+// converter waits for the test's word, not for a length of time.
 TEST(FileList, NothingElseOpensWhileADrawingConverts) {
   BrowserWindow w;
-  const QString script = w.home.filePath(QStringLiteral("slow-converter"));
+  const QString script = w.home.filePath(QStringLiteral("waiting-converter"));
+  const QString go = w.home.filePath(QStringLiteral("go"));
   {
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nsleep 1\nexit 1\n");
+    file.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\nexit 1\n").arg(go).toUtf8());
   }
   QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   w.window->RegisterConverterFile(script);
@@ -224,11 +226,13 @@ TEST(FileList, NothingElseOpensWhileADrawingConverts) {
   w.grid()->setCurrentCell(0, 0);
   const QString cellBefore = w.cell(1, 1);
   bool fired = false;
-  QTimer::singleShot(300, w.window.get(), [&] {
+  // Runs at the first turn of the conversion's wait.
+  QTimer::singleShot(0, w.window.get(), [&] {
     fired = true;
     w.window->ShowDrawingFile(QFile::decodeName(w.files.path("b.dxf")));
     w.clickNode(w.tree()->topLevelItem(0));
     w.grid()->setCurrentCell(1, 0);
+    QFile(go).open(QIODevice::WriteOnly);
   });
   w.window->ShowDrawingFile(QFile::decodeName(w.files.path("a.dwg")));
   ASSERT_TRUE(fired);
@@ -238,6 +242,7 @@ TEST(FileList, NothingElseOpensWhileADrawingConverts) {
   EXPECT_TRUE(w.cell(0, 1).endsWith(QStringLiteral(" DWG"))) << w.cell(0, 1).toStdString();
   EXPECT_EQ(w.cell(1, 1), cellBefore);
   EXPECT_EQ(w.pathLabel()->text(), QFile::decodeName(w.files.root));
+  EXPECT_EQ(w.tree()->currentItem(), nullptr);  // the refused click left the tree as it was
 }
 
 TEST(FileList, ANestedScanLeavesTheLatestFolderListed) {

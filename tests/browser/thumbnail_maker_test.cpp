@@ -133,6 +133,19 @@ TEST(ThumbnailMaker, DrawingsSharingACacheNameHaveNoCacheFile) {
   for (const TDxfbmp& item : items) EXPECT_NE(item.bmp.pixel(0, 0), qRgb(0, 0, 255));
 }
 
+// The status cell says when the bytes overruled the version, as opening and
+// printing say it.
+TEST(ThumbnailMaker, TheEncodingMarkReachesTheStatusCell) {
+  Build build;
+  QByteArray text = LineDxf("0");
+  text.replace("ENTITIES\n", "ENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n5\n1\n\xE5\xBB\xBA\xE5\x85\xB7\n");
+  build.file("utf8.dxf", text);
+  const std::vector<TDxfbmp> items = build.run({QStringLiteral("utf8.dxf")});
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_TRUE(items[0].imgFlag);
+  EXPECT_EQ(build.cells.value({0, 4}), QStringLiteral("UTF-8?"));
+}
+
 TEST(ThumbnailMaker, DwgCellsAndPictures) {
   Build build;
   build.file("old.dwg", "AC1012");

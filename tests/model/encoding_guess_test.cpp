@@ -2,6 +2,9 @@
 #include "model/encoding_guess.h"
 
 #include "dxf_fixture.h"
+#include "model/text_dxf_read.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,45 @@ TEST(EncodingGuess, TheBytesOverruleTheVersionOnlyWhenClear) {
       EXPECT_EQ(read->model.EntTextAry[0].str, QStringLiteral("建具"));
     }
   }
+}
+
+// The one read every caller makes: probe, encoding, reader, and the status
+// cell's text (the reader's report before the encoding's mark).
+TEST(TextDxfRead, ProbesChoosesTheEncodingAndReads) {
+  const std::string utf8 = "\xE5\xBB\xBA\xE5\x85\xB7";  // 建具 in UTF-8
+  DxfFiles files;
+  const QString marked = files.write(Drawing("AC1015", utf8));
+  RecordingMessageBoxes messages;
+  DrawingModel model;
+  TextDxfRead read = ReadTextDxf(model, marked, messages);
+  ASSERT_TRUE(read.read);
+  EXPECT_EQ(read.version, QStringLiteral("AC1015"));
+  EXPECT_EQ(read.readVersion, QStringLiteral("AC1015"));
+  EXPECT_EQ(read.statusText(), QStringLiteral("UTF-8?"));
+  ASSERT_EQ(model.EntTextAry.size(), 1);
+  EXPECT_EQ(model.EntTextAry[0].str, QStringLiteral("建具"));
+
+  // The user's choice wins and carries no mark.
+  TextDxfReadOptions chosen;
+  chosen.encoding = TextEncoding::AnsiCodePage;
+  read = ReadTextDxf(model, marked, messages, chosen);
+  EXPECT_TRUE(read.statusText().isEmpty());
+  EXPECT_NE(model.EntTextAry[0].str, QStringLiteral("建具"));
+
+  // A bad value: the reader's report, not the mark.
+  std::string badText = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                        "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx\n0\nENDSEC\n0\nEOF\n";
+  badText += utf8;
+  const QString bad = files.write(badText);
+  read = ReadTextDxf(model, bad, messages);
+  EXPECT_TRUE(read.read);
+  EXPECT_FALSE(read.errorReport.isEmpty());
+  EXPECT_EQ(read.statusText(), read.errorReport);
+
+  // A FIFO is not even probed, let alone waited on.
+  const QString fifo = files.path(QStringLiteral("fifo.dxf"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+  EXPECT_FALSE(ReadTextDxf(model, fifo, messages).read);
 }
 
 TEST(EncodingGuess, MissingAndEmptyFilesKeepTheRule) {
