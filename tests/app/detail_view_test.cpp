@@ -410,8 +410,14 @@ TEST(DetailPanels, PageSwitchEnablesTheMenus) {
   EXPECT_FALSE(f.window->action(QStringLiteral("WMF1"))->isEnabled());
   // The list page was not built for this folder: it is now, and panel 3 shows how long it took.
   EXPECT_TRUE(f.window->statusPanel(3)->text().contains(QLatin1Char('.')));
+  const ViewState before = f.window->view();
   f.wheel({50, 50}, 120);  // the wheel does nothing on the list page
+  EXPECT_EQ(f.window->view().ZoomFactor, before.ZoomFactor);
+  EXPECT_EQ(f.window->view().FitWidth, before.FitWidth);
   f.window->pages()->setCurrentIndex(1);
+  EXPECT_FALSE(f.window->action(QStringLiteral("N13"))->isEnabled());
+  EXPECT_TRUE(f.window->action(QStringLiteral("N24"))->isEnabled());
+  EXPECT_TRUE(f.window->action(QStringLiteral("WMF1"))->isEnabled());
 }
 
 }  // namespace

@@ -207,17 +207,32 @@ TEST(DxfReader, ProgressIsResetAndMoves) {
   }
   DxfFiles files;
   const QString path = files.write(DxfFile({Section("ENTITIES", lines)}));
-  StoredProgress progress;
-  progress.setPosition(33);
+  // Every position the reader sets, in order.
+  class RecordedProgress final : public ProgressIndicator {
+  public:
+    void setMaximum(int maximum) override { maximum_ = maximum; }
+    void setPosition(int position) override { positions_.push_back(position); }
+    int position() const override { return positions_.empty() ? 33 : positions_.back(); }
+    int maximum() const { return maximum_; }
+    const std::vector<int>& positions() const { return positions_; }
+
+  private:
+    int maximum_ = 0;
+    std::vector<int> positions_;
+  } progress;
   DrawingModel model;
   RecordingMessageBoxes messages;
   QString error;
   QString version;
   ReadDxf(model, path, &progress, messages, WindowParent::None, error, TextEncoding::Utf8, version);
   EXPECT_EQ(progress.maximum(), 50);
-  // The step comes from an estimate of pairs per kilobyte, so the count may
-  // pass the maximum on files of short lines; it starts again from 0.
-  EXPECT_GT(progress.position(), 10);
+  // Reset from the 33 a reading before left, then one step at a time. The
+  // step comes from an estimate of pairs per kilobyte, so the count may pass
+  // the maximum on files of short lines.
+  const std::vector<int>& positions = progress.positions();
+  ASSERT_GT(positions.size(), 10u);
+  EXPECT_EQ(positions.front(), 0);
+  for (std::size_t i = 1; i < positions.size(); ++i) EXPECT_EQ(positions[i], positions[i - 1] + 1) << i;
   EXPECT_EQ(model.EntLineAry.size(), 2000);
 }
 

@@ -22,11 +22,28 @@ const std::string kGood = DxfFile(
      Section("ENTITIES", {{0, "LINE"}, {10, "1"}, {20, "2"}, {0, "MTEXT"}, {3, "ab"}, {1, "cd"},
                           {0, "INSERT"}, {2, "B"}, {10, "3"}, {0, "SPLINE"}, {40, "0"}, {10, "1"}})});
 
+// Each truncation reads what lies before the cut and nothing else: never
+// more records than the whole file holds, and the LINE whole and in place
+// once the cut lies past it.
 TEST(DxfRobustness, EveryTruncationOfAGoodFileReadsWithoutFault) {
   DxfFiles files;
+  auto whole = ReadFile(files.write(kGood));
+  ASSERT_EQ(whole->model.EntLineAry.size(), 1);
+  const std::size_t pastTheLine = kGood.find("MTEXT");
+  ASSERT_NE(pastTheLine, std::string::npos);
   for (std::size_t length = 0; length <= kGood.size(); length += 7) {
+    SCOPED_TRACE(length);
     auto read = ReadFile(files.write(kGood.substr(0, length)));
-    EXPECT_FALSE(read->model.LayerAry.empty());
+    const DrawingModel& model = read->model;
+    EXPECT_FALSE(model.LayerAry.empty());
+    EXPECT_LE(model.LayerAry.size(), whole->model.LayerAry.size());
+    EXPECT_LE(model.EntLineAry.size(), 1);
+    EXPECT_LE(model.EntTextAry.size(), whole->model.EntTextAry.size());
+    EXPECT_LE(model.EntInsertAry.size(), whole->model.EntInsertAry.size());
+    if (length < pastTheLine) continue;
+    ASSERT_EQ(model.EntLineAry.size(), 1);
+    EXPECT_EQ(model.EntLineAry[0].st.x, 1.0L);
+    EXPECT_EQ(model.EntLineAry[0].st.y, 2.0L);
   }
 }
 
