@@ -90,7 +90,7 @@ TEST(TargetCadListFile, AMarkThatBelongsToTheFirstLineIsKept) {
 }
 
 // Only bytes that are well-formed UTF-8 with some multi-byte character are
-// taken for UTF-8; ASCII stays with the code page, as the design has it.
+// taken for UTF-8; ASCII stays with the code page, as such lists have always been read.
 TEST(TargetCadListFile, UndeclaredUtf8IsRecognisedByItsBytes) {
   struct Case {
     const char* what;
