@@ -239,7 +239,8 @@ TEST(MainWindow, AConversionEndsAtTheTimeLimitOrWhenTheWindowCloses) {
     window.resize(900, 600);
     window.show();
     int cursorWhileConverting = -1;
-    QTimer::singleShot(300, &window, [&] {
+    // Runs at the first turn of the conversion's wait, however long starting it took.
+    QTimer::singleShot(0, &window, [&] {
       if (const QCursor* cursor = QGuiApplication::overrideCursor()) cursorWhileConverting = cursor->shape();
       if (c.closeWindow) window.close();
     });
