@@ -293,8 +293,7 @@ void TForm1::stringGrid1Click() {
     image1_->update();
     return;
   }
-  ShowDrawingFile(path);
-  shownRawPath_ = rawPathOfRow(row);
+  ShowDrawingFile(path, rawPathOfRow(row));
   label3_->setText(name);
   // Arrow keys go on through the list; a click hands the keys to the picture.
   if (byKey) stringGrid1_->setFocus();

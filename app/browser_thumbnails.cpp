@@ -160,17 +160,10 @@ void TForm1::MakeThumbnails() {
   if (stringGrid1_->rowCount() > 0 && first && !first->text().isEmpty()) {
     const quint64 generation = ++thumbnailGeneration_;
     const quint64 scan = browser_.scanGeneration;
-    QString folder = label1_->text();
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     const int n = std::min(stringGrid1_->rowCount(), kMaxThumbnails);
     std::vector<ThumbnailSource> sources;
     sources.reserve(size_t(n));
-    for (int row = 0; row < n; ++row) {
-      const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
-      // What is read and written comes from the folder's and the file's
-      // bytes; the caption is only shown (two folders may share one).
-      sources.push_back({cell ? folder + cell->text() : folder, openingPathOfRow(row), rawPathOfRow(row)});
-    }
+    for (int row = 0; row < n; ++row) sources.push_back(thumbnailSourceOfRow(row));
     // The grid is laid out for all items first; cells fill in as pictures come.
     DxfbmpAry.assign(size_t(n), TDxfbmp{});
     for (int i = 0; i < n; ++i) DxfbmpAry[size_t(i)].name = sources[size_t(i)].name;
@@ -246,10 +239,7 @@ void TForm1::drawGrid1DblClick() {
     if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
     if (!isShownRow(index)) {
       const QString path = openingPathOfRow(index);
-      if (!path.isEmpty()) {
-        ShowDrawingFile(path);
-        shownRawPath_ = rawPathOfRow(index);
-      }
+      if (!path.isEmpty()) ShowDrawingFile(path, rawPathOfRow(index));
     }
   }
   action(QStringLiteral("N13"))->setEnabled(false);
@@ -268,14 +258,21 @@ void TForm1::selectThumbnailOfRow(int row) {
   drawGrid1_->viewport()->update();
 }
 
-void TForm1::followMovedFolder(const QByteArray& from, const QByteArray& to) {
+ThumbnailSource TForm1::thumbnailSourceOfRow(int row) {
   QString folder = label1_->text();
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
+  // What is read and written comes from the folder's and the file's bytes;
+  // the caption is only shown (two folders may share one).
+  return {cell ? folder + cell->text() : folder, openingPathOfRow(row), rawPathOfRow(row)};
+}
+
+void TForm1::followMovedFolder(const QByteArray& from, const QByteArray& to) {
   for (size_t i = 0; i < DxfbmpAry.size(); ++i) {
     TDxfbmp& item = DxfbmpAry[i];
-    const QTableWidgetItem* cell = stringGrid1_->item(int(i), 0);
-    item.name = cell ? folder + cell->text() : folder;
-    item.readPath = openingPathOfRow(int(i));
+    const ThumbnailSource source = thumbnailSourceOfRow(int(i));
+    item.name = source.name;
+    item.readPath = source.readPath;
     if (!item.cachePath.isEmpty()) item.cachePath = MovedPath(item.cachePath, from, to);
   }
   if (!DxfbmpAry.empty()) browser_.ThumbFolder = currentFolderBytes();

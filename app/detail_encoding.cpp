@@ -53,5 +53,5 @@ void TForm1::encodingChosen(int choice) {
   } else {
     encodingChoices_[shownPath_] = choice == 1 ? TextEncoding::AnsiCodePage : TextEncoding::Utf8;
   }
-  ShowDrawingFile(shownPath_);
+  ShowDrawingFile(shownPath_, shownRawPath_);
 }

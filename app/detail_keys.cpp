@@ -54,5 +54,5 @@ void TForm1::refreshFolder() {
     return;
   }
   if (pageControl1_->currentIndex() != 1 || shownPath_.isEmpty()) return;
-  ShowDrawingFile(shownPath_);
+  ShowDrawingFile(shownPath_, shownRawPath_);
 }

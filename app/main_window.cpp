@@ -341,7 +341,7 @@ private:
 
 }  // namespace
 
-void TForm1::ShowDrawingFile(const QString& path) {
+void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   // One drawing at a time: the conversion's wait lets window events through.
   if (opening_) return;
   opening_ = true;
@@ -352,7 +352,7 @@ void TForm1::ShowDrawingFile(const QString& path) {
   // not drawn again until it has been read and prepared in full.
   label3_->setText(QFileInfo(path).fileName());
   shownPath_ = path;
-  shownRawPath_ = QFile::encodeName(path);
+  shownRawPath_ = rawPath.isEmpty() ? QFile::encodeName(path) : rawPath;
   drawingShown_ = false;
   placeholderShown_ = false;
   pick_ = {};

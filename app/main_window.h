@@ -4,6 +4,7 @@
 #include "settings/settings_file.h"
 #include "browser/batch_scan.h"
 #include "browser/thumbnail_cache.h"
+#include "browser/thumbnail_maker.h"
 #include "cad/automation.h"
 #include "cad/window_raise.h"
 #include "detail/measure.h"
@@ -64,8 +65,9 @@ public:
   explicit TForm1(const Options& options, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Opens a drawing on the detail page (the file list comes later).
-  void ShowDrawingFile(const QString& path);
+  // Opens a drawing on the detail page (the file list comes later). `rawPath`
+  // is the drawing's exact bytes when `path` is a link made for them.
+  void ShowDrawingFile(const QString& path, const QByteArray& rawPath = QByteArray());
   // Printing (output_print.cpp): "一覧を印刷" and "詳細を印刷" open the print
   // dialog in its two modes. The printer keeps its set-up for the session.
   void n13Click();
@@ -250,6 +252,8 @@ private:
   void setThumbnailSize(int width, int height);
   void setDwgBltMode(int mode);
   void setDwgClip(bool clip);
+  // What the thumbnail of a file-list row shows, is read from and is cached beside.
+  ThumbnailSource thumbnailSourceOfRow(int row);
   // Shows the current file-list row's thumbnail as the grid's current cell.
   void selectThumbnailOfRow(int row);
   // The list page needs its pictures when they were made for another folder.

@@ -213,7 +213,8 @@ QList<QByteArray> OwnCacheFilesIn(const QByteArray& folder) {
   const int dirFd = ::dirfd(dir.get());
   while (const dirent* entry = ::readdir(dir.get())) {
     const QByteArray name(entry->d_name);
-    if (!name.toLower().endsWith(".bmp") || !IsOwnCacheFileName(QString::fromLatin1(name.right(8)))) continue;
+    // The suffixes are ASCII: the rest of a name need not be text.
+    if (!IsOwnCacheFileName(QString::fromLatin1(name.right(8)))) continue;
     struct stat info {};
     if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) own << name;
