@@ -18,7 +18,7 @@ void TForm1::dxf1Click() { runBatchScan(VersionScanText(), VersionScanCells); }
 
 void TForm1::dxfDwgCodePage1Click() { runBatchScan(CodePageScanText(), CodePageScanCells); }
 
-void TForm1::runBatchScan(const QString& activity, BatchCells (*work)(const QString& path, const QString& extension)) {
+void TForm1::runBatchScan(const QString& activity, BatchCells (*work)(const QString& path, DrawingKind kind)) {
   const int count = stringGrid1_->rowCount();
   const QTableWidgetItem* first = stringGrid1_->item(0, 0);
   if (count > 0 && first && !first->text().isEmpty()) {
@@ -37,8 +37,7 @@ void TForm1::runBatchScan(const QString& activity, BatchCells (*work)(const QStr
       if (!cell) continue;
       const QString path = openingPathOfRow(row);
       if (path.isEmpty()) continue;
-      const QString extension = QLatin1Char('.') + QFileInfo(cell->text()).suffix().toUpper();
-      const BatchCells cells = work(path, extension);
+      const BatchCells cells = work(path, DrawingKindOfName(cell->text()));
       if (cells.version) SetFileListCell(*stringGrid1_, row, 1, *cells.version);
       if (cells.status) SetFileListCell(*stringGrid1_, row, 4, *cells.status);
       if (cells.codePage) SetFileListCell(*stringGrid1_, row, 5, *cells.codePage);

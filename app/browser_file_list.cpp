@@ -5,6 +5,7 @@
 #include "app/file_list_cells.h"
 #include "browser/file_names.h"
 #include "browser/folder_scan.h"
+#include "model/drawing_kind.h"
 #include "browser/opening_path.h"
 #include "model/converter.h"
 #include "platform/qt_canvas.h"
@@ -46,7 +47,7 @@ public:
     painter->save();
     painter->setClipRect(option.rect);
     painter->setFont(cell.font);
-    if (index.column() == 0 && text.toUpper().contains(QLatin1String(".DWG"))) {
+    if (index.column() == 0 && DrawingKindOfName(text) == DrawingKind::Dwg) {
       painter->fillRect(option.rect, QColor(0, 255, 255));
       painter->setPen(Qt::black);
       painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, text);
@@ -267,7 +268,7 @@ void TForm1::stringGrid1Click() {
   const QTableWidgetItem* cell = row >= 0 ? stringGrid1_->item(row, 0) : nullptr;
   const QString name = cell ? cell->text() : QString();
   const bool byKey = fileListKeyPressed_;
-  const bool dwg = name.toUpper().contains(QLatin1String(".DWG"));
+  const bool dwg = DrawingKindOfName(name) == DrawingKind::Dwg;
   if (dwg && pageControl1_->currentIndex() != 0) {
     // A DWG chosen in the list is shown by its thumbnail, not opened.
     turnToListPageQuietly();

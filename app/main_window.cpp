@@ -364,17 +364,18 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   QImage image(w, h, QImage::Format_RGB32);
   ProgressBarIndicator progress(*progressBar1_);
   OpeningContext context;
-  context.converterPath = settings_.ExePath;
-  context.showConverter = action(QStringLiteral("TeighaFileConverter2"))->isChecked();
-  context.conversionFolder = options_.conversionFolder;
-  context.converterWait.timeLimit = options_.converterTimeLimit;
-  context.converterWait.abandoned = [this] { return closed_; };
+  context.converter.exePath = settings_.ExePath;
+  context.converter.window = action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown
+                                                                                          : ConverterWindow::Hidden;
+  context.converter.conversionFolder = options_.conversionFolder;
+  context.converter.wait.timeLimit = options_.converterTimeLimit;
+  context.converter.wait.abandoned = [this] { return closed_; };
   // The window repaints and can be closed while a drawing converts, but its
   // clicks, keys and drops are refused until the drawing is open: they would
   // start a second open, a scan or a tree change under the first. Message
   // boxes of the open are windows of their own and take their input.
   WindowInputHold hold(*this);
-  context.converterWait.pump = [] { QCoreApplication::processEvents(); };
+  context.converter.wait.pump = [] { QCoreApplication::processEvents(); };
   context.progress = &progress;
   context.encoding = encodingChoiceFor(path);
   showEncodingChoice(path);

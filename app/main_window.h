@@ -239,7 +239,7 @@ private:
   void connectBatchScans();
   void dxf1Click();
   void dxfDwgCodePage1Click();
-  void runBatchScan(const QString& activity, BatchCells (*work)(const QString& path, const QString& extension));
+  void runBatchScan(const QString& activity, BatchCells (*work)(const QString& path, DrawingKind kind));
   void registerConverter();
   // Thumbnail list and its cache files (browser_thumbnails.cpp).
   void connectThumbnails();

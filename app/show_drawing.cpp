@@ -1,17 +1,13 @@
 #include "app/show_drawing.h"
 
 #include "detail/panels.h"
-#include "model/converter.h"
-#include "model/header_probes.h"
-#include "model/text_dxf_read.h"
-#include "model/version_labels.h"
+#include "model/open_drawing.h"
 #include "platform/silent_abort.h"
 #include "render/box_index.h"
 #include "render/colours.h"
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
@@ -64,40 +60,23 @@ QList<ShownDrawing::TextItem> ListedTexts(const DrawingModel& model) {
   return texts;
 }
 
-// Tells the window a conversion runs for as long as it lives.
-class ConversionRunning {
-public:
-  explicit ConversionRunning(const OpeningContext& context, const QString& busyText) : context_(context) {
-    if (context_.statusText) context_.statusText(busyText);
-    if (context_.converting) context_.converting(true);
-  }
-  ~ConversionRunning() {
-    if (context_.converting) context_.converting(false);
-    if (context_.statusText) context_.statusText(QString());
-  }
-  ConversionRunning(const ConversionRunning&) = delete;
-  ConversionRunning& operator=(const ConversionRunning&) = delete;
-
-private:
-  const OpeningContext& context_;
-};
-
-// Converts into the drawing's own conversion folder unless an earlier
-// conversion of the file in its present state is there.
-QString Converted(const QString& path, const OpeningContext& context, const QString& busyText,
-                  MessageBoxes& messages) {
-  const ConversionRunning running(context, busyText);
-  return ConvertIntoFolder(context.converterPath, path, context.conversionFolder,
-                           context.showConverter ? ConverterWindow::Shown : ConverterWindow::Hidden, messages,
-                           context.converterWait);
-}
-
-bool HasConverter(const OpeningContext& context) {
-  return !context.converterPath.isEmpty() && QFileInfo(context.converterPath).isFile() &&
-         !context.conversionFolder.isEmpty();
-}
-
 }  // namespace
+
+NotShownReason NotShownReasonOf(const OpenedDrawing& opened) {
+  if (opened.unconverted) return NotShownReason::NoConverter;
+  switch (opened.outcome) {
+    case OpenOutcome::Read: return NotShownReason::None;
+    case OpenOutcome::NotFound: return NotShownReason::FileNotFound;
+    case OpenOutcome::NotAFile:
+    case OpenOutcome::Unreadable:
+    case OpenOutcome::NotADrawing: return NotShownReason::NotADrawing;
+    // A DWG name on a file without a DWG's stamp is no drawing either.
+    case OpenOutcome::NeedsConverter: return opened.binary ? NotShownReason::NoConverter : NotShownReason::NotADrawing;
+    // The converter's own outcome: not ours to word.
+    case OpenOutcome::ConversionFailed: return NotShownReason::None;
+  }
+  return NotShownReason::None;
+}
 
 QString NotShownText(NotShownReason reason) {
   switch (reason) {
@@ -125,106 +104,72 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
   ShownDrawing shown;
   try {
     shown.fileName = QFileInfo(path).fileName();
-    QString source = path;
-    QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toUpper();
-    bool labelled = false;
-    // Unless something better is known, a file that shows nothing is no drawing.
-    NotShownReason reason = QFileInfo::exists(path) ? NotShownReason::NotADrawing : NotShownReason::FileNotFound;
-    QString signature;
-    if (extension == QLatin1String(".DWG") && QFileInfo::exists(path) && ReadSignature(path, signature)) {
-      QString label;
-      DwgVersionLabel(signature, label);
-      shown.versionCell = label + QStringLiteral(" DWG");
-      shown.statusCell = QStringLiteral("DWG");
-      labelled = true;
-      if (HasConverter(context)) {
-        source = Converted(path, context, QStringLiteral("DWG->DXF変換中 ... "), messages);
-        extension = QStringLiteral(".DXF");
-        reason = NotShownReason::None;  // the converter's own outcome; not ours to word
-      } else if (IsBinaryDrawingSignature(signature)) {
-        reason = NotShownReason::NoConverter;
-      }
-    }
-    if (QFileInfo::exists(source) && extension == QLatin1String(".DXF")) {
-      if (ReadSignature(source, signature) && IsBinaryDrawingSignature(signature)) {
-        QString label;
-        DxfVersionLabel(signature, label);
-        shown.versionCell = label + QStringLiteral(" DXF");
-        shown.statusCell = QStringLiteral("BinaryDXF");
-        labelled = true;
-        if (HasConverter(context)) {
-          source = Converted(path, context, QStringLiteral("DXF->DXF 変換中 ... "), messages);
-          reason = NotShownReason::None;
-        } else {
-          reason = NotShownReason::NoConverter;
-          shown.emptyBecause = reason;  // read as text below, which shows nothing
-        }
-      }
-      QElapsedTimer timer;
-      timer.start();
-      TextDxfReadOptions reading;
-      reading.progress = context.progress;
-      reading.parent = WindowParent::MainWindow;
-      reading.encoding = context.encoding;
-      const TextDxfRead read = QFileInfo::exists(source) ? ReadTextDxf(model, source, messages, reading) : TextDxfRead{};
-      if (read.read) {
-        if (!labelled) {
-          QString label;
-          DxfVersionLabel(read.version, label);
-          shown.versionCell = label + QStringLiteral(" DXF");
-        }
-        if (!read.statusText().isEmpty()) shown.statusCell = read.statusText();
-        shown.codePageCell = model.DwgCodePage;
-        shown.codePageCellSet = true;
-        FillPanels(model, shown);
-        WorldBox extents;
-        bool expansionStopped = false;
-        PrepareHooks hooks;
-        hooks.expansionBudget = context.expansionBudget;
-        hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
-        extents = PrepareModel(model, hooks);
-        view.ExtMin = extents.min;
-        view.ExtMax = extents.max;
-        ZoomToExtents(view);
-        // The first picture shows everything; the index the culled redraws
-        // that follow look things up in is made on the other core meanwhile.
-        // It only reads the figures' places, which drawing leaves alone.
-        std::shared_ptr<const BoxIndex> index;
-        // The text list is made there too: it reads the prepared texts only.
-        std::thread indexing([&model, &index, &shown] {
-          try {
-            index = BoxIndex::Build(model);
-          } catch (const std::exception&) {
-            // Short of memory: the first culled pass tries again and reports.
-          }
-          try {
-            shown.texts = ListedTexts(model);
-          } catch (const std::exception&) {
-            shown.texts.clear();
-          }
-        });
-        try {
-          ClearCanvas(canvas, width, height, 0);
-          DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                  QPoint(width / 2, height / 2), width, height, view.ZoomFactor, view.MonochromeMode,
-                  Culling::DrawAll, Thinning::Full);
-        } catch (...) {
-          indexing.join();
-          throw;
-        }
-        indexing.join();
-        model.FigureIndex = std::move(index);
-        shown.elapsedSeconds = QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000);
-        shown.shown = true;
-        if (expansionStopped) {
-          messages.show(ExpansionStoppedMessage(), QStringLiteral("情報"), MessageIcon::Information,
-                        MessageButtons::Ok);
-        }
-      }
-    }
-    if (!shown.shown) {
+    QElapsedTimer timer;
+    timer.start();
+    OpenDrawingOptions opening;
+    opening.converter = context.converter;
+    opening.progress = context.progress;
+    opening.encoding = context.encoding;
+    opening.status = context.statusText;
+    opening.converting = context.converting;
+    // The time shown is the reading's and drawing's, not the converter's.
+    opening.reading = [&timer] { timer.start(); };
+    const OpenedDrawing opened = OpenDrawing(model, path, DrawingUse::Opening, messages, opening);
+    shown.versionCell = opened.versionCell;
+    shown.statusCell = opened.statusCell;
+    // A binary DXF read as text for want of the converter shows nothing.
+    if (opened.unconverted) shown.emptyBecause = NotShownReason::NoConverter;
+    if (!opened.isRead()) {
       PaintPlaceholder(canvas, width, height);
-      shown.emptyBecause = reason;
+      shown.emptyBecause = NotShownReasonOf(opened);
+      if (context.progress) context.progress->setPosition(0);
+      return shown;
+    }
+    shown.codePageCell = model.DwgCodePage;
+    shown.codePageCellSet = true;
+    FillPanels(model, shown);
+    WorldBox extents;
+    bool expansionStopped = false;
+    PrepareHooks hooks;
+    hooks.expansionBudget = context.expansionBudget;
+    hooks.expansionStopped = [&expansionStopped] { expansionStopped = true; };
+    extents = PrepareModel(model, hooks);
+    view.ExtMin = extents.min;
+    view.ExtMax = extents.max;
+    ZoomToExtents(view);
+    // The first picture shows everything; the index the culled redraws
+    // that follow look things up in is made on the other core meanwhile.
+    // It only reads the figures' places, which drawing leaves alone.
+    std::shared_ptr<const BoxIndex> index;
+    // The text list is made there too: it reads the prepared texts only.
+    std::thread indexing([&model, &index, &shown] {
+      try {
+        index = BoxIndex::Build(model);
+      } catch (const std::exception&) {
+        // Short of memory: the first culled pass tries again and reports.
+      }
+      try {
+        shown.texts = ListedTexts(model);
+      } catch (const std::exception&) {
+        shown.texts.clear();
+      }
+    });
+    try {
+      ClearCanvas(canvas, width, height, 0);
+      DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
+              QPoint(width / 2, height / 2), width, height, view.ZoomFactor, view.MonochromeMode,
+              Culling::DrawAll, Thinning::Full);
+    } catch (...) {
+      indexing.join();
+      throw;
+    }
+    indexing.join();
+    model.FigureIndex = std::move(index);
+    shown.elapsedSeconds = QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000);
+    shown.shown = true;
+    if (expansionStopped) {
+      messages.show(ExpansionStoppedMessage(), QStringLiteral("情報"), MessageIcon::Information,
+                    MessageButtons::Ok);
     }
     if (context.progress) context.progress->setPosition(0);
     return shown;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/converter.h"
+#include "model/open_drawing.h"
 #include "model/drawing_model.h"
 #include "platform/canvas.h"
 #include "platform/code_page.h"
@@ -18,6 +18,7 @@
 // about these, as users of the program know it.
 enum class NotShownReason { None, NoConverter, FileNotFound, NotADrawing };
 QString NotShownText(NotShownReason reason);
+NotShownReason NotShownReasonOf(const OpenedDrawing& opened);
 
 // What opening a drawing puts on the screen, worked out without widgets: the
 // window copies it into the file-list row, the panels, the labels and the
@@ -50,10 +51,7 @@ struct ShownDrawing {
 };
 
 struct OpeningContext {
-  QString converterPath;     // empty when none is registered
-  bool showConverter = false;
-  QString conversionFolder;  // where converted drawings go
-  ConverterWait converterWait;  // its time limit, and whether anybody still waits
+  DrawingConverter converter;  // its path, window, folder, time limit and whether anybody still waits
   ProgressIndicator* progress = nullptr;
   // Status panel 0 while a conversion runs, cleared afterwards.
   std::function<void(const QString&)> statusText;

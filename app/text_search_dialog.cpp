@@ -139,16 +139,10 @@ void TextSearchDialog::start() {
   TextSearchOptions options;
   options.recursive = subfolders_->isChecked();
   options.caseSensitive = caseSensitive_->isChecked();
-  if (!converter_.path.isEmpty() && !converter_.conversionFolder.isEmpty()) {
-    const Converter converter = converter_;
-    options.convert = [converter, run](const QString& drawing) {
-      RecordingMessageBoxes quiet;  // the status line tells what was skipped
-      ConverterWait wait;
-      wait.abandoned = [run] { return run->stop.load(); };
-      return ConvertIntoFolder(converter.path, drawing, converter.conversionFolder, ConverterWindow::Hidden, quiet,
-                               wait);
-    };
-  }
+  // The status line tells what was skipped; the converter's failures are not announced.
+  options.converter.exePath = converter_.path;
+  options.converter.conversionFolder = converter_.conversionFolder;
+  options.converter.wait.abandoned = [run] { return run->stop.load(); };
   options.onDrawing = [run](int index, int count, const QString&) {
     const std::lock_guard guard(run->lock);
     run->index = index;

@@ -3,13 +3,13 @@
 #include "model/header_probes.h"
 #include "model/version_labels.h"
 
-BatchCells VersionScanCells(const QString& path, const QString& extension) {
+BatchCells VersionScanCells(const QString& path, DrawingKind kind) {
   BatchCells cells;
   QString signature;
   if (!ReadSignature(path, signature)) return cells;
   if (signature.size() == 6 && signature.startsWith(QLatin1String("AC1"))) {
     QString label;
-    if (extension != QLatin1String(".DXF")) {
+    if (kind != DrawingKind::Dxf) {
       DwgVersionLabel(signature, label);
       cells.version = label + QStringLiteral(" DWG");
       cells.status = QStringLiteral("DWG");
@@ -30,9 +30,9 @@ BatchCells VersionScanCells(const QString& path, const QString& extension) {
   return cells;
 }
 
-BatchCells CodePageScanCells(const QString& path, const QString& extension) {
+BatchCells CodePageScanCells(const QString& path, DrawingKind kind) {
   BatchCells cells;
-  if (extension != QLatin1String(".DXF")) return cells;
+  if (kind != DrawingKind::Dxf) return cells;
   QString codePage;
   if (ProbeDwgCodePage(path, codePage)) cells.codePage = codePage;
   return cells;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/drawing_kind.h"
+
 #include <QString>
 #include <optional>
 
@@ -13,12 +15,12 @@ struct BatchCells {
   std::optional<QString> codePage;  // column "DWGCODEPAGE"
 };
 
-// "DXF/DWG バージョン 取得" for one file. `path` opens the file; `extension`
-// is the listed name's extension, upper-cased, with its dot (".DXF").
-BatchCells VersionScanCells(const QString& path, const QString& extension);
+// "DXF/DWG バージョン 取得" for one file. `path` opens the file; `kind` is
+// the listed name's.
+BatchCells VersionScanCells(const QString& path, DrawingKind kind);
 
 // "DXF DwgCodePage 取得" for one file; DWG files are left alone.
-BatchCells CodePageScanCells(const QString& path, const QString& extension);
+BatchCells CodePageScanCells(const QString& path, DrawingKind kind);
 
 // The progress bar of a loop over n files: at most 50 steps.
 struct ProgressSteps {

@@ -60,12 +60,6 @@ bool MatchesDrawingPattern(const QByteArray& name) {
   return !extension.isEmpty() && extension.size() <= 3 && (extension[0] == 'd' || extension[0] == 'D');
 }
 
-bool IsDrawingName(const QByteArray& name) {
-  if (!name.contains('.')) return false;
-  const QByteArray extension = LastExtension(name).toUpper();
-  return extension == "DXF" || extension == "DWG";
-}
-
 QString SizeText(qint64 bytes) { return QString::number(bytes / 1024) + QStringLiteral("KB"); }
 
 QString TimeText(qint64 secondsSinceEpoch) {

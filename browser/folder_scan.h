@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/drawing_kind.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -43,8 +45,6 @@ FolderScan ScanFolder(const QByteArray& folder, const ScanHooks& hooks = {});
 // Whether a name matches "*.d??": its last extension is "d" and at most two
 // more characters, in any case.
 bool MatchesDrawingPattern(const QByteArray& name);
-// Whether a name's last extension, upper-cased, is exactly ".DXF" or ".DWG".
-bool IsDrawingName(const QByteArray& name);
 
 // The Size column: whole kilobytes, "37KB"; under 1024 bytes "0KB".
 QString SizeText(qint64 bytes);

@@ -1,8 +1,6 @@
 #include "browser/text_search.h"
 
 #include "browser/name_order.h"
-#include "model/header_probes.h"
-#include "model/text_dxf_read.h"
 #include "model/unicode_escapes.h"
 #include "platform/message_boxes.h"
 #include "render/decomposition.h"
@@ -13,10 +11,6 @@
 #include <vector>
 
 namespace {
-
-bool IsDrawingName(const QString& name, const QString& upperExtension) {
-  return name.size() > 4 && name.right(4).toUpper() == upperExtension;
-}
 
 // The folder's entries of one kind in the listing's order.
 QStringList Sorted(const QDir& dir, QDir::Filters filters) {
@@ -32,28 +26,10 @@ QStringList Sorted(const QDir& dir, QDir::Filters filters) {
 void CollectDrawings(const QString& folder, bool recursive, QStringList& drawings) {
   const QDir dir(folder);
   for (const QString& path : Sorted(dir, QDir::Files)) {
-    const QString name = QFileInfo(path).fileName();
-    if (IsDrawingName(name, QStringLiteral(".DXF")) || IsDrawingName(name, QStringLiteral(".DWG"))) drawings << path;
+    if (IsDrawingName(QFileInfo(path).fileName())) drawings << path;
   }
   if (!recursive) return;
   for (const QString& sub : Sorted(dir, QDir::Dirs | QDir::NoSymLinks)) CollectDrawings(sub, true, drawings);
-}
-
-// The text DXF to read for a drawing: itself, its conversion, or empty when
-// it has none.
-QString TextDxfOf(const QString& path, const TextSearchOptions& options) {
-  QString signature;
-  const bool dwg = IsDrawingName(path, QStringLiteral(".DWG"));
-  if (!dwg) {
-    if (!ReadSignature(path, signature)) return QString();
-    if (!IsBinaryDrawingSignature(signature)) return path;
-  }
-  if (!options.convert) return QString();
-  const QString converted = options.convert(path);
-  if (converted.isEmpty() || !ReadSignature(converted, signature) || IsBinaryDrawingSignature(signature)) {
-    return QString();
-  }
-  return converted;
 }
 
 }  // namespace
@@ -101,13 +77,15 @@ TextSearchSummary SearchTexts(const QString& folder, const QString& needle, cons
       return summary;
     }
     if (options.onDrawing) options.onDrawing(index, static_cast<int>(drawings.size()), path);
-    const QString source = TextDxfOf(path, options);
-    if (source.isEmpty()) {
-      ++summary.skipped;
+    DrawingModel model;
+    OpenDrawingOptions opening;
+    opening.converter = options.converter;
+    const OpenedDrawing opened = OpenDrawing(model, path, DrawingUse::Search, quiet, opening);
+    if (!opened.isRead()) {
+      // A drawing gone since the folder was listed is not counted.
+      if (opened.outcome != OpenOutcome::NotFound) ++summary.skipped;
       continue;
     }
-    DrawingModel model;
-    if (!ReadTextDxf(model, source, quiet).read) continue;
     ++summary.filesSearched;
     // What the drawing shows: the texts of its blocks (a title block's
     // company name) and attributes placed as the window places them, so

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/open_drawing.h"
+
 #include "model/drawing_model.h"
 
 #include <QString>
@@ -21,9 +23,9 @@ struct TextHit {
 struct TextSearchOptions {
   bool recursive = false;
   bool caseSensitive = false;
-  // Turns a DWG or binary DXF into a text DXF and returns that file's path,
-  // or empty when it cannot. Unset: such drawings are skipped.
-  std::function<QString(const QString& drawing)> convert;
+  // Turns a DWG or binary DXF into a text DXF. None registered: such
+  // drawings are skipped.
+  DrawingConverter converter;
   // Called before each drawing is read: its number from 0, the count, its path.
   std::function<void(int index, int count, const QString& drawing)> onDrawing;
 };

@@ -1,5 +1,6 @@
 #include "browser/thumbnail_cache.h"
 
+#include "model/drawing_kind.h"
 #include "platform/regular_file.h"
 
 #include <QBuffer>
@@ -105,8 +106,8 @@ QByteArray ThumbnailCacheName(const QByteArray& drawingPath) {
   const qsizetype slash = drawingPath.lastIndexOf('/');
   qsizetype dot = drawingPath.lastIndexOf('.');
   if (dot <= slash) dot = drawingPath.size();
-  const QByteArray suffix = drawingPath.mid(dot).toUpper() == ".DXF" ? QByteArrayLiteral("_DXF.bmp")
-                                                                      : QByteArrayLiteral("_DWG.bmp");
+  const QByteArray suffix =
+      DrawingKindOfName(drawingPath) == DrawingKind::Dxf ? QByteArrayLiteral("_DXF.bmp") : QByteArrayLiteral("_DWG.bmp");
   return drawingPath.left(dot) + suffix;
 }
 
@@ -120,7 +121,7 @@ bool IsOwnCacheFileName(const QString& fileName) {
 }
 
 CacheDepth CacheDepthFor(const QString& drawingPath) {
-  return drawingPath.endsWith(QLatin1String(".DXF"), Qt::CaseInsensitive) ? CacheDepth::Indexed8 : CacheDepth::Rgb24;
+  return DrawingKindOfName(drawingPath) == DrawingKind::Dxf ? CacheDepth::Indexed8 : CacheDepth::Rgb24;
 }
 
 QByteArray ThumbnailCacheBytes(const QImage& picture, CacheDepth depth) {

@@ -1,5 +1,6 @@
 #include "browser/thumbnail_cells.h"
 
+#include "model/drawing_kind.h"
 #include "platform/qt_canvas.h"
 
 #include <QFileInfo>
@@ -15,7 +16,7 @@ GridLayout ThumbnailGridLayout(int itemCount, int gridWidth, int cellWidth) {
 }
 
 TitleStyle ThumbnailTitleStyle(const QString& name, bool isCurrent) {
-  const bool dxf = QFileInfo(name).suffix().toUpper() == QLatin1String("DXF");
+  const bool dxf = DrawingKindOfName(name) == DrawingKind::Dxf;
   if (isCurrent) return {dxf ? QColor(0, 0, 255) : QColor(255, 69, 0), true};
   return {dxf ? QColor(128, 128, 128) : QColor(123, 104, 238), false};
 }

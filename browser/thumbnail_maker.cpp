@@ -2,9 +2,6 @@
 
 #include "browser/batch_scan.h"
 #include "browser/thumbnail_cells.h"
-#include "model/header_probes.h"
-#include "model/text_dxf_read.h"
-#include "model/version_labels.h"
 #include "platform/qt_canvas.h"
 #include "platform/silent_abort.h"
 #include "render/decomposition.h"
@@ -12,7 +9,6 @@
 #include "render/view.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <exception>
 #include <sys/stat.h>
@@ -57,11 +53,9 @@ void ApplyPresetLayers(DrawingModel& model, const ThumbnailOptions& options) {
   }
 }
 
-void MakeDwgItem(const QString& path, const QString& signature, TDxfbmp& item, const ThumbnailOptions& options,
+void MakeDwgItem(const QString& path, const OpenedDrawing& opened, TDxfbmp& item, const ThumbnailOptions& options,
                  const ThumbnailHooks& hooks, int row) {
-  QString label;
-  DwgVersionLabel(signature, label);
-  SetCell(hooks, row, kVersionColumn, label);
+  SetCell(hooks, row, kVersionColumn, opened.versionLabel);
   SetCell(hooks, row, kStatusColumn, QStringLiteral("DWG"));
   QImage picture(options.picture, QImage::Format_RGB32);
   int w = 0;
@@ -77,33 +71,25 @@ void MakeDwgItem(const QString& path, const QString& signature, TDxfbmp& item, c
   if (hooks.pump) hooks.pump();
 }
 
-}  // namespace
-
-bool MakeDxfImage(const QString& path, DrawingModel& model, QImage& picture, const ThumbnailOptions& options,
-                  const ThumbnailHooks& hooks, int row) {
-  // A drawing deleted since the scan gets no picture.
-  if (!QFileInfo::exists(path)) return false;
-  QString signature;
-  if (!ReadSignature(path, signature)) return false;
-  QString label;
-  if (IsBinaryDrawingSignature(signature)) {
-    DxfVersionLabel(signature, label);
-    SetCell(hooks, row, kVersionColumn, label);
-    SetCell(hooks, row, kStatusColumn, QStringLiteral("BinaryDXF"));
-    return false;
-  }
+OpenedDrawing OpenForPicture(const QString& path, const QString& name, DrawingUse use, DrawingModel& model,
+                             const ThumbnailHooks& hooks) {
   RecordingMessageBoxes quiet;
   MessageBoxes& messages = hooks.messages ? *hooks.messages : quiet;
   ClearDrawingModel(model);
-  TextDxfReadOptions reading;
-  reading.progress = hooks.progress;
-  reading.parent = WindowParent::MainWindow;
-  const TextDxfRead read = ReadTextDxf(model, path, messages, reading);
-  if (!read.read) return false;
-  DxfVersionLabel(read.version, label);
-  SetCell(hooks, row, kVersionColumn, label);
+  OpenDrawingOptions opening;
+  opening.progress = hooks.progress;
+  return OpenDrawing(model, path, use, messages, opening, name);
+}
+
+// The cells and picture of a DXF as opened: false when nothing was read.
+bool DrawDxfPicture(const OpenedDrawing& opened, DrawingModel& model, QImage& picture, const ThumbnailOptions& options,
+                    const ThumbnailHooks& hooks, int row) {
+  // A binary DXF is labelled but not drawn; a file that cannot be read is neither.
+  if (opened.outcome != OpenOutcome::Read && opened.outcome != OpenOutcome::NeedsConverter) return false;
+  SetCell(hooks, row, kVersionColumn, opened.versionLabel);
   // The encoding's mark too, as opening and printing show it.
-  SetCell(hooks, row, kStatusColumn, read.statusText());
+  SetCell(hooks, row, kStatusColumn, opened.statusCell);
+  if (!opened.isRead()) return false;
   PrepareHooks prepare;
   prepare.beforeExtents = [&options](DrawingModel& prepared) { ApplyPresetLayers(prepared, options); };
   const WorldBox extents = PrepareModel(model, prepare);
@@ -119,6 +105,15 @@ bool MakeDxfImage(const QString& path, DrawingModel& model, QImage& picture, con
           QPoint(w / 2, h / 2), w, h, ViewState{}.ZoomFactor, options.colourMode, Culling::DrawAll, Thinning::Full);
   canvas.flush();
   return true;
+}
+
+}  // namespace
+
+bool MakeDxfImage(const QString& path, DrawingModel& model, QImage& picture, const ThumbnailOptions& options,
+                  const ThumbnailHooks& hooks, int row, DrawingUse use) {
+  const OpenedDrawing opened = OpenForPicture(path, QString(), use, model, hooks);
+  if (opened.kind == DrawingKind::Dwg) return false;
+  return DrawDxfPicture(opened, model, picture, options, hooks, row);
 }
 
 bool MakeThumbnailItems(const std::vector<ThumbnailSource>& sources, const ThumbnailOptions& options,
@@ -166,17 +161,20 @@ bool MakeThumbnailItems(const std::vector<ThumbnailSource>& sources, const Thumb
         continue;
       }
       Status(hooks, Counter("イメージ作成中 ... ", i, n));
-      QString signature;
-      if (!ReadSignature(source.readPath, signature)) continue;
-      const QString extension = QFileInfo(source.name).suffix().toUpper();
-      if (extension == QLatin1String("DXF")) {
-        QImage picture(options.picture, QImage::Format_RGB32);
-        if (MakeDxfImage(source.readPath, model, picture, options, hooks, i)) {
-          item.bmp = picture;
-          item.imgFlag = true;
+      const OpenedDrawing opened = OpenForPicture(source.readPath, source.name, DrawingUse::Thumbnail, model, hooks);
+      switch (opened.kind) {
+        case DrawingKind::None: break;
+        case DrawingKind::Dxf: {
+          QImage picture(options.picture, QImage::Format_RGB32);
+          if (DrawDxfPicture(opened, model, picture, options, hooks, i)) {
+            item.bmp = picture;
+            item.imgFlag = true;
+          }
+          break;
         }
-      } else if (extension == QLatin1String("DWG")) {
-        MakeDwgItem(source.readPath, signature, item, options, hooks, i);
+        case DrawingKind::Dwg:
+          if (opened.outcome == OpenOutcome::NeedsConverter) MakeDwgItem(source.readPath, opened, item, options, hooks, i);
+          break;
       }
     } catch (...) {
       // SilentAbort, a failed allocation or any other error of this one file.

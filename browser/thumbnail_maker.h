@@ -2,6 +2,7 @@
 
 #include "browser/dwg_image.h"
 #include "browser/thumbnail_cache.h"
+#include "model/open_drawing.h"
 #include "platform/message_boxes.h"
 #include "platform/progress_indicator.h"
 
@@ -48,9 +49,11 @@ struct ThumbnailHooks {
 // Makes the picture of one DXF through the same read, prepare and draw path
 // as the detail view, on its own model. Sets the Version and status cells
 // through `setCell` for `row`. False when nothing was drawn (a binary DXF, a
-// file whose probes fail). Errors while preparing or drawing throw.
+// file whose probes fail). Errors while preparing or drawing throw. `use`
+// says whose picture it is: the grid's (Thumbnail) or a tool's, which is
+// handed files of any name (Tool).
 bool MakeDxfImage(const QString& path, DrawingModel& model, QImage& picture, const ThumbnailOptions& options,
-                  const ThumbnailHooks& hooks, int row);
+                  const ThumbnailHooks& hooks, int row, DrawingUse use = DrawingUse::Thumbnail);
 
 // Builds the items of at most kMaxThumbnails drawings into `items`: each from
 // its cache file when there is one, else from the drawing. Drawings whose

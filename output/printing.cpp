@@ -1,14 +1,11 @@
 #include "output/printing.h"
 
-#include "model/header_probes.h"
-#include "model/text_dxf_read.h"
+#include "model/open_drawing.h"
 #include "platform/qt_canvas.h"
 #include "platform/silent_abort.h"
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPrinter>
 #include <algorithm>
 #include <exception>
@@ -81,54 +78,19 @@ void Outline(Canvas& canvas, int left, int top, int right, int bottom) {
   canvas.lineTo({left, top});
 }
 
-bool HasConverter(const PrintConverter& converter) {
-  return !converter.converterPath.isEmpty() && QFileInfo(converter.converterPath).isFile() &&
-         !converter.conversionFolder.isEmpty();
-}
-
-QString UpperSuffix(const QString& name) {
-  const QString suffix = QFileInfo(name).suffix();
-  return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toUpper();
-}
-
-// The text DXF a cell is drawn from: the file itself, or for a DWG or binary
-// DXF its conversion (made unless an earlier one of the file in its present
-// state is there). Empty when there is nothing to read.
-QString CellSource(const ListedDrawing& file, const PrintConverter& converter, const PrintHooks& hooks) {
-  const QString path = file.readPath;
-  if (path.isEmpty() || !QFileInfo::exists(path)) return {};
-  QString signature;
-  if (!ReadSignature(path, signature) || !IsBinaryDrawingSignature(signature)) return path;
-  if (!HasConverter(converter)) return {};
-  const QString extension = UpperSuffix(file.name);
-  QString busy;
-  if (extension == QLatin1String(".DWG")) busy = QStringLiteral("DWG->DXF変換中 ... ");
-  if (extension == QLatin1String(".DXF")) busy = QStringLiteral("DXF->DXF 変換中 ... ");
-  if (busy.isEmpty()) return path;
-  Status(hooks, busy);
-  const QString folder = ConversionFolderFor(converter.conversionFolder, path);
-  const QString target = ConvertedDxfPath(folder, path);
-  if (!QFileInfo::exists(target) && QDir().mkpath(folder)) {
-    RecordingMessageBoxes quiet;
-    DwgToDxf(converter.converterPath, path, folder, converter.window, hooks.messages ? *hooks.messages : quiet,
-             converter.wait);
-  }
-  Status(hooks, QString());
-  return QFileInfo::exists(target) ? target : QString();
-}
-
 // Reads and prepares one cell's drawing; false when there is none to draw.
-bool ReadCellDrawing(const QString& source, int file, DrawingModel& model, WorldBox& extents,
-                     const PrintHooks& hooks) {
-  if (source.isEmpty()) return false;
+bool ReadCellDrawing(const ListedDrawing& file, int index, const DrawingConverter& converter, DrawingModel& model,
+                     WorldBox& extents, const PrintHooks& hooks) {
+  if (file.readPath.isEmpty()) return false;
   RecordingMessageBoxes quiet;
   MessageBoxes& messages = hooks.messages ? *hooks.messages : quiet;
-  TextDxfReadOptions reading;
-  reading.progress = hooks.readerProgress;
-  reading.parent = WindowParent::MainWindow;
-  const TextDxfRead read = ReadTextDxf(model, source, messages, reading);
-  if (!read.read) return false;
-  if (hooks.setStatusCell) hooks.setStatusCell(file, read.statusText());
+  OpenDrawingOptions opening;
+  opening.converter = converter;
+  opening.progress = hooks.readerProgress;
+  opening.status = hooks.status;
+  const OpenedDrawing opened = OpenDrawing(model, file.readPath, DrawingUse::Printing, messages, opening, file.name);
+  if (!opened.isRead()) return false;
+  if (hooks.setStatusCell) hooks.setStatusCell(index, opened.read.statusText());
   extents = PrepareModel(model);
   return true;
 }
@@ -142,7 +104,7 @@ QString UnknownUnitsText(int insUnits) {
 }
 
 PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files, int retu, int gyou, int cosw,
-                      const PrintConverter& converter, const PrintHooks& hooks) {
+                      const DrawingConverter& converter, const PrintHooks& hooks) {
   const StopFlag flag(hooks.PrintContinue);
   retu = std::max(1, retu);
   gyou = std::max(1, gyou);
@@ -182,7 +144,7 @@ PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files
         if (!name.isEmpty() && cellH > g.titleH && cellW > 0) {
           try {
             WorldBox extents;
-            if (ReadCellDrawing(CellSource(files[size_t(k - 1)], converter, hooks), k - 1, model, extents, hooks)) {
+            if (ReadCellDrawing(files[size_t(k - 1)], k - 1, converter, model, extents, hooks)) {
               const TAcadPoint centre{(extents.min.x + extents.max.x) / 2, (extents.min.y + extents.max.y) / 2, 0};
               // Texts reach past the extents: keep them out of the
               // neighbouring cells, the title and the margins.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/converter.h"
+#include "model/open_drawing.h"
 #include "model/drawing_model.h"
 #include "output/print_layout.h"
 #include "platform/message_boxes.h"
@@ -21,12 +21,6 @@ struct ListedDrawing {
 };
 
 // Where DWG and binary DXF files are converted before they are printed.
-struct PrintConverter {
-  QString converterPath;     // empty when none is registered
-  QString conversionFolder;  // Korvale's own folder for converted drawings
-  ConverterWindow window = ConverterWindow::Hidden;
-  ConverterWait wait;
-};
 
 // What a print job tells its surroundings and asks of them. Any may be empty.
 struct PrintHooks {
@@ -55,7 +49,7 @@ enum class PrintOutcome {
 // prepared anew into a model of the job's own, so the detail view keeps its
 // drawing. A drawing that cannot be read keeps an empty cell with its title.
 PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files, int retu, int gyou, int cosw,
-                      const PrintConverter& converter, const PrintHooks& hooks);
+                      const DrawingConverter& converter, const PrintHooks& hooks);
 
 // What the detail print shows.
 struct DetailPrint {

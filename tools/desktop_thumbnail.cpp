@@ -4,6 +4,7 @@
 #include "browser/dwg_thumbnail.h"
 #include "browser/thumbnail_maker.h"
 #include "model/drawing_model.h"
+#include "model/drawing_kind.h"
 #include "model/header_probes.h"
 #include "platform/silent_abort.h"
 
@@ -35,7 +36,7 @@ DesktopThumbnail DxfThumbnail(const QString& path, int size) {
   if (picture.isNull()) throw std::bad_alloc();
   const ThumbnailOptions options;  // the list's defaults
   DrawingModel model;
-  if (!MakeDxfImage(path, model, picture, options, ThumbnailHooks{}, 0)) {
+  if (!MakeDxfImage(path, model, picture, options, ThumbnailHooks{}, 0, DrawingUse::Tool)) {
     return Nothing("not a text DXF with a readable header");
   }
   // A drawing with nothing visible gets the file manager's own icon instead.
@@ -62,19 +63,12 @@ QSize DesktopThumbnailSize(int size) {
   return QSize(size, std::max(1, shorter));
 }
 
-DrawingKind DrawingKindOf(const QString& name, const QString& readPath) {
-  const QString extension = QFileInfo(name).suffix().toUpper();
-  if (extension == QLatin1String("DXF")) return DrawingKind::Dxf;
-  if (extension == QLatin1String("DWG")) return DrawingKind::Dwg;
-  QString signature;
-  ReadSignature(readPath, signature);
-  const bool dwgStamp = signature.size() >= 3 && signature.startsWith(QLatin1String("AC")) && signature[2].isDigit();
-  return dwgStamp ? DrawingKind::Dwg : DrawingKind::Dxf;
-}
-
 DesktopThumbnail MakeDesktopThumbnail(const QString& name, const QString& readPath, int size) {
   try {
-    switch (DrawingKindOf(name, readPath)) {
+    QString signature;
+    ReadSignature(readPath, signature);
+    switch (DrawingKindOfFile(name, signature)) {
+      case DrawingKind::None:
       case DrawingKind::Dxf:
         return DxfThumbnail(readPath, size);
       case DrawingKind::Dwg:

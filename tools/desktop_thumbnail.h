@@ -14,13 +14,6 @@
 // proportions (a 200 × 136 cell picture) scaled up or down.
 QSize DesktopThumbnailSize(int size);
 
-enum class DrawingKind { Dxf, Dwg };
-
-// By the extension of `name` as the list decides, and by the first bytes of
-// `readPath` for a file named otherwise (a DWG's stamp "AC" and a digit;
-// anything else is read as DXF and turned down there if it is not one).
-DrawingKind DrawingKindOf(const QString& name, const QString& readPath);
-
 struct DesktopThumbnail {
   QImage picture;  // null when there is nothing to show
   QString reason;  // why, when there is nothing

@@ -1,13 +1,12 @@
 #include "tools/info_report.h"
 
 #include "model/header_probes.h"
-#include "model/text_dxf_read.h"
+#include "model/open_drawing.h"
 #include "model/version_labels.h"
 #include "render/decomposition.h"
 #include "tools/read_status.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QJsonArray>
 
 namespace {
@@ -75,54 +74,50 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
   QJsonObject info;
   info[QStringLiteral("file")] = path;
   info[QStringLiteral("read")] = ReadStatusName(ReadStatus::Nothing);
-  if (!QFileInfo::exists(path)) {
-    info[QStringLiteral("kind")] = QStringLiteral("missing");
-    info[QStringLiteral("error")] = QStringLiteral("no such file");
-    return info;
-  }
-  // A FIFO or device would block the probes, or never end.
-  if (!QFileInfo(path).isFile()) {
-    info[QStringLiteral("kind")] = QStringLiteral("unreadable");
-    info[QStringLiteral("error")] = QStringLiteral("not a regular file");
-    return info;
-  }
-  QString signature;
-  if (!ReadSignature(path, signature)) {
-    info[QStringLiteral("kind")] = QStringLiteral("unreadable");
-    info[QStringLiteral("error")] = QStringLiteral("cannot open");
-    return info;
-  }
-  info[QStringLiteral("signature")] = signature;
-  QString label;
-  const bool namedDwg = path.endsWith(QStringLiteral(".dwg"), Qt::CaseInsensitive);
-  if (namedDwg || IsBinaryDrawingSignature(signature)) {
-    const bool isDwg = !signature.contains(QStringLiteral("Auto"));
-    info[QStringLiteral("kind")] = isDwg ? QStringLiteral("dwg") : QStringLiteral("binary-dxf");
-    if (isDwg) {
-      DwgVersionLabel(signature, label);
-      info[QStringLiteral("version")] = signature;
-      info[QStringLiteral("versionLabel")] = label;
-    }
-    info[QStringLiteral("error")] = QStringLiteral("not a text DXF: not read");
-    return info;
-  }
-
   DrawingModel model;
   QElapsedTimer timer;
-  timer.start();
-  const TextDxfRead read = ReadTextDxf(model, path, messages);
-  const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-  if (!read.read) {
-    info[QStringLiteral("kind")] = QStringLiteral("unreadable");
-    info[QStringLiteral("error")] = QStringLiteral("cannot open");
-    return info;
+  OpenDrawingOptions opening;
+  opening.reading = [&timer] { timer.start(); };
+  const OpenedDrawing opened = OpenDrawing(model, path, DrawingUse::Tool, messages, opening);
+  const bool looked = opened.outcome == OpenOutcome::Read || opened.outcome == OpenOutcome::NeedsConverter ||
+                      opened.outcome == OpenOutcome::ConversionFailed;
+  if (looked) info[QStringLiteral("signature")] = opened.signature;
+  switch (opened.outcome) {
+    case OpenOutcome::Read: break;
+    case OpenOutcome::NotFound:
+    case OpenOutcome::NotADrawing:
+      info[QStringLiteral("kind")] = QStringLiteral("missing");
+      info[QStringLiteral("error")] = QStringLiteral("no such file");
+      return info;
+    case OpenOutcome::NotAFile:
+      info[QStringLiteral("kind")] = QStringLiteral("unreadable");
+      info[QStringLiteral("error")] = QStringLiteral("not a regular file");
+      return info;
+    case OpenOutcome::Unreadable:
+      info[QStringLiteral("kind")] = QStringLiteral("unreadable");
+      info[QStringLiteral("error")] = QStringLiteral("cannot open");
+      return info;
+    case OpenOutcome::NeedsConverter:
+    case OpenOutcome::ConversionFailed:
+      if (opened.kind == DrawingKind::Dwg) {
+        info[QStringLiteral("kind")] = QStringLiteral("dwg");
+        info[QStringLiteral("version")] = opened.signature;
+        info[QStringLiteral("versionLabel")] = opened.versionLabel;
+      } else {
+        info[QStringLiteral("kind")] = QStringLiteral("binary-dxf");
+      }
+      info[QStringLiteral("error")] = QStringLiteral("not a text DXF: not read");
+      return info;
   }
+  const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  const TextDxfRead& read = opened.read;
   info[QStringLiteral("kind")] = QStringLiteral("dxf");
   QString errorReport = read.errorReport;
   const QString& readVersion = read.readVersion;
   ReadStatus status = ReadStatusOf(model, errorReport, HoldsDxfSection(path), false);
   if (status == ReadStatus::Nothing && errorReport.isEmpty()) errorReport = QStringLiteral("not a DXF: nothing read");
 
+  QString label;
   DxfVersionLabel(readVersion, label);
   info[QStringLiteral("version")] = readVersion;
   info[QStringLiteral("versionLabel")] = label;

@@ -1,38 +1,26 @@
 #include "tools/render_file.h"
 
 #include "model/header_probes.h"
-#include "model/text_dxf_read.h"
+#include "model/open_drawing.h"
 #include "platform/qt_canvas.h"
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
 
-#include <QFileInfo>
 
 PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages) {
   PreparedDrawing drawing;
-  if (!QFileInfo::exists(input)) {
-    drawing.errorReport = QStringLiteral("no such file");
-    return drawing;
+  const OpenedDrawing opened = OpenDrawing(drawing.model, input, DrawingUse::Tool, messages);
+  switch (opened.outcome) {
+    case OpenOutcome::Read: break;
+    case OpenOutcome::NotFound:
+    case OpenOutcome::NotADrawing: drawing.errorReport = QStringLiteral("no such file"); return drawing;
+    // A FIFO or device would block the probes, or never end.
+    case OpenOutcome::NotAFile: drawing.errorReport = QStringLiteral("not a regular file"); return drawing;
+    case OpenOutcome::Unreadable: drawing.errorReport = QStringLiteral("cannot open"); return drawing;
+    case OpenOutcome::NeedsConverter:
+    case OpenOutcome::ConversionFailed: drawing.errorReport = QStringLiteral("not a text DXF: not read"); return drawing;
   }
-  // A FIFO or device would block the probes, or never end.
-  if (!QFileInfo(input).isFile()) {
-    drawing.errorReport = QStringLiteral("not a regular file");
-    return drawing;
-  }
-  QString signature;
-  if (!ReadSignature(input, signature)) {
-    drawing.errorReport = QStringLiteral("cannot open");
-    return drawing;
-  }
-  if (IsBinaryDrawingSignature(signature)) {
-    drawing.errorReport = QStringLiteral("not a text DXF: not read");
-    return drawing;
-  }
-  const TextDxfRead read = ReadTextDxf(drawing.model, input, messages);
-  if (!read.read) {
-    drawing.errorReport = QStringLiteral("cannot open");
-    return drawing;
-  }
+  const TextDxfRead& read = opened.read;
   drawing.errorReport = read.errorReport;
   PrepareHooks hooks;
   hooks.expansionStopped = [&drawing] { drawing.expansionStopped = true; };

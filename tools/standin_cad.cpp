@@ -4,7 +4,7 @@
 
 #include "cad/automation.h"
 #include "cad/bus_name.h"
-#include "model/text_dxf_read.h"
+#include "model/open_drawing.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -280,8 +280,9 @@ StandinCad::Answer StandinCad::sendCommand(const QString& text) {
     if (!QFileInfo(path).isFile()) {
       return {{}, kError + QStringLiteral("CommandFailed"), QStringLiteral("cannot find ") + path};
     }
-    const QString report = ReadTextDxf(model, path, quiet).errorReport;
-    if (report == QLatin1String("error") || report == QLatin1String("busy")) {
+    const OpenedDrawing opened = OpenDrawing(model, path, DrawingUse::Tool, quiet);
+    const QString& report = opened.read.errorReport;
+    if (!opened.isRead() || report == QLatin1String("error") || report == QLatin1String("busy")) {
       return {{}, kError + QStringLiteral("CommandFailed"), QStringLiteral("cannot read ") + path};
     }
     blocks_.push_back({name, ClassNamesOf(model), false});

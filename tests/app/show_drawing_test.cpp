@@ -32,7 +32,7 @@ struct Opening {
   QTemporaryDir conversions;
 
   Opening() {
-    context.conversionFolder = conversions.path();
+    context.converter.conversionFolder = conversions.path();
     context.progress = &progress;
     context.statusText = [this](const QString& text) { statusTexts << text; };
   }
@@ -196,7 +196,7 @@ TEST(ShowDrawing, AConversionIsReusedOnlyForTheSameFileUnchanged) {
   };
   for (const auto& c : cases) {
     Opening o;
-    o.context.converterPath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+    o.context.converter.exePath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("plan.dwg"));
     writeDwg(first, "AC1015", 64);
@@ -222,7 +222,7 @@ TEST(ShowDrawing, ADxfWhoseBytesAreADwgIsBinary) {
   const ShownDrawing shown = o.open(misnamed);
   EXPECT_EQ(shown.versionCell, QStringLiteral("2004 DXF"));
   EXPECT_EQ(shown.statusCell, QStringLiteral("BinaryDXF"));
-  o.context.converterPath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+  o.context.converter.exePath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
   const ShownDrawing converted = o.open(misnamed);
   EXPECT_TRUE(converted.shown);
   EXPECT_EQ(converted.summary[1], QStringLiteral("Line : 4"));

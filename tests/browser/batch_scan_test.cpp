@@ -21,21 +21,21 @@ TEST(BatchScan, VersionCellsFromTheHeaders) {
   ASSERT_TRUE(f.file("tiny.dwg", "AC1"));
   struct Case {
     const char* name;
-    const char* extension;
+    DrawingKind kind;
     std::optional<QString> version, status;
   };
   const std::vector<Case> cases = {
-      {"r14.dxf", ".DXF", QStringLiteral("R14 DXF"), std::nullopt},
-      {"plan.dwg", ".DWG", QStringLiteral("2000 DWG"), QStringLiteral("DWG")},
+      {"r14.dxf", DrawingKind::Dxf, QStringLiteral("R14 DXF"), std::nullopt},
+      {"plan.dwg", DrawingKind::Dwg, QStringLiteral("2000 DWG"), QStringLiteral("DWG")},
       // A DWG under a DXF name.
-      {"dwg_named.dxf", ".DXF", QStringLiteral("2004 DXF"), QStringLiteral("BinaryDXF")},
+      {"dwg_named.dxf", DrawingKind::Dxf, QStringLiteral("2004 DXF"), QStringLiteral("BinaryDXF")},
       // A binary DXF is not a version stamp; its header is not text either.
-      {"binary.dxf", ".DXF", QStringLiteral("---- DXF"), std::nullopt},
-      {"no_version.dxf", ".DXF", QStringLiteral("---- DXF"), std::nullopt},
-      {"tiny.dwg", ".DWG", QStringLiteral("---- DXF"), std::nullopt},
+      {"binary.dxf", DrawingKind::Dxf, QStringLiteral("---- DXF"), std::nullopt},
+      {"no_version.dxf", DrawingKind::Dxf, QStringLiteral("---- DXF"), std::nullopt},
+      {"tiny.dwg", DrawingKind::Dwg, QStringLiteral("---- DXF"), std::nullopt},
   };
   for (const Case& c : cases) {
-    const BatchCells cells = VersionScanCells(Path(f, c.name), QString::fromLatin1(c.extension));
+    const BatchCells cells = VersionScanCells(Path(f, c.name), c.kind);
     EXPECT_EQ(cells.version, c.version) << c.name;
     EXPECT_EQ(cells.status, c.status) << c.name;
     EXPECT_FALSE(cells.codePage.has_value()) << c.name;
@@ -47,9 +47,9 @@ TEST(BatchScan, CodePageCellsOfDxfFilesOnly) {
   ASSERT_TRUE(f.file("jp.dxf", SmallDxf("AC1015", "ANSI_932")));
   ASSERT_TRUE(f.file("none.dxf", SmallDxf("AC1015")));
   ASSERT_TRUE(f.file("plan.dwg", QByteArray("AC1015") + QByteArray(100, '\0')));
-  EXPECT_EQ(CodePageScanCells(Path(f, "jp.dxf"), QStringLiteral(".DXF")).codePage, QStringLiteral("ANSI_932"));
-  EXPECT_EQ(CodePageScanCells(Path(f, "none.dxf"), QStringLiteral(".DXF")).codePage, QString());
-  const BatchCells dwg = CodePageScanCells(Path(f, "plan.dwg"), QStringLiteral(".DWG"));
+  EXPECT_EQ(CodePageScanCells(Path(f, "jp.dxf"), DrawingKind::Dxf).codePage, QStringLiteral("ANSI_932"));
+  EXPECT_EQ(CodePageScanCells(Path(f, "none.dxf"), DrawingKind::Dxf).codePage, QString());
+  const BatchCells dwg = CodePageScanCells(Path(f, "plan.dwg"), DrawingKind::Dwg);
   EXPECT_FALSE(dwg.codePage || dwg.version || dwg.status);
 }
 

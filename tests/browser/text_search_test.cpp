@@ -88,50 +88,35 @@ TEST(TextSearch, StopsWhenAsked) {
 TEST(TextSearch, DrawingsThatNeedTheConverterAreSearchedThroughIt) {
   Folder folder;
   folder.write(QStringLiteral("binary.dxf"), QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(64, '\0'));
-  folder.write(QStringLiteral("converted/plan.dxf"), Drawing("AC1015", {{"DWG", "Door in a DWG"}}));
-  folder.write(QStringLiteral("converted/binary.dxf"), Drawing("AC1015", {{"BIN", "door of a binary DXF"}}));
+  // The stand-in converter writes a frame and the text "converted " and the source's first six bytes.
   const struct {
     const char* name;
-    bool converts;
+    QString converter;
     QStringList expected;
     int skipped;
   } cases[] = {
-      {"no converter", false, {QStringLiteral("a.dxf|A|Door 01")}, 2},
+      {"no converter", QString(), {}, 2},
       {"converter",
-       true,
-       {QStringLiteral("a.dxf|A|Door 01"), QStringLiteral("converted/binary.dxf|BIN|door of a binary DXF"),
-        QStringLiteral("converted/plan.dxf|DWG|Door in a DWG")},
+       QStringLiteral(KORVALE_STANDIN_CONVERTER),
+       {QStringLiteral("binary.dxf|0|converted AutoCA"), QStringLiteral("plan.dwg|0|converted AC1018")},
        0},
+      // A converter that writes nothing leaves the drawing skipped.
+      {"failing converter", QStringLiteral("/bin/false"), {}, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    QTemporaryDir conversions;
     TextSearchOptions options;
-    QStringList asked;
-    if (c.converts) {
-      options.convert = [&](const QString& drawing) {
-        asked << QFileInfo(drawing).fileName();
-        return folder.dir.filePath(QStringLiteral("converted/") + QFileInfo(drawing).completeBaseName() +
-                                   QStringLiteral(".dxf"));
-      };
-    }
+    options.converter.exePath = c.converter;
+    options.converter.conversionFolder = conversions.path();
     TextSearchSummary summary;
-    QStringList found = Found(folder, QStringLiteral("door"), options, &summary);
-    // Hits name the drawing the user has, not its conversion.
-    for (QString& hit : found) hit.replace(QStringLiteral("plan.dwg|"), QStringLiteral("converted/plan.dxf|"));
-    for (QString& hit : found) hit.replace(QStringLiteral("binary.dxf|"), QStringLiteral("converted/binary.dxf|"));
+    QStringList found = Found(folder, QStringLiteral("converted"), options, &summary);
     found.sort();
+    // Hits name the drawing the user has, not its conversion.
     EXPECT_EQ(found, c.expected);
     EXPECT_EQ(summary.skipped, c.skipped);
-    if (c.converts) {
-      EXPECT_EQ(asked, (QStringList{QStringLiteral("binary.dxf"), QStringLiteral("plan.dwg")}));
-    }
+    EXPECT_EQ(summary.filesSearched, 1 + 2 - c.skipped);
   }
-  // A converter that gives nothing back leaves the drawing skipped.
-  TextSearchOptions failing;
-  failing.convert = [](const QString&) { return QString(); };
-  TextSearchSummary summary;
-  Found(folder, QStringLiteral("door"), failing, &summary);
-  EXPECT_EQ(summary.skipped, 2);
 }
 
 // A title block: its texts and the attributes of a block inside it show on

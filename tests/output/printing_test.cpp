@@ -274,8 +274,8 @@ TEST(ListPrint, ADwgIsDrawnThroughTheConverter) {
   if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
   ListJob job;
   job.add(QStringLiteral("model.dwg"), std::string("AC1015") + std::string(200, '\0'));
-  PrintConverter converter;
-  converter.converterPath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+  DrawingConverter converter;
+  converter.exePath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
   converter.conversionFolder = job.dir.filePath(QStringLiteral("converted"));
   QStringList statuses;
   PrintHooks hooks = job.hooks();
