@@ -162,6 +162,12 @@ QStringList ToolCommandLine::markedDashNames(const QStringList& arguments) const
 
 QString ToolCommandLine::value(const QString& name) const { return Unmarked(parser_.value(name)); }
 
+QStringList ToolCommandLine::values(const QString& name) const {
+  QStringList values = parser_.values(name);
+  for (QString& value : values) value = Unmarked(value);
+  return values;
+}
+
 QStringList ToolCommandLine::positionalArguments() const {
   QStringList names = parser_.positionalArguments();
   for (QString& name : names) name = Unmarked(name);

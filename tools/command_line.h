@@ -60,6 +60,7 @@ public:
   bool isSet(const QString& name) const { return parser_.isSet(name); }
   // The last value given (bytes kept, see ArgumentBytes).
   QString value(const QString& name) const;
+  QStringList values(const QString& name) const;
   QStringList positionalArguments() const;
 
   // "program: message" and the usage line on stderr; the usage status.
