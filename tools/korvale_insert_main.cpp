@@ -4,6 +4,7 @@
 #include "settings/settings_file.h"
 #include "cad/insert_to_cad.h"
 #include "cad/target_cad_list.h"
+#include "tools/command_line.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +15,10 @@ namespace {
 
 enum ExitStatus { kInserted = 0, kNoCad = 1, kRefused = 2, kFailed = 3, kUsage = 64 };
 
+constexpr const char* kUsageLine = "usage: korvale-insert [--explode] [--progid PROGID] [--settings INI] FILE";
+
 int Usage() {
-  std::fprintf(stderr, "usage: korvale-insert [--explode] [--progid PROGID] [--settings INI] FILE\n");
+  std::fprintf(stderr, "%s\n", kUsageLine);
   return kUsage;
 }
 
@@ -34,26 +37,33 @@ QString DefaultSettingsPath() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList arguments = app.arguments().mid(1);
-  bool explode = false;
-  QString progId;
-  QString settingsPath;
-  QString file;
-  for (int i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (argument == QLatin1String("--explode")) {
-      explode = true;
-    } else if (argument == QLatin1String("--progid") && i + 1 < arguments.size()) {
-      progId = arguments[++i];
-    } else if (argument == QLatin1String("--settings") && i + 1 < arguments.size()) {
-      settingsPath = arguments[++i];
-    } else if (file.isEmpty() && !argument.startsWith(QLatin1String("--"))) {
-      file = argument;
-    } else {
-      return Usage();
-    }
+  // A FILE called "-a.dxf" is inserted, as it always was.
+  ToolCommandLine commandLine(
+      {.program = "korvale-insert", .usageLine = kUsageLine, .usageStatus = kUsage, .dashArguments = DashArguments::AreNames});
+  commandLine.addOption(QCommandLineOption(QStringLiteral("explode"), QStringLiteral("Inserts the drawing exploded.")));
+  commandLine.addOption(QCommandLineOption(
+      QStringLiteral("progid"), QStringLiteral("The target CAD (default: the one of Korvale's settings)."),
+      QStringLiteral("PROGID")));
+  commandLine.addOption(
+      QCommandLineOption(QStringLiteral("settings"), QStringLiteral("Korvale's settings file."), QStringLiteral("INI")));
+  commandLine.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The drawing to insert."));
+  if (const std::optional<int> status = commandLine.parse(argc, argv)) return *status;
+  const QStringList files = commandLine.positionalArguments();
+  if (files.size() != 1 || files[0].isEmpty()) return Usage();
+  const bool explode = commandLine.isSet(QStringLiteral("explode"));
+  QString progId = commandLine.value(QStringLiteral("progid"));
+  QString settingsPath = commandLine.value(QStringLiteral("settings"));
+  const QString file = files[0];
+  // The CAD is sent the path as text in its command; these bytes have none.
+  if (!IsTextName(file)) {
+    std::fprintf(stderr, "korvale-insert: %s: the name is not UTF-8, so the target CAD cannot be given it\n",
+                 ShownArgument(file).toUtf8().constData());
+    return kRefused;
   }
-  if (file.isEmpty()) return Usage();
+  // Korvale finds its target CAD list beside the settings by their name as text.
+  if (!IsTextName(settingsPath)) {
+    return commandLine.usageError(ShownArgument(settingsPath) + QStringLiteral(": the settings' name is not UTF-8"));
+  }
   if (progId.isEmpty()) {
     if (settingsPath.isEmpty()) settingsPath = DefaultSettingsPath();
     progId = ReadSettings(settingsPath, 0, 0, QString()).ProgId;

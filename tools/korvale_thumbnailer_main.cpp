@@ -8,6 +8,7 @@
 // and gives up on a time budget (a watchdog thread) and an address-space
 // budget (RLIMIT_AS) instead of hanging or swapping.
 #include "platform/qt_canvas.h"
+#include "tools/command_line.h"
 #include "tools/desktop_thumbnail.h"
 
 #include <QBuffer>
@@ -127,11 +128,9 @@ private:
   std::thread thread_;  // last: it starts once the members above exist
 };
 
-int Usage() {
-  Say("usage: korvale-thumbnailer -s SIZE [--max-size BYTES[K|M|G]] [--time-budget-ms MS] "
-      "[--memory-budget-mb MB] INPUT OUTPUT.png\n");
-  return kUsage;
-}
+constexpr const char* kUsageLine =
+    "usage: korvale-thumbnailer -s SIZE [--max-size BYTES[K|M|G]] [--time-budget-ms MS] "
+    "[--memory-budget-mb MB] INPUT OUTPUT.png";
 
 std::optional<long long> Number(std::string_view text, long long lowest, long long highest) {
   long long value = 0;
@@ -156,42 +155,70 @@ std::optional<long long> ByteCount(std::string_view text) {
   return *count << shift;
 }
 
-std::optional<Options> ParseArguments(int argc, char** argv) {
-  Options options;
-  std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (optionsEnded || argument.empty() || argument[0] != '-') {
-      files.emplace_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (!hasValue) return {};
-    const std::string_view value = argv[++i];
-    std::optional<long long> number;
-    if (argument == "-s" || argument == "--size") {
-      number = Number(value, 1, 4096);
-      if (number) options.size = static_cast<int>(*number);
-    } else if (argument == "--max-size") {
-      number = ByteCount(value);
-      if (number) options.maxBytes = *number;
-    } else if (argument == "--time-budget-ms") {
-      number = Number(value, 1, 3600 * 1000);
-      if (number) options.timeBudgetMs = *number;
-    } else if (argument == "--memory-budget-mb") {
-      number = Number(value, 16, 1 << 20);
-      if (number) options.memoryBudgetMb = *number;
-    }
-    if (!number) return {};
+// The options, or nothing when the program ends here with `exitStatus`
+// (help, version, or a wrong command line, told on stderr).
+std::optional<Options> ParseArguments(int argc, char** argv, int& exitStatus) {
+  // Every argument that starts with '-' is an option, up to "--".
+  ToolCommandLine commandLine({.program = "korvale-thumbnailer",
+                               .usageLine = kUsageLine,
+                               .usageStatus = kUsage,
+                               .dashArguments = DashArguments::AreOptions});
+  const QString size = QStringLiteral("size");
+  const QString maxSize = QStringLiteral("max-size");
+  const QString timeBudget = QStringLiteral("time-budget-ms");
+  const QString memoryBudget = QStringLiteral("memory-budget-mb");
+  commandLine.addOption(QCommandLineOption({QStringLiteral("s"), size},
+                                           QStringLiteral("The thumbnail's longer side in pixels, 1 to 4096."),
+                                           QStringLiteral("SIZE")));
+  commandLine.addOption(QCommandLineOption(maxSize, QStringLiteral("Larger inputs are not opened (default 64M)."),
+                                           QStringLiteral("BYTES[K|M|G]")));
+  commandLine.addOption(
+      QCommandLineOption(timeBudget, QStringLiteral("Gives up after this time (default 5000)."), QStringLiteral("MS")));
+  commandLine.addOption(QCommandLineOption(
+      memoryBudget, QStringLiteral("The address-space budget, at least 16 (default 1024)."), QStringLiteral("MB")));
+  commandLine.addPositionalArgument(QStringLiteral("INPUT"), QStringLiteral("The drawing."));
+  commandLine.addPositionalArgument(QStringLiteral("OUTPUT.png"), QStringLiteral("The thumbnail to write."));
+  if (const std::optional<int> status = commandLine.parse(argc, argv)) {
+    exitStatus = *status;
+    return {};
   }
-  if (files.size() != 2 || options.size == 0) return {};
-  options.input = files[0];
-  options.output = files[1];
+  Options options;
+  const auto bad = [&](const QString& name) {
+    exitStatus = commandLine.usageError(QStringLiteral("invalid value for --") + name + QStringLiteral(": ") +
+                                        ShownArgument(commandLine.value(name)));
+    return std::nullopt;
+  };
+  // Each value as its bytes: a number is ASCII or it is no number.
+  const auto bytesOf = [&commandLine](const QString& name) { return ArgumentBytes(commandLine.value(name)).toStdString(); };
+  if (!commandLine.isSet(size)) {
+    exitStatus = commandLine.usageError(QStringLiteral("-s SIZE is needed"));
+    return {};
+  }
+  const std::optional<long long> sizeValue = Number(bytesOf(size), 1, 4096);
+  if (!sizeValue) return bad(size);
+  options.size = static_cast<int>(*sizeValue);
+  if (commandLine.isSet(maxSize)) {
+    const std::optional<long long> value = ByteCount(bytesOf(maxSize));
+    if (!value) return bad(maxSize);
+    options.maxBytes = *value;
+  }
+  if (commandLine.isSet(timeBudget)) {
+    const std::optional<long long> value = Number(bytesOf(timeBudget), 1, 3600 * 1000);
+    if (!value) return bad(timeBudget);
+    options.timeBudgetMs = *value;
+  }
+  if (commandLine.isSet(memoryBudget)) {
+    const std::optional<long long> value = Number(bytesOf(memoryBudget), 16, 1 << 20);
+    if (!value) return bad(memoryBudget);
+    options.memoryBudgetMb = *value;
+  }
+  const QStringList files = commandLine.positionalArguments();
+  if (files.size() != 2) {
+    exitStatus = commandLine.usageError(QStringLiteral("INPUT and OUTPUT.png are needed, and no more"));
+    return {};
+  }
+  options.input = ArgumentBytes(files[0]).toStdString();
+  options.output = ArgumentBytes(files[1]).toStdString();
   return options;
 }
 
@@ -327,8 +354,9 @@ int MakeThumbnail(const Options& options, int inputFd) {
 
 int main(int argc, char** argv) {
   std::set_terminate(Terminate);
-  const std::optional<Options> options = ParseArguments(argc, argv);
-  if (!options) return Usage();
+  int exitStatus = kUsage;
+  const std::optional<Options> options = ParseArguments(argc, argv, exitStatus);
+  if (!options) return exitStatus;
   const int inputFd = OpenInput(*options);
   if (inputFd < 0) return kNothingToShow;
   // The watchdog's thread first: its stack is reserved before the limit applies.

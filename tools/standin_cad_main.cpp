@@ -2,6 +2,7 @@
 // trying "ターゲット CAD へ挿入" without one. It owns the session-bus name of
 // the ProgID it is given and answers the automation calls Korvale makes.
 #include "cad/bus_name.h"
+#include "tools/command_line.h"
 #include "tools/standin_cad.h"
 
 #include <QCoreApplication>
@@ -11,50 +12,62 @@
 
 namespace {
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: korvale-standin-cad [--log FILE] [--busy-calls N] [--busy-ms N] [--cancel-inserts]\n"
-               "                           [--block-names keep|upper|lower] [--fail MEMBER]... [--hwnd ID] PROGID\n");
-}
+constexpr const char* kUsageLine =
+    "usage: korvale-standin-cad [--log FILE] [--busy-calls N] [--busy-ms N] [--cancel-inserts]\n"
+    "                           [--block-names keep|upper|lower] [--fail MEMBER]... [--hwnd ID] PROGID";
+
+void Usage() { std::fprintf(stderr, "%s\n", kUsageLine); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QStringList arguments = app.arguments().mid(1);
+  ToolCommandLine commandLine({.program = "korvale-standin-cad", .usageLine = kUsageLine, .usageStatus = 2});
+  const QString log = QStringLiteral("log");
+  const QString busyCalls = QStringLiteral("busy-calls");
+  const QString busyMs = QStringLiteral("busy-ms");
+  const QString hwnd = QStringLiteral("hwnd");
+  const QString fail = QStringLiteral("fail");
+  const QString cancelInserts = QStringLiteral("cancel-inserts");
+  const QString blockNames = QStringLiteral("block-names");
+  commandLine.addOption(QCommandLineOption(log, QStringLiteral("Writes one line per call."), QStringLiteral("FILE")));
+  commandLine.addOption(QCommandLineOption(busyCalls, QStringLiteral("Answers \"busy\" to the first N calls."),
+                                           QStringLiteral("N")));
+  commandLine.addOption(
+      QCommandLineOption(busyMs, QStringLiteral("Stays not idle for N ms after each command."), QStringLiteral("N")));
+  commandLine.addOption(QCommandLineOption(hwnd, QStringLiteral("Reports this X11 window as its own."), QStringLiteral("ID")));
+  commandLine.addOption(QCommandLineOption(fail, QStringLiteral("Fails every call of MEMBER."), QStringLiteral("MEMBER")));
+  commandLine.addOption(QCommandLineOption(cancelInserts, QStringLiteral("The user cancels every insertion.")));
+  commandLine.addOption(QCommandLineOption(blockNames, QStringLiteral("The case of block definitions' names."),
+                                           QStringLiteral("keep|upper|lower")));
+  commandLine.addPositionalArgument(QStringLiteral("PROGID"), QStringLiteral("The ProgID whose bus name it takes."));
+  if (const std::optional<int> status = commandLine.parse(argc, argv)) return *status;
   StandinCad::Options options;
-  QString progId;
-  for (int i = 0; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    bool ok = true;
-    if (argument == QLatin1String("--log") && hasValue) {
-      options.logPath = arguments[++i];
-    } else if (argument == QLatin1String("--busy-calls") && hasValue) {
-      options.busyCalls = arguments[++i].toInt(&ok);
-    } else if (argument == QLatin1String("--busy-ms") && hasValue) {
-      options.busyMs = arguments[++i].toInt(&ok);
-    } else if (argument == QLatin1String("--hwnd") && hasValue) {
-      options.window = arguments[++i].toLongLong(&ok, 0);
-    } else if (argument == QLatin1String("--fail") && hasValue) {
-      options.failingMembers.append(arguments[++i]);
-    } else if (argument == QLatin1String("--cancel-inserts")) {
-      options.cancelInserts = true;
-    } else if (argument == QLatin1String("--block-names") && hasValue) {
-      const QString mode = arguments[++i];
-      ok = mode == QLatin1String("keep") || mode == QLatin1String("upper") || mode == QLatin1String("lower");
-      if (mode == QLatin1String("upper")) options.blockNameCase = StandinCad::BlockNameCase::Upper;
-      if (mode == QLatin1String("lower")) options.blockNameCase = StandinCad::BlockNameCase::Lower;
-    } else if (!argument.startsWith(QLatin1String("--")) && progId.isEmpty()) {
-      progId = argument;
-    } else {
-      ok = false;
-    }
-    if (!ok) {
-      Usage();
-      return 2;
-    }
+  bool ok = true;
+  const auto number = [&](const QString& name, auto convert) {
+    bool converted = true;
+    const auto value = convert(commandLine.value(name), &converted);
+    ok = ok && converted;
+    return value;
+  };
+  if (commandLine.isSet(log)) options.logPath = commandLine.value(log);
+  if (commandLine.isSet(busyCalls)) options.busyCalls = number(busyCalls, [](const QString& t, bool* c) { return t.toInt(c); });
+  if (commandLine.isSet(busyMs)) options.busyMs = number(busyMs, [](const QString& t, bool* c) { return t.toInt(c); });
+  if (commandLine.isSet(hwnd)) options.window = number(hwnd, [](const QString& t, bool* c) { return t.toLongLong(c, 0); });
+  options.failingMembers.append(commandLine.values(fail));
+  options.cancelInserts = commandLine.isSet(cancelInserts);
+  if (commandLine.isSet(blockNames)) {
+    const QString mode = commandLine.value(blockNames);
+    ok = ok && (mode == QLatin1String("keep") || mode == QLatin1String("upper") || mode == QLatin1String("lower"));
+    if (mode == QLatin1String("upper")) options.blockNameCase = StandinCad::BlockNameCase::Upper;
+    if (mode == QLatin1String("lower")) options.blockNameCase = StandinCad::BlockNameCase::Lower;
   }
+  const QStringList positional = commandLine.positionalArguments();
+  if (!ok || positional.size() != 1) {
+    Usage();
+    return 2;
+  }
+  const QString progId = positional[0];
   const QString busName = ProgIdToBusName(progId);
   if (progId.isEmpty() || busName.isEmpty()) {
     Usage();

@@ -359,6 +359,8 @@ TEST_F(StandinCadTest, CommandLineToolExitStatus) {
   const Case cases[] = {
       {{QStringLiteral("--progid"), kProgId, plan_}, 0},
       {{QStringLiteral("--explode"), QStringLiteral("--progid"), kProgId, plan_}, 0},
+      {{QStringLiteral("--progid"), kProgId, QStringLiteral("--"), plan_}, 0},
+      {{QStringLiteral("--progid=") + kProgId, plan_, QStringLiteral("--explode")}, 0},
       {{QStringLiteral("--progid"), QStringLiteral("Nobody.Here"), plan_}, 1},
       {{QStringLiteral("--progid"), kProgId, refused}, 2},
       {{QStringLiteral("--progid"), kProgId, dir_.filePath(QStringLiteral("Missing.dxf"))}, 3},

@@ -149,6 +149,7 @@ TEST(KorvaleThumbnailer, NameThatIsNotText) {
   ASSERT_TRUE(process.waitForFinished(120000));
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
   EXPECT_EQ(QImage(dir.filePath(QStringLiteral("out.png"))).width(), 64);
+  ::unlink(name.constData());  // QTemporaryDir goes by text names and cannot remove it
 }
 
 TEST(KorvaleThumbnailer, CorpusDwgPreviews) {
