@@ -112,9 +112,18 @@ void TForm1::checkListBox1Click() {
   const auto flash = [&] {
     QtPainterCanvas canvas(image);
     canvas.setPenMode(PenMode::Not);
-    return DrawDxf(model_, selected->data(kLayerNameRole).toString(), view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 5, canvas,
-                   QPoint(w / 2, h / 2), w, h, view_.ZoomFactor, view_.MonochromeMode, Culling::CullToWindow,
-                   Thinning::Full);
+    return DrawDxf(model_, canvas,
+                   DrawRequest{.layerName = selected->data(kLayerNameRole).toString(),
+                               .centre = view_.ViewCenter,
+                               .fitWidth = view_.FitWidth,
+                               .fitHeight = view_.FitHeight,
+                               .penWidth = 5,
+                               .origin = QPoint(w / 2, h / 2),
+                               .pixWidth = w,
+                               .pixHeight = h,
+                               .zoom = view_.ZoomFactor,
+                               .colourMode = view_.MonochromeMode,
+                               .culling = Culling::CullToWindow});
   };
   const auto show = [this] {
     image1_->repaint();

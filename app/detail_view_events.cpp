@@ -33,10 +33,15 @@ void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
   QImage image(w, h, QImage::Format_RGB32);
   detailEntitiesDrawn_ = 0;
   if (drawingShown_) {
-    detailEntitiesDrawn_ = PaintDrawing(image, model_, view_.ViewCenter, 0, view_.FitWidth, view_.FitHeight, 1,
-                                        view_.ZoomFactor, colourMode,
-                                        redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
-                                        Thinning::Full);
+    detailEntitiesDrawn_ =
+        PaintDrawing(image, model_,
+                     DrawRequest{.centre = view_.ViewCenter,
+                                 .fitWidth = view_.FitWidth,
+                                 .fitHeight = view_.FitHeight,
+                                 .zoom = view_.ZoomFactor,
+                                 .colourMode = colourMode,
+                                 .culling = redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
+                                 .figureIndex = &figureIndex_});
   } else {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, w, h, 0);
@@ -145,8 +150,15 @@ void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
       const TAcadPoint centre = PanPreviewCentre(view_, DetailPixelToWorld(view_, dragLast_, w, h),
                                                  DetailPixelToWorld(view_, at, w, h));
       QImage preview(w, h, QImage::Format_RGB32);
-      PaintDrawing(preview, model_, centre, 0, view_.FitWidth, view_.FitHeight, 1, view_.ZoomFactor,
-                   buttonColourMode(), Culling::CullToWindow, Thinning::EverySecond);
+      PaintDrawing(preview, model_,
+                   DrawRequest{.centre = centre,
+                               .fitWidth = view_.FitWidth,
+                               .fitHeight = view_.FitHeight,
+                               .zoom = view_.ZoomFactor,
+                               .colourMode = buttonColourMode(),
+                               .culling = Culling::CullToWindow,
+                               .thinning = Thinning::EverySecond,
+                               .figureIndex = &figureIndex_});
       image1_->image = preview;
       crosshairShown_ = false;
       panPreviewBusy_ = false;

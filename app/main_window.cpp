@@ -377,6 +377,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   WindowInputHold hold(*this);
   context.converter.wait.pump = [] { QCoreApplication::processEvents(); };
   context.progress = &progress;
+  context.figureIndex = &figureIndex_;
   context.encoding = encodingChoiceFor(path);
   showEncodingChoice(path);
   context.statusText = [this](const QString& text) { statusPanels_[0]->setText(text); };

@@ -267,6 +267,8 @@ private:
   MessageBoxes* messages_ = nullptr;
   KorvaleSettings settings_;
   DrawingModel model_;
+  // Where the view's culled redraws find the figures of model_.
+  FigureIndexCache figureIndex_;
   ViewState view_;
   bool drawingShown_ = false;
   bool placeholderShown_ = false;  // a drawing could not be shown: resizing keeps the cross

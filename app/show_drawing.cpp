@@ -142,9 +142,10 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
     // It only reads the figures' places, which drawing leaves alone.
     std::shared_ptr<const BoxIndex> index;
     // The text list is made there too: it reads the prepared texts only.
-    std::thread indexing([&model, &index, &shown] {
+    const bool indexed = context.figureIndex != nullptr;
+    std::thread indexing([&model, &index, &shown, indexed] {
       try {
-        index = BoxIndex::Build(model);
+        if (indexed) index = BoxIndex::Build(model);
       } catch (const std::exception&) {
         // Short of memory: the first culled pass tries again and reports.
       }
@@ -156,15 +157,21 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
     });
     try {
       ClearCanvas(canvas, width, height, 0);
-      DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-              QPoint(width / 2, height / 2), width, height, view.ZoomFactor, view.MonochromeMode,
-              Culling::DrawAll, Thinning::Full);
+      DrawDxf(model, canvas,
+              DrawRequest{.centre = view.ViewCenter,
+                          .fitWidth = view.FitWidth,
+                          .fitHeight = view.FitHeight,
+                          .origin = QPoint(width / 2, height / 2),
+                          .pixWidth = width,
+                          .pixHeight = height,
+                          .zoom = view.ZoomFactor,
+                          .colourMode = view.MonochromeMode});
     } catch (...) {
       indexing.join();
       throw;
     }
     indexing.join();
-    model.FigureIndex = std::move(index);
+    if (context.figureIndex) context.figureIndex->keep(std::move(index), model);
     shown.elapsedSeconds = QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000);
     shown.shown = true;
     if (expansionStopped) {

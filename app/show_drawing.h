@@ -1,11 +1,12 @@
 #pragma once
 
-#include "model/open_drawing.h"
 #include "model/drawing_model.h"
+#include "model/open_drawing.h"
 #include "platform/canvas.h"
 #include "platform/code_page.h"
 #include "platform/message_boxes.h"
 #include "platform/progress_indicator.h"
+#include "render/box_index.h"
 #include "render/view.h"
 
 #include <QList>
@@ -61,6 +62,9 @@ struct OpeningContext {
   // The user's choice of the text encoding for this drawing; unset: the
   // version's rule and the look at the bytes decide.
   std::optional<TextEncoding> encoding;
+  // Where the view keeps the box index of the figures for the redraws that
+  // follow; it is made here on the other core while the first picture is drawn.
+  FigureIndexCache* figureIndex = nullptr;
   // Units block expansion may spend; 0 for the drawing's own budget, which follows its size.
   qsizetype expansionBudget = 0;
 };

@@ -35,6 +35,12 @@ struct Prepared {
   bool ok = false;
 };
 
+// The box index of the bench drawing's figures, kept as the detail view keeps it.
+FigureIndexCache& BenchIndex() {
+  static FigureIndexCache index;
+  return index;
+}
+
 Prepared& BenchDrawing() {
   static Prepared prepared = [] {
     Prepared p;
@@ -65,14 +71,26 @@ void BM_DrawDxfWhole(benchmark::State& state) {
   int drawn = 0;
   for (auto _ : state) {
     if (state.range(0) == 2) {
-      drawn = PaintDrawing(image, p.model, p.view.ViewCenter, 0, p.view.FitWidth, p.view.FitHeight, 1,
-                           p.view.ZoomFactor, 0, Culling::DrawAll, Thinning::Full, PaintThreads::Two);
+      drawn = PaintDrawing(image, p.model,
+                           DrawRequest{.centre = p.view.ViewCenter,
+                                       .fitWidth = p.view.FitWidth,
+                                       .fitHeight = p.view.FitHeight,
+                                       .zoom = p.view.ZoomFactor,
+                                       .colourMode = 0},
+                           PaintThreads::Two);
       continue;
     }
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
-    drawn = DrawDxf(p.model, QString(), p.view.ViewCenter, 0, p.view.FitWidth, p.view.FitHeight, 1, canvas,
-                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, p.view.ZoomFactor, 0, Culling::DrawAll, Thinning::Full);
+    drawn = DrawDxf(p.model, canvas,
+                    DrawRequest{.centre = p.view.ViewCenter,
+                                .fitWidth = p.view.FitWidth,
+                                .fitHeight = p.view.FitHeight,
+                                .origin = {kWidth / 2, kHeight / 2},
+                                .pixWidth = kWidth,
+                                .pixHeight = kHeight,
+                                .zoom = p.view.ZoomFactor,
+                                .colourMode = 0});
     canvas.flush();
   }
   state.counters["entities"] = drawn;
@@ -108,7 +126,7 @@ ViewState ZoomedView(const ViewState& whole) {
 void DrawZoomed(benchmark::State& state, Thinning thinning) {
   Prepared& p = BenchDrawing();
   if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
-  if (!p.model.FigureIndex) p.model.FigureIndex = BoxIndex::Build(p.model);
+  BenchIndex().indexFor(p.model);  // made before the clock starts, as the window makes it while opening
   const ViewState view = ZoomedView(p.view);
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   int drawn = 0;
@@ -120,15 +138,33 @@ void DrawZoomed(benchmark::State& state, Thinning thinning) {
       state.ResumeTiming();
     }
     if (state.range(0) == 2) {
-      drawn = PaintDrawing(image, p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, view.ZoomFactor, 0,
-                           Culling::CullToWindow, thinning, PaintThreads::Two);
+      drawn = PaintDrawing(image, p.model,
+                           DrawRequest{.centre = view.ViewCenter,
+                                       .fitWidth = view.FitWidth,
+                                       .fitHeight = view.FitHeight,
+                                       .zoom = view.ZoomFactor,
+                                       .colourMode = 0,
+                                       .culling = Culling::CullToWindow,
+                                       .thinning = thinning,
+                                       .figureIndex = &BenchIndex()},
+                           PaintThreads::Two);
       continue;
     }
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
-    drawn = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0, Culling::CullToWindow, thinning,
-                    state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick);
+    drawn = DrawDxf(p.model, canvas,
+                    DrawRequest{.centre = view.ViewCenter,
+                                .fitWidth = view.FitWidth,
+                                .fitHeight = view.FitHeight,
+                                .origin = {kWidth / 2, kHeight / 2},
+                                .pixWidth = kWidth,
+                                .pixHeight = kHeight,
+                                .zoom = view.ZoomFactor,
+                                .colourMode = 0,
+                                .culling = Culling::CullToWindow,
+                                .thinning = thinning,
+                                .method = state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick,
+                                .figureIndex = &BenchIndex()});
     canvas.flush();
   }
   state.counters["entities"] = drawn;
@@ -191,9 +227,18 @@ void BM_CulledRedrawWithoutPainter(benchmark::State& state) {
   int drawn = 0;
   for (auto _ : state) {
     NoPaintCanvas canvas;
-    drawn = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0, Culling::CullToWindow,
-                    Thinning::Full, state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick);
+    drawn = DrawDxf(p.model, canvas,
+                    DrawRequest{.centre = view.ViewCenter,
+                                .fitWidth = view.FitWidth,
+                                .fitHeight = view.FitHeight,
+                                .origin = {kWidth / 2, kHeight / 2},
+                                .pixWidth = kWidth,
+                                .pixHeight = kHeight,
+                                .zoom = view.ZoomFactor,
+                                .colourMode = 0,
+                                .culling = Culling::CullToWindow,
+                                .method = state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick,
+                                .figureIndex = &BenchIndex()});
   }
   state.counters["entities"] = drawn;
 }
@@ -288,14 +333,32 @@ void BM_QuickPassMatchesPlain(benchmark::State& state) {
               p.model.EntArcAry = arcsBefore;
               pictureOf[k] = QImage(kWidth, kHeight, QImage::Format_RGB32);
               if (k == 2) {
-                counts[k] = PaintDrawing(pictureOf[k], p.model, view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1,
-                                         view.ZoomFactor, 0, culling, thinning, PaintThreads::Two);
+                counts[k] = PaintDrawing(pictureOf[k], p.model,
+                                         DrawRequest{.centre = view.ViewCenter,
+                                                     .fitWidth = view.FitWidth,
+                                                     .fitHeight = view.FitHeight,
+                                                     .zoom = view.ZoomFactor,
+                                                     .colourMode = 0,
+                                                     .culling = culling,
+                                                     .thinning = thinning,
+                                                     .figureIndex = &BenchIndex()},
+                                         PaintThreads::Two);
               } else {
                 QtPainterCanvas canvas(pictureOf[k], k == 0 ? PixelWrites::ByPainter : PixelWrites::Direct);
                 ClearCanvas(canvas, kWidth, kHeight, 0);
-                counts[k] = DrawDxf(p.model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas,
-                                    {kWidth / 2, kHeight / 2}, kWidth, kHeight, view.ZoomFactor, 0,
-                                    culling, thinning, k == 0 ? DrawMethod::Plain : DrawMethod::Quick);
+                counts[k] = DrawDxf(p.model, canvas,
+                                    DrawRequest{.centre = view.ViewCenter,
+                                                .fitWidth = view.FitWidth,
+                                                .fitHeight = view.FitHeight,
+                                                .origin = {kWidth / 2, kHeight / 2},
+                                                .pixWidth = kWidth,
+                                                .pixHeight = kHeight,
+                                                .zoom = view.ZoomFactor,
+                                                .colourMode = 0,
+                                                .culling = culling,
+                                                .thinning = thinning,
+                                                .method = k == 0 ? DrawMethod::Plain : DrawMethod::Quick,
+                                                .figureIndex = &BenchIndex()});
                 canvas.flush();
               }
               arcsAfter[k] = p.model.EntArcAry;

@@ -101,8 +101,15 @@ bool DrawDxfPicture(const OpenedDrawing& opened, DrawingModel& model, QImage& pi
   centre.x = (extents.min.x + extents.max.x) / 2;
   centre.y = (extents.min.y + extents.max.y) / 2;
   centre.z = 0;
-  DrawDxf(model, QString(), centre, 0, extents.max.x - extents.min.x, extents.max.y - extents.min.y, 1, canvas,
-          QPoint(w / 2, h / 2), w, h, ViewState{}.ZoomFactor, options.colourMode, Culling::DrawAll, Thinning::Full);
+  DrawDxf(model, canvas,
+          DrawRequest{.centre = centre,
+                      .fitWidth = static_cast<double>(extents.max.x - extents.min.x),
+                      .fitHeight = static_cast<double>(extents.max.y - extents.min.y),
+                      .origin = QPoint(w / 2, h / 2),
+                      .pixWidth = w,
+                      .pixHeight = h,
+                      .zoom = ViewState{}.ZoomFactor,
+                      .colourMode = options.colourMode});
   canvas.flush();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "platform/progress_indicator.h"
 #include "platform/recording_canvas.h"
 #include "platform/silent_abort.h"
+#include "render/box_index.h"
 #include "render/decomposition.h"
 #include "render/draw_pass.h"
 #include "render/text_layout.h"
@@ -157,8 +158,18 @@ void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
   // input. (Set back within the input, so that what the calls held is freed
   // there too and the fuzzer sees no memory kept from one input to the next.)
   static RecordingCanvas canvas;
-  DrawDxf(model, QString(), view.ViewCenter, 0, view.FitWidth, view.FitHeight, 1, canvas, {320, 240}, 640, 480,
-          view.ZoomFactor, 0, Culling::CullToWindow, Thinning::Full);
+  FigureIndexCache index;
+  DrawDxf(model, canvas,
+          DrawRequest{.centre = view.ViewCenter,
+                      .fitWidth = view.FitWidth,
+                      .fitHeight = view.FitHeight,
+                      .origin = {320, 240},
+                      .pixWidth = 640,
+                      .pixHeight = 480,
+                      .zoom = view.ZoomFactor,
+                      .colourMode = 0,
+                      .culling = Culling::CullToWindow,
+                      .figureIndex = &index});
   canvas.reset();
 }
 

@@ -325,8 +325,6 @@ struct TFillBlk {
 };
 Q_DECLARE_TYPEINFO(TFillBlk, Q_RELOCATABLE_TYPE);
 
-class BoxIndex;
-
 // The one drawing held in memory. Arrays prefixed Blk hold entities read inside
 // block definitions (tied to their block by bname); Ent those of ENTITIES.
 struct DrawingModel {
@@ -372,10 +370,14 @@ struct DrawingModel {
   QString DwgCodePage;  // $DWGCODEPAGE, empty when the drawing has none
   int InsUnits = 0;     // $INSUNITS: 0 unitless, 1 inch, 4 mm, 5 cm, 6 m, ...
 
-  // Where the prepared figures lie, for culled drawing passes: made once per
-  // preparation (the renderer's business; empty until a pass needs it).
-  std::shared_ptr<const BoxIndex> FigureIndex;
+  // Changes whenever preparation changes the figures, and differs between
+  // any two preparations in the process: what is kept about the figures
+  // elsewhere (the renderer's box index) knows by it whether it is still theirs.
+  quint64 figuresStamp = 0;
 };
+
+// Gives the model's figures a stamp no preparation has had before.
+void StampNewFigures(DrawingModel& model);
 
 // Empties every array and the header value, releasing their memory.
 void ClearDrawingModel(DrawingModel& model);

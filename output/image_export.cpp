@@ -38,8 +38,18 @@ void PaintExportPicture(DrawingModel& model, const ExportPicture& picture, Canva
   canvas.setBrushStyle(BrushStyle::Solid);
   canvas.setBrushColor(0);
   if (picture.paintBackground) FillCanvas(canvas, w, h, picture.background);
-  DrawDxf(model, QString(), picture.centre, picture.background, picture.fitWidth, picture.fitHeight, picture.penWidth,
-          canvas, QPoint(w / 2, h / 2), w, h, picture.zoom, picture.colourMode, picture.culling, Thinning::Full);
+  DrawDxf(model, canvas,
+          DrawRequest{.centre = picture.centre,
+                      .background = picture.background,
+                      .fitWidth = picture.fitWidth,
+                      .fitHeight = picture.fitHeight,
+                      .penWidth = picture.penWidth,
+                      .origin = QPoint(w / 2, h / 2),
+                      .pixWidth = w,
+                      .pixHeight = h,
+                      .zoom = picture.zoom,
+                      .colourMode = picture.colourMode,
+                      .culling = picture.culling});
 }
 
 QByteArray EncodeExportPicture(DrawingModel& model, const ExportPicture& picture, PictureFormat format,

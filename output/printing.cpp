@@ -149,10 +149,16 @@ PrintOutcome PrintAll(QPrinter& printer, const std::vector<ListedDrawing>& files
               // Texts reach past the extents: keep them out of the
               // neighbouring cells, the title and the margins.
               canvas.painter().setClipRect(drawingArea);
-              DrawDxf(model, QString(), centre, kWhite, static_cast<double>(extents.max.x - extents.min.x),
-                      static_cast<double>(extents.max.y - extents.min.y), 1, canvas, QPoint(cx, cy + g.titleH / 2),
-                      static_cast<int>(cellW), static_cast<int>(cellH - g.titleH), kPrintZoom, cosw,
-                      Culling::DrawAll, Thinning::Full);
+              DrawDxf(model, canvas,
+                      DrawRequest{.centre = centre,
+                                  .background = kWhite,
+                                  .fitWidth = static_cast<double>(extents.max.x - extents.min.x),
+                                  .fitHeight = static_cast<double>(extents.max.y - extents.min.y),
+                                  .origin = QPoint(cx, cy + g.titleH / 2),
+                                  .pixWidth = static_cast<int>(cellW),
+                                  .pixHeight = static_cast<int>(cellH - g.titleH),
+                                  .zoom = kPrintZoom,
+                                  .colourMode = cosw});
             }
           } catch (const std::exception&) {
             // A drawing too large to prepare leaves its cell empty; the job goes on.
@@ -233,12 +239,28 @@ PrintOutcome PrintZoom(QPrinter& printer, DrawingModel& model, const ViewState& 
     // the world and that over the scale on paper. The fitted size is the
     // frame's own, so the rectangle fills it exactly (zoom 1).
     const double unitsPerPixel = print.scale / (*millimetresPerUnit * g.mmX);
-    DrawDxf(model, QString(), centre, kWhite, pixWidth * unitsPerPixel, pixHeight * unitsPerPixel, 1, canvas,
-            QPoint(cx, cy + g.titleH / 2), pixWidth, pixHeight, 1.0, print.cosw, Culling::CullToWindow,
-            Thinning::Full);
+    DrawDxf(model, canvas,
+            DrawRequest{.centre = centre,
+                        .background = kWhite,
+                        .fitWidth = pixWidth * unitsPerPixel,
+                        .fitHeight = pixHeight * unitsPerPixel,
+                        .origin = QPoint(cx, cy + g.titleH / 2),
+                        .pixWidth = pixWidth,
+                        .pixHeight = pixHeight,
+                        .zoom = 1.0,
+                        .colourMode = print.cosw,
+                        .culling = Culling::CullToWindow});
   } else {
-    DrawDxf(model, QString(), centre, kWhite, fitWidth, fitHeight, 1, canvas, QPoint(cx, cy + g.titleH / 2), pixWidth,
-            pixHeight, kPrintZoom, print.cosw, Culling::DrawAll, Thinning::Full);
+    DrawDxf(model, canvas,
+            DrawRequest{.centre = centre,
+                        .background = kWhite,
+                        .fitWidth = fitWidth,
+                        .fitHeight = fitHeight,
+                        .origin = QPoint(cx, cy + g.titleH / 2),
+                        .pixWidth = pixWidth,
+                        .pixHeight = pixHeight,
+                        .zoom = kPrintZoom,
+                        .colourMode = print.cosw});
   }
 
   // White over whatever the drawing put outside the frame or in its title band.

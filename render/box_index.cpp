@@ -286,3 +286,24 @@ bool BoxIndex::find(const WorldBox& window, Found& found) const {
   }
   return true;
 }
+
+std::shared_ptr<const BoxIndex> FigureIndexCache::indexFor(const DrawingModel& model) {
+  const std::lock_guard guard(lock_);
+  if (index_ && stamp_ == model.figuresStamp && index_->fits(model)) return index_;
+  index_.reset();
+  index_ = BoxIndex::Build(model);
+  stamp_ = model.figuresStamp;
+  return index_;
+}
+
+void FigureIndexCache::keep(std::shared_ptr<const BoxIndex> index, const DrawingModel& model) {
+  const std::lock_guard guard(lock_);
+  index_ = std::move(index);
+  stamp_ = model.figuresStamp;
+}
+
+void FigureIndexCache::clear() {
+  const std::lock_guard guard(lock_);
+  index_.reset();
+  stamp_ = 0;
+}

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The boxes of a prepared model's fills, lines, circles, arcs and texts,
@@ -56,4 +57,23 @@ private:
   std::vector<std::uint32_t> records_;
   // Records whose box has no finite corners: found by every window.
   std::vector<std::uint32_t> always_;
+};
+
+// The box index of one model's prepared figures, kept beside the model by
+// whoever draws it again and again (the detail view), so that culled passes
+// index the figures once per preparation.
+class FigureIndexCache {
+public:
+  // The index of the model's figures as they are now: the one kept when it
+  // is still theirs, otherwise built now. Null when it cannot be built
+  // (short of memory); the pass then culls record by record.
+  std::shared_ptr<const BoxIndex> indexFor(const DrawingModel& model);
+  // Keeps an index built elsewhere (on the other core) for the model's figures.
+  void keep(std::shared_ptr<const BoxIndex> index, const DrawingModel& model);
+  void clear();
+
+private:
+  std::mutex lock_;  // the two halves of a picture ask at once
+  std::shared_ptr<const BoxIndex> index_;
+  quint64 stamp_ = 0;
 };

@@ -458,7 +458,7 @@ QString ExpansionStoppedMessage() {
 }
 
 WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
-  m.FigureIndex.reset();  // the figures change; the next culled pass indexes them anew
+  StampNewFigures(m);  // the figures change; the next culled pass indexes them anew
   // The reader never gives a LINE an extrusion (it does not read groups
   // 210-230 for lines), so only the lines made below can need one.
   const qsizetype linesAsRead = m.EntLineAry.size();

@@ -270,10 +270,19 @@ void ForEachFound(const BoxIndex::Found* found, BoxIndex::Kind kind, const DynAr
   }
 }
 
-int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
-             double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
-             int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning, DrawMethod method,
-             const RowHalf* band) {
+int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, const RowHalf* band) {
+  const QString& layerName = request.layerName;
+  const TAcadPoint& centre = request.centre;
+  const TColor background = request.background;
+  const double fitWidth = request.fitWidth;
+  const double fitHeight = request.fitHeight;
+  const int penWidth = request.penWidth;
+  const QPoint origin = request.origin;
+  const int pixWidth = request.pixWidth;
+  const int pixHeight = request.pixHeight;
+  const double zoom = request.zoom;
+  const int colourMode = request.colourMode;
+  const DrawMethod method = band ? DrawMethod::Quick : request.method;
   const int filter = layerName.isEmpty() ? -1 : LayerIndexOf(model, layerName);
   int count = 0;
   if ((fitWidth == 0 && fitHeight == 0) || zoom == 0) return 0;
@@ -281,8 +290,8 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
   const real80 halfWidth = pixWidth * static_cast<real80>(scale) / 2;
   const real80 halfHeight = pixHeight * static_cast<real80>(scale) / 2;
   const WorldBox window{{centre.x - halfWidth, centre.y - halfHeight, 0}, {centre.x + halfWidth, centre.y + halfHeight, 0}};
-  const bool thin = thinning == Thinning::EverySecond;
-  const bool cull = culling == Culling::CullToWindow;
+  const bool thin = request.thinning == Thinning::EverySecond;
+  const bool cull = request.culling == Culling::CullToWindow;
 
   // The plain pass visits every record and paints every figure, as the pass
   // was first written: it is kept to check the quick one against. With a
@@ -291,12 +300,13 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
   const bool quick = method == DrawMethod::Quick;
   BoxIndex::Found found;
   const BoxIndex::Found* candidates = nullptr;
+  std::shared_ptr<const BoxIndex> kept;
   const BoxIndex* index = nullptr;
-  if (quick && cull && filter < 0) {
-    if (!model.FigureIndex || !model.FigureIndex->fits(model)) model.FigureIndex = BoxIndex::Build(model);
-    if (model.FigureIndex && model.FigureIndex->find(window, found)) {
+  if (quick && cull && filter < 0 && request.figureIndex) {
+    kept = request.figureIndex->indexFor(model);
+    if (kept && kept->find(window, found)) {
       candidates = &found;
-      index = model.FigureIndex.get();
+      index = kept.get();
     }
   }
 
@@ -388,16 +398,12 @@ int DrawPass(DrawingModel& model, const QString& layerName, const TAcadPoint& ce
 
 }  // namespace
 
-int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
-            double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
-            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning, DrawMethod method) {
-  return DrawPass(model, layerName, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, pixWidth,
-                  pixHeight, zoom, colourMode, culling, thinning, method, nullptr);
+int DrawDxf(DrawingModel& model, Canvas& canvas, const DrawRequest& request) {
+  return DrawPass(model, canvas, request, nullptr);
 }
 
-int DrawDxfHalf(DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth, double fitHeight,
-                int penWidth, Canvas& canvas, QPoint origin, int pixWidth, int pixHeight, double zoom, int colourMode,
-                Culling culling, Thinning thinning, const RowHalf& half) {
-  return DrawPass(model, QString(), centre, background, fitWidth, fitHeight, penWidth, canvas, origin, pixWidth,
-                  pixHeight, zoom, colourMode, culling, thinning, DrawMethod::Quick, &half);
+int DrawDxfHalf(DrawingModel& model, Canvas& canvas, const DrawRequest& request, const RowHalf& half) {
+  DrawRequest everyLayer = request;
+  everyLayer.layerName.clear();
+  return DrawPass(model, canvas, everyLayer, &half);
 }

@@ -15,13 +15,33 @@ enum class Thinning { Full, EverySecond };
 // Plain: every record in turn, every figure painted; the picture is the same.
 enum class DrawMethod { Quick, Plain };
 
+class FigureIndexCache;
+
+// What a drawing pass paints, and where on its canvas.
+struct DrawRequest {
+  QString layerName;      // only this layer's figures (nothing culled); empty: every shown layer
+  TAcadPoint centre;      // the world point painted at `origin`
+  TColor background = 0;  // figures of this colour are painted in its opposite
+  double fitWidth = 0;    // the world size the picture holds at zoom 1
+  double fitHeight = 0;
+  int penWidth = 1;
+  QPoint origin;          // the pixel of `centre`
+  int pixWidth = 0;       // the picture's size in pixels
+  int pixHeight = 0;
+  double zoom = 1;
+  int colourMode = 0;     // 0 colour, 1 black and white, 2 grey
+  Culling culling = Culling::DrawAll;
+  Thinning thinning = Thinning::Full;
+  DrawMethod method = DrawMethod::Quick;
+  // Where a quick culled pass finds the figures' box index, kept between
+  // pictures; none: the pass culls record by record (the same picture).
+  FigureIndexCache* figureIndex = nullptr;
+};
+
 // Paints the prepared model's lines, circles, arcs and texts, in that order,
 // and returns how many entities passed the filters. An arc stored with its
 // start above its end has 360 added to its end the first time it is drawn.
-int DrawDxf(DrawingModel& model, const QString& layerName, const TAcadPoint& centre, TColor background,
-            double fitWidth, double fitHeight, int penWidth, Canvas& canvas, QPoint origin, int pixWidth,
-            int pixHeight, double zoom, int colourMode, Culling culling, Thinning thinning,
-            DrawMethod method = DrawMethod::Quick);
+int DrawDxf(DrawingModel& model, Canvas& canvas, const DrawRequest& request);
 
 // The rows of a picture a pass is to paint (first to last, inclusive):
 // figures whose pixels cannot reach them are left out, or for lines handed
@@ -42,9 +62,9 @@ struct RowHalf {
   bool counts = true;
   std::vector<qsizetype>* arcsTurned = nullptr;
 };
-int DrawDxfHalf(DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth, double fitHeight,
-                int penWidth, Canvas& canvas, QPoint origin, int pixWidth, int pixHeight, double zoom, int colourMode,
-                Culling culling, Thinning thinning, const RowHalf& half);
+// The request's layer and method are not used: a half paints every shown
+// layer's figures, quickly.
+int DrawDxfHalf(DrawingModel& model, Canvas& canvas, const DrawRequest& request, const RowHalf& half);
 
 // p1 and p2 relative to the view centre.
 // With `rows`, a line that cannot reach them is handed over unseen.

@@ -17,29 +17,28 @@ constexpr int kTwoHalvesFromRows = 64;
 
 }  // namespace
 
-int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth,
-                 double fitHeight, int penWidth, double zoom, int colourMode, Culling culling, Thinning thinning,
-                 PaintThreads threads) {
+int PaintDrawing(QImage& image, DrawingModel& model, const DrawRequest& asked, PaintThreads threads) {
   const int width = image.width();
   const int height = image.height();
-  const QPoint origin(width / 2, height / 2);
+  DrawRequest request = asked;
+  request.layerName.clear();
+  request.origin = QPoint(width / 2, height / 2);
+  request.pixWidth = width;
+  request.pixHeight = height;
+  const TColor background = request.background;
   const qsizetype records = model.EntFillAry.size() + model.EntLineAry.size() + model.EntCircleAry.size() +
                             model.EntArcAry.size() + model.EntTextAry.size();
-  const bool culled = culling == Culling::CullToWindow;
-  bool halves = height >= 2 && (fitWidth != 0 || fitHeight != 0) && zoom != 0 &&
+  const bool culled = request.culling == Culling::CullToWindow;
+  bool halves = height >= 2 && (request.fitWidth != 0 || request.fitHeight != 0) && request.zoom != 0 &&
                 (threads == PaintThreads::Two ||
                  (threads == PaintThreads::AsItPays && records >= kTwoHalvesFrom && height >= kTwoHalvesFromRows));
   // Both halves of a culled pass look things up in the same index: it is
-  // made here, once.
-  if (halves && culled) {
-    if (!model.FigureIndex || !model.FigureIndex->fits(model)) model.FigureIndex = BoxIndex::Build(model);
-    halves = model.FigureIndex != nullptr;
-  }
+  // made here, once; without one a culled picture is painted whole.
+  if (halves && culled) halves = request.figureIndex && request.figureIndex->indexFor(model) != nullptr;
   if (!halves) {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, width, height, background);
-    return DrawDxf(model, QString(), centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width,
-                   height, zoom, colourMode, culling, thinning);
+    return DrawDxf(model, canvas, request);
   }
   const int split = height / 2;
   std::vector<qsizetype> arcsTurned;
@@ -51,14 +50,12 @@ int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, T
       [&] {
         QtPainterCanvas canvas(lower);
         ClearCanvas(canvas, width, height, background);
-        DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width, height, zoom,
-                    colourMode, culling, thinning, bottom);
+        DrawDxfHalf(model, canvas, request, bottom);
       },
       [&] {
         QtPainterCanvas canvas(image);
         ClearCanvas(canvas, width, height, background);
-        upperCount = DrawDxfHalf(model, centre, background, fitWidth, fitHeight, penWidth, canvas, origin, width,
-                                 height, zoom, colourMode, culling, thinning, top);
+        upperCount = DrawDxfHalf(model, canvas, request, top);
       });
   const qsizetype rowBytes = image.bytesPerLine();
   for (int y = split; y < height; ++y) std::memcpy(image.scanLine(y), lower.constScanLine(y), static_cast<std::size_t>(rowBytes));

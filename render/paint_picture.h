@@ -12,8 +12,8 @@ enum class PaintThreads { One, Two, AsItPays };
 // it about its middle, as ClearCanvas and DrawDxf over a QtPainterCanvas on
 // it would, pixel for pixel, with the same count and arcs. A big drawing is
 // painted in two halves at once, each on a picture of its own with the
-// figures that may reach its rows, and the halves are joined.
-int PaintDrawing(QImage& image, DrawingModel& model, const TAcadPoint& centre, TColor background, double fitWidth,
-                 double fitHeight, int penWidth, double zoom, int colourMode, Culling culling, Thinning thinning,
+// figures that may reach its rows, and the halves are joined. The request's
+// origin and size are the image's; its layer is not used.
+int PaintDrawing(QImage& image, DrawingModel& model, const DrawRequest& request,
                  PaintThreads threads = PaintThreads::AsItPays);
 

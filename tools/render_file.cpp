@@ -39,9 +39,16 @@ PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages)
 int PaintPreparedDrawing(PreparedDrawing& drawing, const RenderRequest& request, Canvas& canvas) {
   ClearCanvas(canvas, request.width, request.height, request.background);
   const ViewState& view = drawing.view;
-  return DrawDxf(drawing.model, QString(), view.ViewCenter, request.background, view.FitWidth, view.FitHeight, 1,
-                 canvas, QPoint(request.width / 2, request.height / 2), request.width, request.height,
-                 view.ZoomFactor, request.colourMode, Culling::DrawAll, Thinning::Full);
+  return DrawDxf(drawing.model, canvas,
+                 DrawRequest{.centre = view.ViewCenter,
+                             .background = request.background,
+                             .fitWidth = view.FitWidth,
+                             .fitHeight = view.FitHeight,
+                             .origin = QPoint(request.width / 2, request.height / 2),
+                             .pixWidth = request.width,
+                             .pixHeight = request.height,
+                             .zoom = view.ZoomFactor,
+                             .colourMode = request.colourMode});
 }
 
 RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& messages) {

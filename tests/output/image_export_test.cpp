@@ -111,9 +111,16 @@ TEST(ExportPicture, CurrentSizeAndViewIsTheScreenPicture) {
   {
     QtPainterCanvas canvas(screen);
     ClearCanvas(canvas, screenSize.width(), screenSize.height(), 0);
-    DrawDxf(d.model(), QString(), d.view().ViewCenter, 0, d.view().FitWidth, d.view().FitHeight, 1, canvas,
-            QPoint(screenSize.width() / 2, screenSize.height() / 2), screenSize.width(), screenSize.height(),
-            d.view().ZoomFactor, 0, Culling::CullToWindow, Thinning::Full);
+    DrawDxf(d.model(), canvas,
+            DrawRequest{.centre = d.view().ViewCenter,
+                        .fitWidth = d.view().FitWidth,
+                        .fitHeight = d.view().FitHeight,
+                        .origin = QPoint(screenSize.width() / 2, screenSize.height() / 2),
+                        .pixWidth = screenSize.width(),
+                        .pixHeight = screenSize.height(),
+                        .zoom = d.view().ZoomFactor,
+                        .colourMode = 0,
+                        .culling = Culling::CullToWindow});
   }
   for (const PictureKind kind : {PictureKind::Bitmap, PictureKind::Metafile}) {
     Session s;

@@ -54,8 +54,19 @@ struct Scene {
   int draw(RecordingCanvas& canvas, const QString& layer = QString(), Culling culling = Culling::DrawAll,
            Thinning thinning = Thinning::Full, int mode = 0, TColor background = 0) {
     ResolvePens(model);
-    return DrawDxf(model, layer, {0, 0, 0}, background, 100, 100, 1, canvas, {100, 100}, 200, 200, 1, mode, culling,
-                   thinning);
+    return DrawDxf(model, canvas,
+                   DrawRequest{.layerName = layer,
+                               .centre = {0, 0, 0},
+                               .background = background,
+                               .fitWidth = 100,
+                               .fitHeight = 100,
+                               .origin = {100, 100},
+                               .pixWidth = 200,
+                               .pixHeight = 200,
+                               .zoom = 1,
+                               .colourMode = mode,
+                               .culling = culling,
+                               .thinning = thinning});
   }
 };
 
@@ -197,8 +208,26 @@ TEST(DrawPass, NothingForAnEmptyViewOrZoom) {
   Scene scene;
   scene.model.EntLineAry.push_back(Line({0, 0, 0}, {1, 1, 0}));
   RecordingCanvas canvas;
-  EXPECT_EQ(DrawDxf(scene.model, QString(), {}, 0, 0, 0, 1, canvas, {1, 1}, 2, 2, 1, 0, Culling::DrawAll, Thinning::Full), 0);
-  EXPECT_EQ(DrawDxf(scene.model, QString(), {}, 0, 1, 1, 1, canvas, {1, 1}, 2, 2, 0, 0, Culling::DrawAll, Thinning::Full), 0);
+  EXPECT_EQ(DrawDxf(scene.model, canvas,
+                    DrawRequest{.centre = {},
+                                .fitWidth = 0,
+                                .fitHeight = 0,
+                                .origin = {1, 1},
+                                .pixWidth = 2,
+                                .pixHeight = 2,
+                                .zoom = 1,
+                                .colourMode = 0}),
+            0);
+  EXPECT_EQ(DrawDxf(scene.model, canvas,
+                    DrawRequest{.centre = {},
+                                .fitWidth = 1,
+                                .fitHeight = 1,
+                                .origin = {1, 1},
+                                .pixWidth = 2,
+                                .pixHeight = 2,
+                                .zoom = 0,
+                                .colourMode = 0}),
+            0);
   EXPECT_TRUE(canvas.calls().empty());
 }
 

@@ -158,8 +158,15 @@ DrawingModel SceneModel() {
 
 int Draw(DrawingModel& model, RecordingCanvas& canvas) {
   ResolvePens(model);
-  return DrawDxf(model, QString(), {0, 0, 0}, 0, 100, 100, 1, canvas, {100, 100}, 200, 200, 1, 0, Culling::DrawAll,
-                 Thinning::Full);
+  return DrawDxf(model, canvas,
+                 DrawRequest{.centre = {0, 0, 0},
+                             .fitWidth = 100,
+                             .fitHeight = 100,
+                             .origin = {100, 100},
+                             .pixWidth = 200,
+                             .pixHeight = 200,
+                             .zoom = 1,
+                             .colourMode = 0});
 }
 
 TEST(Fidelity, AnArcAllTheWayRoundIsACircle) {
@@ -216,8 +223,15 @@ TEST(Fidelity, SolidsHatchesPointsAndWideLinesAreFilled) {
 
   // Drawn under the figures, the band only while it is wider than a pixel.
   RecordingCanvas canvas;
-  DrawDxf(p.model(), QString(), {0, 0, 0}, 0, 100, 100, 1, canvas, {100, 100}, 200, 200, 1, 0, Culling::DrawAll,
-          Thinning::Full);
+  DrawDxf(p.model(), canvas,
+          DrawRequest{.centre = {0, 0, 0},
+                      .fitWidth = 100,
+                      .fitHeight = 100,
+                      .origin = {100, 100},
+                      .pixWidth = 200,
+                      .pixHeight = 200,
+                      .zoom = 1,
+                      .colourMode = 0});
   const auto polygons = canvas.callsOf(Kind::PolyPolygon);
   ASSERT_EQ(polygons.size(), 3u);
   EXPECT_EQ(polygons[0].value, static_cast<int>(FillRule::Winding));
@@ -231,8 +245,15 @@ TEST(Fidelity, SolidsHatchesPointsAndWideLinesAreFilled) {
   }
   EXPECT_FALSE(lineBeforeFill);
   RecordingCanvas far;
-  DrawDxf(p.model(), QString(), {0, 0, 0}, 0, 1000, 1000, 1, far, {100, 100}, 200, 200, 1, 0, Culling::DrawAll,
-          Thinning::Full);
+  DrawDxf(p.model(), far,
+          DrawRequest{.centre = {0, 0, 0},
+                      .fitWidth = 1000,
+                      .fitHeight = 1000,
+                      .origin = {100, 100},
+                      .pixWidth = 200,
+                      .pixHeight = 200,
+                      .zoom = 1,
+                      .colourMode = 0});
   EXPECT_EQ(far.callsOf(Kind::PolyPolygon).size(), 2u);  // 2 units are 0.4 pixel there
 }
 

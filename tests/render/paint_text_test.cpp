@@ -202,7 +202,15 @@ TEST(PaintText, SpecialCodesAreReplacedByThePass) {
     model.EntTextAry.push_back(t);
   }
   RecordingCanvas canvas;
-  DrawDxf(model, QString(), {}, 0, 100, 100, 1, canvas, kOrigin, 200, 200, 1, 0, Culling::DrawAll, Thinning::Full);
+  DrawDxf(model, canvas,
+          DrawRequest{.centre = {},
+                      .fitWidth = 100,
+                      .fitHeight = 100,
+                      .origin = kOrigin,
+                      .pixWidth = 200,
+                      .pixHeight = 200,
+                      .zoom = 1,
+                      .colourMode = 0});
   const auto out = canvas.callsOf(Kind::TextOut);
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0].text, QStringLiteral("Φ100"));

@@ -51,8 +51,9 @@ struct Picture {
 // two halves at once.
 enum class Way { Plain, Quick, TwoHalves };
 
+// Quick passes keep the figures' box index in `index`, as the detail view does.
 Picture Draw(DrawingModel& model, const WorldBox& extents, const View& v, Culling culling, Thinning thinning,
-             Way way) {
+             Way way, FigureIndexCache& index) {
   const double fitWidth = static_cast<double>(extents.max.x - extents.min.x) / v.zoomIn;
   const double fitHeight = static_cast<double>(extents.max.y - extents.min.y) / v.zoomIn;
   const TAcadPoint centre{(extents.min.x + extents.max.x) / 2 + (extents.max.x - extents.min.x) * v.dx,
@@ -60,14 +61,32 @@ Picture Draw(DrawingModel& model, const WorldBox& extents, const View& v, Cullin
   Picture picture;
   picture.image = QImage(kWidth, kHeight, QImage::Format_RGB32);
   if (way == Way::TwoHalves) {
-    picture.count = PaintDrawing(picture.image, model, centre, 0, fitWidth, fitHeight, 1, 0.85, 0, culling, thinning,
+    picture.count = PaintDrawing(picture.image, model,
+                                 DrawRequest{.centre = centre,
+                                             .fitWidth = fitWidth,
+                                             .fitHeight = fitHeight,
+                                             .zoom = 0.85,
+                                             .colourMode = 0,
+                                             .culling = culling,
+                                             .thinning = thinning,
+                                             .figureIndex = &index},
                                  PaintThreads::Two);
   } else {
     QtPainterCanvas canvas(picture.image, way == Way::Plain ? PixelWrites::ByPainter : PixelWrites::Direct);
     ClearCanvas(canvas, kWidth, kHeight, 0);
-    picture.count = DrawDxf(model, QString(), centre, 0, fitWidth, fitHeight, 1, canvas, {kWidth / 2, kHeight / 2},
-                            kWidth, kHeight, 0.85, 0, culling, thinning,
-                            way == Way::Plain ? DrawMethod::Plain : DrawMethod::Quick);
+    picture.count = DrawDxf(model, canvas,
+                            DrawRequest{.centre = centre,
+                                        .fitWidth = fitWidth,
+                                        .fitHeight = fitHeight,
+                                        .origin = {kWidth / 2, kHeight / 2},
+                                        .pixWidth = kWidth,
+                                        .pixHeight = kHeight,
+                                        .zoom = 0.85,
+                                        .colourMode = 0,
+                                        .culling = culling,
+                                        .thinning = thinning,
+                                        .method = way == Way::Plain ? DrawMethod::Plain : DrawMethod::Quick,
+                                        .figureIndex = &index});
   }
   for (const TArcBlk& arc : model.EntArcAry) picture.arcEnds.push_back(arc.ed);
   return picture;
@@ -75,14 +94,15 @@ Picture Draw(DrawingModel& model, const WorldBox& extents, const View& v, Cullin
 
 // Draws every view both ways from the same arcs and compares.
 void ExpectSamePictures(DrawingModel& model, const WorldBox& extents, const QString& name) {
+  FigureIndexCache index;
   for (const View& v : kViews) {
     for (const Culling culling : {Culling::CullToWindow, Culling::DrawAll}) {
       for (const Thinning thinning : {Thinning::Full, Thinning::EverySecond}) {
         const DynArray<TArcBlk> arcs = model.EntArcAry;
-        const Picture plain = Draw(model, extents, v, culling, thinning, Way::Plain);
+        const Picture plain = Draw(model, extents, v, culling, thinning, Way::Plain, index);
         for (const Way way : {Way::Quick, Way::TwoHalves}) {
           model.EntArcAry = arcs;
-          const Picture other = Draw(model, extents, v, culling, thinning, way);
+          const Picture other = Draw(model, extents, v, culling, thinning, way, index);
           const QString where = QStringLiteral("%1, zoom %2 about (%3, %4), %5, %6, %7")
                                     .arg(name)
                                     .arg(v.zoomIn)
@@ -215,13 +235,40 @@ TEST(QuickPass, FindsFiguresAddedAfterTheIndexWasMade) {
   DrawingModel& model = read->model;
   const WorldBox extents = PrepareModel(model);
   const View whole{1, 0, 0};
-  Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, Way::Quick);
-  ASSERT_TRUE(model.FigureIndex);
+  FigureIndexCache index;
+  Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, Way::Quick, index);
+  const std::shared_ptr<const BoxIndex> made = index.indexFor(model);
+  ASSERT_TRUE(made);
   TAcadLineBlk line = model.EntLineAry[0];
   line.st = {10, 90, 0};
   line.ed = {90, 10, 0};
   model.EntLineAry.append(line);
-  EXPECT_EQ(Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, Way::Quick).count, 2);
+  EXPECT_EQ(Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, Way::Quick, index).count, 2);
+  EXPECT_NE(index.indexFor(model), made);
+}
+
+// A kept index serves the pictures that follow until the figures are
+// prepared again, even when the new figures are as many as the old: a window
+// that opens a second drawing of the same size draws the second one.
+TEST(QuickPass, AKeptIndexIsMadeAnewForNewlyPreparedFigures) {
+  std::unique_ptr<ReadOutcome> read = ReadText(DxfFile({Section(
+      "ENTITIES", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "100"}, {21, "100"}})}));
+  DrawingModel& model = read->model;
+  const WorldBox extents = PrepareModel(model);
+  FigureIndexCache index;
+  const std::shared_ptr<const BoxIndex> first = index.indexFor(model);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(index.indexFor(model), first);
+  const View whole{1, 0, 0};
+  EXPECT_EQ(Draw(model, extents, whole, Culling::CullToWindow, Thinning::Full, Way::Quick, index).count, 1);
+
+  // The same count of lines, now far off to the right of the old one.
+  std::unique_ptr<ReadOutcome> other = ReadText(DxfFile({Section(
+      "ENTITIES", {{0, "LINE"}, {8, "0"}, {10, "1000"}, {20, "0"}, {11, "1100"}, {21, "100"}})}));
+  model = std::move(other->model);
+  const WorldBox moved = PrepareModel(model);
+  EXPECT_NE(index.indexFor(model), first);
+  EXPECT_EQ(Draw(model, moved, whole, Culling::CullToWindow, Thinning::Full, Way::Quick, index).count, 1);
 }
 
 // Records whose places are not finite numbers are always looked at, so the
