@@ -13,7 +13,7 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: korvale-standin-cad [--log FILE] [--busy-calls N] [--busy-ms N] [--cancel-inserts]\n"
+               "usage: korvale-standin-cad [--log FILE] [--busy-calls N] [--busy-ms N] [--busy-polls N] [--cancel-inserts]\n"
                "                           [--block-names keep|upper|lower] [--fail MEMBER]... [--hwnd ID] PROGID\n");
 }
 
@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
       options.busyCalls = arguments[++i].toInt(&ok);
     } else if (argument == QLatin1String("--busy-ms") && hasValue) {
       options.busyMs = arguments[++i].toInt(&ok);
+    } else if (argument == QLatin1String("--busy-polls") && hasValue) {
+      options.busyPolls = arguments[++i].toInt(&ok);
     } else if (argument == QLatin1String("--hwnd") && hasValue) {
       options.window = arguments[++i].toLongLong(&ok, 0);
     } else if (argument == QLatin1String("--fail") && hasValue) {
