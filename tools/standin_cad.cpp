@@ -106,7 +106,13 @@ StandinCad::Answer StandinCad::dispatch(const QString& path, const QString& memb
   const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
   if (parts.size() == 1 && parts[0] == QLatin1String("Application")) return application(member);
   if (parts.size() == 1 && parts[0] == QLatin1String("State")) {
-    if (member == QLatin1String("IsQuiescent")) return {clock_.elapsed() >= idleFrom_, {}, {}};
+    if (member == QLatin1String("IsQuiescent")) {
+      if (busyPollsLeft_ > 0) {
+        --busyPollsLeft_;
+        return {false, {}, {}};
+      }
+      return {clock_.elapsed() >= idleFrom_, {}, {}};
+    }
   } else if (parts.size() == 1 && parts[0] == QLatin1String("Document")) {
     return document(member, arguments);
   } else if (parts.size() == 1 && parts[0] == QLatin1String("SelectionSets")) {
@@ -262,6 +268,7 @@ StandinCad::Answer StandinCad::block(Block& block, const QString& member) {
 
 StandinCad::Answer StandinCad::sendCommand(const QString& text) {
   idleFrom_ = clock_.elapsed() + options_.busyMs;
+  busyPollsLeft_ = options_.busyPolls;
   const std::optional<QString> command = ParseInsertCommandText(text);
   if (!command) return {};  // not a command this stand-in knows: nothing happens, as in a CAD
   const QString path = *command;

@@ -18,6 +18,7 @@ public:
     QString logPath;
     int busyCalls = 0;  // the first N calls are answered "busy, retry later"
     int busyMs = 0;     // not idle for this long after each command
+    int busyPolls = 0;  // answers "not idle" to the first N questions after each command
     bool cancelInserts = false;  // the user cancels at the insertion point
     QStringList failingMembers;
     qint64 window = 0;  // what HWND answers: the stand-in has no window of its own  // calls of these members fail, to try error paths
@@ -74,6 +75,7 @@ private:
   int callsSeen_ = 0;
   QElapsedTimer clock_;
   qint64 idleFrom_ = 0;
+  int busyPollsLeft_ = 0;
   std::map<QString, int> variables_;
   std::vector<Entity> entities_;
   std::vector<Block> blocks_;

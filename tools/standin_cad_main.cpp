@@ -13,8 +13,8 @@
 namespace {
 
 constexpr const char* kUsageLine =
-    "usage: korvale-standin-cad [--log FILE] [--busy-calls N] [--busy-ms N] [--cancel-inserts]\n"
-    "                           [--block-names keep|upper|lower] [--fail MEMBER]... [--hwnd ID] PROGID";
+    "usage: korvale-standin-cad [--log FILE] [--busy-calls N] [--busy-ms N] [--busy-polls N]\n"
+    "                           [--cancel-inserts] [--block-names keep|upper|lower] [--fail MEMBER]... [--hwnd ID] PROGID";
 
 void Usage() { std::fprintf(stderr, "%s\n", kUsageLine); }
 
@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   const QString log = QStringLiteral("log");
   const QString busyCalls = QStringLiteral("busy-calls");
   const QString busyMs = QStringLiteral("busy-ms");
+  const QString busyPolls = QStringLiteral("busy-polls");
   const QString hwnd = QStringLiteral("hwnd");
   const QString fail = QStringLiteral("fail");
   const QString cancelInserts = QStringLiteral("cancel-inserts");
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
                                            QStringLiteral("N")));
   commandLine.addOption(
       QCommandLineOption(busyMs, QStringLiteral("Stays not idle for N ms after each command."), QStringLiteral("N")));
+  commandLine.addOption(QCommandLineOption(
+      busyPolls, QStringLiteral("Answers \"not idle\" to the first N idle questions after each command."),
+      QStringLiteral("N")));
   commandLine.addOption(QCommandLineOption(hwnd, QStringLiteral("Reports this X11 window as its own."), QStringLiteral("ID")));
   commandLine.addOption(QCommandLineOption(fail, QStringLiteral("Fails every call of MEMBER."), QStringLiteral("MEMBER")));
   commandLine.addOption(QCommandLineOption(cancelInserts, QStringLiteral("The user cancels every insertion.")));
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
   if (commandLine.isSet(log)) options.logPath = commandLine.value(log);
   if (commandLine.isSet(busyCalls)) options.busyCalls = number(busyCalls, [](const QString& t, bool* c) { return t.toInt(c); });
   if (commandLine.isSet(busyMs)) options.busyMs = number(busyMs, [](const QString& t, bool* c) { return t.toInt(c); });
+  if (commandLine.isSet(busyPolls)) options.busyPolls = number(busyPolls, [](const QString& t, bool* c) { return t.toInt(c); });
   if (commandLine.isSet(hwnd)) options.window = number(hwnd, [](const QString& t, bool* c) { return t.toLongLong(c, 0); });
   options.failingMembers.append(commandLine.values(fail));
   options.cancelInserts = commandLine.isSet(cancelInserts);

@@ -18,7 +18,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -328,27 +330,151 @@ TEST(DetailPanels, ViewBox) {
   EXPECT_EQ(plain.window->viewBox()->itemText(0), QStringLiteral("NoView"));
 }
 
+// The pictures the detail view is painted with, in order, each one once
+// however often it is painted in a row.
+class PaintedPictures final : public QObject {
+public:
+  PaintedPictures(const TForm1& window, QWidget* image) : window_(window) { image->installEventFilter(this); }
+  std::vector<QImage> pictures;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    const QImage& shown = window_.detailImage();
+    if (pictures.empty() || pictures.back() != shown) pictures.push_back(shown.copy());
+    return false;
+  }
+
+private:
+  const TForm1& window_;
+};
+
+// Pixels of `a` that differ from `b`.
+std::vector<QPoint> ChangedPixels(const QImage& a, const QImage& b) {
+  std::vector<QPoint> changed;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) changed.emplace_back(x, y);
+    }
+  }
+  return changed;
+}
+
+// Whether a pixel lies within `reach` pixels of one of `marked`.
+bool Near(const QImage& marked, QPoint p, int reach) {
+  for (int y = std::max(0, p.y() - reach); y <= std::min(marked.height() - 1, p.y() + reach); ++y) {
+    for (int x = std::max(0, p.x() - reach); x <= std::min(marked.width() - 1, p.x() + reach); ++x) {
+      if (marked.pixelIndex(x, y) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Checks one blink of the centre lines as painted: three flashes of the same
+// picture, each followed by the picture it flashed over; a flash inverts the
+// lines (`lines`: where they are drawn) with a broad pen and nothing away
+// from them.
+void ExpectThreeFlashesOfTheLines(std::vector<QImage> painted, const QImage& under, const QImage& lines) {
+  while (!painted.empty() && painted.front() == under) painted.erase(painted.begin());
+  ASSERT_EQ(painted.size(), 6u) << "three flashes, each put back";
+  const QImage& flash = painted[0];
+  for (int i = 0; i < 6; i += 2) {
+    EXPECT_TRUE(painted[size_t(i)] == flash) << "flash " << i / 2 + 1;
+    EXPECT_TRUE(painted[size_t(i) + 1] == under) << "after flash " << i / 2 + 1;
+  }
+  const std::vector<QPoint> flashed = ChangedPixels(flash, under);
+  ASSERT_FALSE(flashed.empty());
+  int inverted = 0;
+  int nearLines = 0;
+  for (const QPoint p : flashed) {
+    inverted += ((flash.pixel(p) ^ under.pixel(p)) & 0xFFFFFFu) == 0xFFFFFFu ? 1 : 0;
+    nearLines += Near(lines, p, 4) ? 1 : 0;
+  }
+  EXPECT_EQ(inverted, int(flashed.size()));
+  EXPECT_EQ(nearLines, int(flashed.size()));
+  int covered = 0;
+  int drawn = 0;
+  for (int y = 0; y < lines.height(); ++y) {
+    for (int x = 0; x < lines.width(); ++x) {
+      if (lines.pixelIndex(x, y) == 0) continue;
+      ++drawn;
+      covered += flash.pixel(x, y) != under.pixel(x, y) ? 1 : 0;
+    }
+  }
+  // Nearly every pixel of the lines flashes (a joint inverted twice may not),
+  // and the broad pen flashes several times as many as the lines have.
+  EXPECT_GE(covered, drawn * 9 / 10);
+  EXPECT_GT(int(flashed.size()), 3 * drawn);
+}
+
 TEST(DetailPanels, LayerChecksAndBlink) {
   DetailFixture f;
   QListWidget* layers = f.window->layerList();
   ASSERT_EQ(layers->count(), 4);
   EXPECT_EQ(layers->item(1)->text(), QStringLiteral("中心線"));
+  // A click on a row's name, as the mouse gives it.
+  const auto click = [layers](int row) {
+    const QRect name = layers->visualItemRect(layers->item(row));
+    QTest::mouseClick(layers->viewport(), Qt::LeftButton, {}, QPoint(name.right() - 4, name.center().y()));
+    QApplication::processEvents();
+  };
   const QImage before = f.window->detailImage();
-  // Layer "0" has no entity of its own (the bolts inserted on 外形 took that
-  // layer): blinking it leaves the picture alone.
-  f.window->blinkSwitch()->setChecked(true);
-  layers->setCurrentRow(0);
-  emit layers->itemClicked(layers->item(0));
-  EXPECT_EQ(f.window->detailImage(), before);
-  // The centre lines flash three times and the picture is drawn again as it was.
-  layers->setCurrentRow(1);
-  emit layers->itemClicked(layers->item(1));
+  // Where the centre lines are drawn, as a mask: the picture with only them
+  // switched on against the one with nothing on.
+  std::vector<Qt::CheckState> opened;
+  for (int row = 0; row < layers->count(); ++row) opened.push_back(layers->item(row)->checkState());
+  const auto showOnly = [layers](int shown) {
+    for (int row = 0; row < layers->count(); ++row) {
+      layers->item(row)->setCheckState(row == shown ? Qt::Checked : Qt::Unchecked);
+    }
+  };
+  showOnly(-1);
+  const QImage blank = f.window->detailImage();
+  showOnly(1);
+  QImage lines(before.size(), QImage::Format_Mono);
+  lines.fill(0);
+  for (const QPoint p : ChangedPixels(f.window->detailImage(), blank)) lines.setPixel(p, 1);
+  for (int row = 0; row < layers->count(); ++row) layers->item(row)->setCheckState(opened[size_t(row)]);
   EXPECT_EQ(f.window->detailImage(), before);
   layers->item(1)->setCheckState(Qt::Unchecked);  // switch the centre lines off
   const QImage without = f.window->detailImage();
   EXPECT_NE(without, before);
   layers->item(1)->setCheckState(Qt::Checked);
   EXPECT_EQ(f.window->detailImage(), before);
+
+  f.window->blinkSwitch()->setChecked(true);
+  {
+    // Layer "0" has no entity of its own (the bolts inserted on 外形 took
+    // that layer): blinking it leaves the picture alone.
+    PaintedPictures painted(*f.window, f.image);
+    click(0);
+    for (const QImage& picture : painted.pictures) EXPECT_TRUE(picture == before) << "a picture painted meanwhile";
+    EXPECT_EQ(f.window->detailImage(), before);
+  }
+  {
+    // The centre lines flash three times and the picture is drawn again as it was.
+    PaintedPictures painted(*f.window, f.image);
+    click(1);
+    ExpectThreeFlashesOfTheLines(painted.pictures, before, lines);
+    EXPECT_EQ(f.window->detailImage(), before);
+  }
+  {
+    // Switched off, they still flash, and the picture stays without them.
+    layers->item(1)->setCheckState(Qt::Unchecked);
+    ASSERT_EQ(f.window->detailImage(), without);
+    PaintedPictures painted(*f.window, f.image);
+    click(1);  // the row chosen already
+    ExpectThreeFlashesOfTheLines(painted.pictures, without, lines);
+    EXPECT_EQ(f.window->detailImage(), without);
+  }
+  {
+    // With the switch off a click only chooses the layer.
+    f.window->blinkSwitch()->setChecked(false);
+    PaintedPictures painted(*f.window, f.image);
+    click(1);
+    for (const QImage& picture : painted.pictures) EXPECT_TRUE(picture == without) << "a picture painted meanwhile";
+    EXPECT_EQ(layers->item(1)->checkState(), Qt::Unchecked);
+  }
 }
 
 // A layer switched off in the file and ticked in the list is part of the

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -239,8 +241,13 @@ TEST(MainWindow, AConversionEndsAtTheTimeLimitOrWhenTheWindowCloses) {
     window.resize(900, 600);
     window.show();
     int cursorWhileConverting = -1;
-    // Runs at the first turn of the conversion's wait, however long starting it took.
+    // Runs at the first turn of the conversion's wait, however long starting
+    // it took, and holds the wait (and so the time limit) until the script
+    // has written its process id: the test then always has a process to see
+    // ended. The hold has a deadline of its own.
     QTimer::singleShot(0, &window, [&] {
+      QDeadlineTimer deadline(10000);
+      while (!deadline.hasExpired() && QFileInfo(pidFile).size() == 0) QThread::msleep(10);
       if (const QCursor* cursor = QGuiApplication::overrideCursor()) cursorWhileConverting = cursor->shape();
       if (c.closeWindow) window.close();
     });

@@ -139,15 +139,31 @@ TEST(TextSearchWindow, StopAnswersAtOnceWhileABigDrawingIsRead) {
   QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
   EXPECT_TRUE(dialog->running());
   EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("中止"));
+  // The stop comes as soon as the first texts are in the table, while the
+  // first drawing is still being searched.
+  QDeadlineTimer deadline(60000);
+  while (dialog->results()->rowCount() == 0 && dialog->running() && !deadline.hasExpired()) dialog->takeResults();
+  ASSERT_GT(dialog->results()->rowCount(), 0);
   QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
   EXPECT_FALSE(dialog->running());
   EXPECT_EQ(dialog->startButton()->text(), QStringLiteral("検索"));
   EXPECT_TRUE(dialog->statusLine()->text().startsWith(QStringLiteral("中止しました．")));
-  const int shown = dialog->results()->rowCount();
+  // What the table shows is what was found before the stop: the first texts
+  // of the first drawing in order, and not all of its 200000, since the stop
+  // came while it was being searched.
+  const QStringList shown = Rows(*dialog);
+  EXPECT_LT(shown.size(), 200000);
+  for (qsizetype row = 0; row < shown.size(); ++row) {
+    ASSERT_EQ(shown[row], QStringLiteral("1.dxf|0|filler text %1").arg(row)) << "row " << row;
+  }
+  EXPECT_EQ(dialog->statusLine()->text(), QStringLiteral("中止しました．%1 件見つかりました．").arg(shown.size()));
+  // Nothing comes in after the stop: not once the thread has ended, nor at
+  // the turn of the poll that moves results into the table.
   dialog->waitForThread();
-  QTest::qWait(100);
-  EXPECT_EQ(dialog->results()->rowCount(), shown);  // nothing comes in after the stop
-  EXPECT_LT(shown, 600000);
+  QApplication::processEvents();
+  dialog->takeResults();
+  EXPECT_EQ(dialog->results()->rowCount(), shown.size());
+  EXPECT_EQ(dialog->statusLine()->text(), QStringLiteral("中止しました．%1 件見つかりました．").arg(shown.size()));
 }
 
 TEST(TextSearchWindow, TheChosenEncodingReopensTheDrawingAndStaysForTheRun) {

@@ -281,20 +281,32 @@ TEST_F(StandinCadTest, IdleWaitAsksTheStateObjectOfTheProgId) {
   }
 }
 
+// The stand-in says it is busy for a number of questions, not for a length
+// of time, so that the count of polls does not depend on the machine's speed.
 TEST_F(StandinCadTest, IdleWaitPollsUntilTheCadIsIdleAndGivesUpAtItsLimit) {
-  startCad({QStringLiteral("--busy-ms"), QStringLiteral("400")});
+  startCad({QStringLiteral("--busy-polls"), QStringLiteral("3")});
   CadTarget patient = target();
-  patient.wait = WaitKeepingWindowsPainted;
+  patient.wait = [this](std::chrono::milliseconds pause) {
+    waits_.push_back(pause);
+    WaitKeepingWindowsPainted(pause);
+  };
   EXPECT_EQ(InsertToCad(plan_, patient, messages_), InsertOutcome::Done);
-  EXPECT_GE(log().count(QStringLiteral("IsQuiescent")), 2);
+  EXPECT_EQ(log().count(QStringLiteral("IsQuiescent")), 4);  // busy three times, then idle
+  // The pause after the command, then one before each question that follows a busy answer.
+  EXPECT_EQ(waits_, std::vector<std::chrono::milliseconds>(4, std::chrono::milliseconds(200)));
+  const QStringList lines = log();
+  EXPECT_GT(lines.lastIndexOf(QStringLiteral("SetVariable ATTREQ 1")), lines.lastIndexOf(QStringLiteral("IsQuiescent")));
+  EXPECT_EQ(variable("ATTREQ"), 1);
   stopCad();
   clearLog();
+  waits_.clear();
 
-  startCad({QStringLiteral("--busy-ms"), QStringLiteral("600000")});
+  startCad({QStringLiteral("--busy-polls"), QStringLiteral("1000000")});
   CadTarget bounded = target();
   bounded.idleLimit = std::chrono::seconds(2);
   EXPECT_EQ(InsertToCad(plan_, bounded, messages_), InsertOutcome::Done);
   EXPECT_EQ(log().count(QStringLiteral("IsQuiescent")), 11);  // 10 pauses of 200 ms
+  EXPECT_EQ(waits_.size(), 1u + 10u);
   EXPECT_EQ(variable("ATTREQ"), 1);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -121,15 +122,18 @@ QList<QByteArray> ReadPids(const QString& path) {
 }
 
 // A converter that never finishes, started through a wrapper script that
-// begins its output and then waits for the program it started.
+// begins its output and then waits for the program it started. The script
+// names both processes in a file once it has begun; the stop comes only after
+// that (the wait for the file has a deadline), so that a slow start cannot
+// leave the test without the processes to look for or the output unwritten.
 TEST(Converter, AConverterThatRunsOnIsStoppedWithWhatItStarted) {
   const struct {
     const char* what;
     std::chrono::milliseconds timeLimit;
-    int abandonAfterMs;  // -1: the caller keeps waiting
+    bool abandon;  // the caller stops waiting once the script has begun
   } cases[] = {
-      {"past the time limit", std::chrono::milliseconds(300), -1},
-      {"the waiting window closed", kConverterTimeLimit, 300},
+      {"past the time limit", std::chrono::milliseconds(300), false},
+      {"the waiting window closed", kConverterTimeLimit, true},
   };
   for (const auto& c : cases) {
     QTemporaryDir dir;
@@ -142,11 +146,24 @@ TEST(Converter, AConverterThatRunsOnIsStoppedWithWhatItStarted) {
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
     WriteFile(dwg, "AC1015");
+    bool begun = false;
+    const auto hasBegun = [&] {
+      if (!begun) begun = ReadPids(pids).size() == 2;
+      return begun;
+    };
     ConverterWait wait;
     wait.timeLimit = c.timeLimit;
+    if (c.abandon) {
+      wait.abandoned = hasBegun;
+    } else {
+      // Holds the wait (and so the time limit) until the script has begun.
+      wait.pump = [&] {
+        QDeadlineTimer deadline(10000);
+        while (!hasBegun() && !deadline.hasExpired()) QThread::msleep(10);
+      };
+    }
     QElapsedTimer clock;
     clock.start();
-    if (c.abandonAfterMs >= 0) wait.abandoned = [&] { return clock.elapsed() >= c.abandonAfterMs; };
     RecordingMessageBoxes messages;
     EXPECT_FALSE(DwgToDxf(script, dwg, dir.path(), ConverterWindow::Hidden, messages, wait)) << c.what;
     EXPECT_LT(clock.elapsed(), 10000) << c.what;

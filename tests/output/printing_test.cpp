@@ -9,18 +9,28 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QPageLayout>
+#include <cmath>
 #include <optional>
 
 namespace {
 
-// Where a canvas point of the printer lands in a page picture of `dpi`.
+// Where a canvas point of the printer lands in a page picture of `dpi`, and
+// where a point of the paper, in millimetres from its top left corner, does.
 struct PagePixels {
   PageGeometry g;
   double factor = 1;
+  QSizeF paperMm;
+  double dotsPerMm = 1;  // the printer's
   PagePixels(const QPrinter& printer, int dpi)
-      : g(ComputePageGeometry(FiguresOf(printer))), factor(static_cast<double>(dpi) / printer.resolution()) {}
+      : g(ComputePageGeometry(FiguresOf(printer))), factor(static_cast<double>(dpi) / printer.resolution()),
+        paperMm(printer.pageLayout().fullRect(QPageLayout::Millimeter).size()), dotsPerMm(printer.resolution() / 25.4) {}
   QPoint at(int x, int y) const {
     return {static_cast<int>((x + g.offX) * factor), static_cast<int>((y + g.offY) * factor)};
+  }
+  QPoint atMm(double x, double y) const {
+    const double pixelsPerMm = dotsPerMm * factor;
+    return {static_cast<int>(std::lround(x * pixelsPerMm)), static_cast<int>(std::lround(y * pixelsPerMm))};
   }
   QRect box(int left, int top, int right, int bottom) const { return QRect(at(left, top), at(right, bottom)); }
   int mm(double millimetres) const { return static_cast<int>(millimetres * g.mmX * factor); }
@@ -32,16 +42,20 @@ struct CellBox {
   QRect drawingArea;
 };
 
+// Cell (r, c) of a list print of `retu` across and `gyou` down, worked out
+// from the paper alone: the cells share the paper inside margins of 20 mm on
+// the left and at the top and 10 mm on the right and at the bottom equally,
+// row by row from the top left, each a whole number of printer dots wide and
+// high (what is left over stays in the right and bottom margins), with a
+// title band 5 mm high over its drawing.
 CellBox CellOf(const PagePixels& page, int retu, int gyou, int r, int c) {
-  const qint64 cellW = page.g.areaW / retu;
-  const qint64 cellH = page.g.areaH / gyou;
-  const int cx = static_cast<int>((c + 0.5) * cellW) + page.g.left0;
-  const int cy = static_cast<int>((r + 0.5) * cellH) + page.g.top0;
-  const int halfW = static_cast<int>(cellW / 2);
-  const int halfH = static_cast<int>(cellH / 2);
+  const double width = std::floor((page.paperMm.width() - 30) * page.dotsPerMm / retu) / page.dotsPerMm;
+  const double height = std::floor((page.paperMm.height() - 30) * page.dotsPerMm / gyou) / page.dotsPerMm;
+  const double left = 20 + c * width;
+  const double top = 20 + r * height;
   CellBox cell;
-  cell.outline = page.box(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
-  cell.drawingArea = page.box(cx - halfW, cy - halfH + page.g.titleH, cx + halfW, cy + halfH);
+  cell.outline = QRect(page.atMm(left, top), page.atMm(left + width, top + height));
+  cell.drawingArea = QRect(page.atMm(left, top + 5), page.atMm(left + width, top + height));
   return cell;
 }
 
@@ -339,9 +353,8 @@ int InkAwayFromTheFirstCell(const QImage& image, const PagePixels& page, int ret
       if (r + c > 0) ink += DarkPixels(image, Inset(CellOf(page, retu, gyou, r, c).outline, 3));
     }
   }
-  const PageGeometry& g = page.g;
-  const QRect grid = page.box(g.left0, g.top0, g.left0 + g.areaW, g.top0 + g.areaH);
-  const QPoint counter = page.at(g.left0, g.top0 - static_cast<int>(4 * g.mmY));
+  const QRect grid(page.atMm(20, 20), page.atMm(page.paperMm.width() - 10, page.paperMm.height() - 10));
+  const QPoint counter = page.atMm(20, 16);
   ink += DarkPixels(image, QRect(0, 0, grid.right() - page.mm(20), counter.y() - 2));
   ink += DarkPixels(image, QRect(grid.right() + 3, 0, image.width(), image.height()));
   ink += DarkPixels(image, QRect(0, grid.bottom() + 3, image.width(), image.height()));
