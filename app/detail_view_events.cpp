@@ -90,16 +90,30 @@ void TForm1::paintPickHighlight() {
               1, 1, 0, white, 7, TPenStyle::Solid);
   } else if (pick_.circle >= 0) {
     const TCircleBlk& circle = model_.EntCircleAry[pick_.circle];
-    PaintArc(canvas, origin, RelativePoint(circle.center, view_.ViewCenter), scale, circle.hankei, 0, 0, 1, 1, 0, white,
-             7, TPenStyle::Solid);
+    PaintArc(canvas, {.origin = origin,
+                      .scale = scale,
+                      .centre = RelativePoint(circle.center, view_.ViewCenter),
+                      .radius = circle.hankei,
+                      .colour = white,
+                      .penWidth = 7});
   } else if (pick_.arc >= 0) {
     const TArcBlk& arc = model_.EntArcAry[pick_.arc];
-    PaintArc(canvas, origin, RelativePoint(arc.center, view_.ViewCenter), scale, arc.hankei, arc.st * kDegreesToRadians,
-             arc.ed * kDegreesToRadians, 1, 1, 0, white, 7, TPenStyle::Solid);
+    PaintArc(canvas, {.origin = origin,
+                      .scale = scale,
+                      .centre = RelativePoint(arc.center, view_.ViewCenter),
+                      .radius = arc.hankei,
+                      .startAngle = arc.st * kDegreesToRadians,
+                      .endAngle = arc.ed * kDegreesToRadians,
+                      .colour = white,
+                      .penWidth = 7});
   } else if (pick_.text >= 0) {
     const TTextBlk& text = model_.EntTextAry[pick_.text];
-    PaintArc(canvas, origin, RelativePoint(TextReferencePoint(text), view_.ViewCenter), scale, text.code40, 0, 0, 1, 1,
-             0, white, 7, TPenStyle::Solid);
+    PaintArc(canvas, {.origin = origin,
+                      .scale = scale,
+                      .centre = RelativePoint(TextReferencePoint(text), view_.ViewCenter),
+                      .radius = text.code40,
+                      .colour = white,
+                      .penWidth = 7});
   }
   canvas.setPenMode(PenMode::Copy);
 }

@@ -89,9 +89,20 @@ void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcad
   }
 }
 
-void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint c, double scale, real80 radius, real80 start, real80 end,
-              double xScale, double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle,
-              const PixelRows* rows) {
+void PaintArc(Canvas& canvas, const ArcPaint& arc) {
+  const QPoint origin = arc.origin;
+  const double scale = arc.scale;
+  TAcadPoint c = arc.centre;
+  const real80 radius = arc.radius;
+  real80 start = arc.startAngle;
+  real80 end = arc.endAngle;
+  const double xScale = arc.xScale;
+  const double yScale = arc.yScale;
+  const real80 rotation = arc.rotation;
+  const TColor colour = arc.colour;
+  const int penWidth = arc.penWidth;
+  const TPenStyle penStyle = arc.penStyle;
+  const PixelRows* rows = arc.rows;
   if (rotation != 0) c = RotatePoint(c, rotation);
   if (xScale != 1) c.x *= xScale;
   if (yScale != 1) c.y *= yScale;
@@ -353,8 +364,14 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     const TCircleBlk& circle = records.EntCircleAry[i];
     if (!taken(circle, i, CircleInWindow)) return;
     if (counts) ++count;
-    PaintArc(canvas, origin, RelativePoint(circle.center, centre), scale, circle.hankei, 0, 0, 1, 1, 0,
-             EntityDrawColor(circle.PenColor, background, colourMode), penWidth, circle.PenStyle, rows);
+    PaintArc(canvas, {.origin = origin,
+                      .scale = scale,
+                      .centre = RelativePoint(circle.center, centre),
+                      .radius = circle.hankei,
+                      .colour = EntityDrawColor(circle.PenColor, background, colourMode),
+                      .penWidth = penWidth,
+                      .penStyle = circle.PenStyle,
+                      .rows = rows});
   });
   ForEachFound(candidates, BoxIndex::Arc, records.EntArcAry, [&](qsizetype i) {
     // One thread alone stores the end back: its access makes the array its own first.
@@ -379,8 +396,16 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
                 PolarPoint(relative, end * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle, rows);
       return;
     }
-    PaintArc(canvas, origin, relative, scale, arc.hankei, static_cast<double>(arc.st * kPi / 180),
-             static_cast<double>(end * kPi / 180), 1, 1, 0, colour, penWidth, arc.PenStyle, rows);
+    PaintArc(canvas, {.origin = origin,
+                      .scale = scale,
+                      .centre = relative,
+                      .radius = arc.hankei,
+                      .startAngle = static_cast<double>(arc.st * kPi / 180),
+                      .endAngle = static_cast<double>(end * kPi / 180),
+                      .colour = colour,
+                      .penWidth = penWidth,
+                      .penStyle = arc.PenStyle,
+                      .rows = rows});
   });
   if (thin) return count;
   ForEachFound(candidates, BoxIndex::Text, records.EntTextAry, [&](qsizetype i) {

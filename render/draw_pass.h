@@ -71,11 +71,25 @@ int DrawDxfHalf(DrawingModel& model, Canvas& canvas, const DrawRequest& request,
 void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcadPoint p2, double xScale,
                double yScale, real80 rotation, TColor colour, int penWidth, TPenStyle penStyle,
                const PixelRows* rows = nullptr);
-// Centre relative to the view centre, angles in radians; start = end = 0 asks
-// for the whole circle.
-void PaintArc(Canvas& canvas, QPoint origin, TAcadPoint centre, double scale, real80 radius, real80 startAngle,
-              real80 endAngle, double xScale, double yScale, real80 rotation, TColor colour, int penWidth,
-              TPenStyle penStyle, const PixelRows* rows = nullptr);
+// An arc, or a whole circle, and the pen it is painted with.
+struct ArcPaint {
+  QPoint origin;          // the pixel of the view centre
+  double scale = 1;       // world units per pixel
+  TAcadPoint centre;      // relative to the view centre
+  real80 radius = 0;
+  real80 startAngle = 0;  // radians; start = end = 0 asks for the whole circle
+  real80 endAngle = 0;
+  double xScale = 1;      // applied to the centre after the rotation
+  double yScale = 1;
+  real80 rotation = 0;    // radians, about the view centre
+  TColor colour = 0;
+  int penWidth = 1;
+  TPenStyle penStyle = TPenStyle::Solid;
+  // With rows, an arc that cannot reach them is left out (a dot ends the
+  // canvas's run of lines, as painting it would).
+  const PixelRows* rows = nullptr;
+};
+void PaintArc(Canvas& canvas, const ArcPaint& arc);
 
 // Culling against the view window (inclusive on all sides).
 bool LineInWindow(const TAcadLineBlk& line, const WorldBox& window);
