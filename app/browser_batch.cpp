@@ -19,9 +19,8 @@ void TForm1::dxf1Click() { runBatchScan(VersionScanText(), VersionScanCells); }
 void TForm1::dxfDwgCodePage1Click() { runBatchScan(CodePageScanText(), CodePageScanCells); }
 
 void TForm1::runBatchScan(const QString& activity, BatchCells (*work)(const QString& path, DrawingKind kind)) {
-  const int count = stringGrid1_->rowCount();
-  const QTableWidgetItem* first = stringGrid1_->item(0, 0);
-  if (count > 0 && first && !first->text().isEmpty()) {
+  const int count = static_cast<int>(browser_.files().size());
+  if (count > 0) {
     const ProgressSteps steps = ProgressStepsFor(count);
     progressBar1_->setMaximum(steps.maximum);
     progressBar1_->setValue(0);
@@ -33,14 +32,12 @@ void TForm1::runBatchScan(const QString& activity, BatchCells (*work)(const QStr
       statusPanels_[0]->setText(activity + QString::number(r) + QStringLiteral(" / ") + QString::number(count));
       statusPanels_[0]->repaint();
       progressBar1_->repaint();
-      const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
-      if (!cell) continue;
       const QString path = openingPathOfRow(row);
       if (path.isEmpty()) continue;
-      const BatchCells cells = work(path, DrawingKindOfName(cell->text()));
-      if (cells.version) SetFileListCell(*stringGrid1_, row, 1, *cells.version);
-      if (cells.status) SetFileListCell(*stringGrid1_, row, 4, *cells.status);
-      if (cells.codePage) SetFileListCell(*stringGrid1_, row, 5, *cells.codePage);
+      const BatchCells cells = work(path, browser_.files()[static_cast<size_t>(row)].kind);
+      if (cells.version) setFileListCell(row, FileListColumn::Version, *cells.version);
+      if (cells.status) setFileListCell(row, FileListColumn::Status, *cells.status);
+      if (cells.codePage) setFileListCell(row, FileListColumn::CodePage, *cells.codePage);
     }
     progressBar1_->setValue(0);
   }

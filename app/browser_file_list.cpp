@@ -92,11 +92,6 @@ private:
   bool& flag_;
 };
 
-QByteArray RawNameOf(const QTableWidgetItem* cell) {
-  if (!cell) return QByteArray();
-  const QVariant raw = cell->data(kRawNameRole);
-  return raw.isValid() ? raw.toByteArray() : QFile::encodeName(cell->text());
-}
 
 }  // namespace
 
@@ -132,28 +127,17 @@ void TForm1::connectFileList() {
 }
 
 void TForm1::setCurrentFolder(const QByteArray& folder) {
-  browser_.currentFolder = folder;
-  label1_->setText(DisplayPath(folder));
+  browser_.setFolder(folder);
+  label1_->setText(browser_.shownFolder());
 }
 
-QByteArray TForm1::currentFolderBytes() const {
-  const QString caption = label1_->text();
-  QByteArray folder;
-  if (!browser_.currentFolder.isEmpty() && DisplayPath(browser_.currentFolder) == caption) {
-    folder = browser_.currentFolder;
-  } else if (const std::optional<QByteArray> resolved = ResolveDisplayPath(caption)) {
-    folder = *resolved;
-  } else {
-    folder = QFile::encodeName(caption);
-  }
-  if (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
-  return folder;
-}
+QByteArray TForm1::currentFolderBytes() const { return browser_.folder(); }
 
-QByteArray TForm1::rawPathOfRow(int row) const {
-  const QByteArray name = RawNameOf(stringGrid1_->item(row, 0));
-  if (name.isEmpty()) return QByteArray();
-  return JoinPath(currentFolderBytes(), name);
+QByteArray TForm1::rawPathOfRow(int row) const { return browser_.rawPathOf(row); }
+
+void TForm1::setFileListCell(int row, FileListColumn column, const QString& text) {
+  browser_.setCell(row, column, text);
+  SetFileListCell(*stringGrid1_, row, static_cast<int>(column), text);
 }
 
 bool TForm1::isShownRow(int row) const {
@@ -210,13 +194,12 @@ void TForm1::Label1Click() {
     stringGrid1_->setUpdatesEnabled(false);
     stringGrid1_->clearContents();
     stringGrid1_->setRowCount(std::max(1, count));
+    browser_.setListing(scan.files);
     for (int row = 0; row < count; ++row) {
-      const ScannedFile& file = scan.files[static_cast<size_t>(row)];
-      QTableWidgetItem* name = FileListItem(file.name);
-      if (!IsPlainName(file.rawName)) name->setData(kRawNameRole, file.rawName);
-      stringGrid1_->setItem(row, 0, name);
-      stringGrid1_->setItem(row, 2, FileListItem(SizeText(file.size)));
-      stringGrid1_->setItem(row, 3, FileListItem(TimeText(file.modified)));
+      const ListedFile& file = browser_.files()[static_cast<size_t>(row)];
+      stringGrid1_->setItem(row, 0, FileListItem(file.name));
+      stringGrid1_->setItem(row, 2, FileListItem(file.sizeText));
+      stringGrid1_->setItem(row, 3, FileListItem(file.timeText));
     }
     if (count > 0) stringGrid1_->setCurrentCell(0, std::max(0, stringGrid1_->currentColumn()));
     stringGrid1_->setUpdatesEnabled(true);
@@ -239,9 +222,9 @@ void TForm1::Label1Click() {
   if (detailPage) {
     if (browser_.PendingSelect) {
       for (int row = 0; row < count; ++row) {
-        const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
-        const bool same = browser_.pendingRawName.isEmpty() ? cell->text() == browser_.PendingFileName
-                                                            : RawNameOf(cell) == browser_.pendingRawName;
+        const ListedFile& file = browser_.files()[static_cast<size_t>(row)];
+        const bool same = browser_.pendingRawName.isEmpty() ? file.name == browser_.PendingFileName
+                                                            : file.rawName == browser_.pendingRawName;
         if (!same) continue;
         const QSignalBlocker quiet(stringGrid1_);
         stringGrid1_->setCurrentCell(row, std::max(0, stringGrid1_->currentColumn()));
@@ -265,10 +248,10 @@ void TForm1::Label1Click() {
 void TForm1::stringGrid1Click() {
   if (opening_) return;
   const int row = stringGrid1_->currentRow();
-  const QTableWidgetItem* cell = row >= 0 ? stringGrid1_->item(row, 0) : nullptr;
-  const QString name = cell ? cell->text() : QString();
+  const ListedFile* file = browser_.file(row);
+  const QString name = file ? file->name : QString();
   const bool byKey = fileListKeyPressed_;
-  const bool dwg = DrawingKindOfName(name) == DrawingKind::Dwg;
+  const bool dwg = file && file->kind == DrawingKind::Dwg;
   if (dwg && pageControl1_->currentIndex() != 0) {
     // A DWG chosen in the list is shown by its thumbnail, not opened.
     turnToListPageQuietly();
@@ -285,7 +268,7 @@ void TForm1::stringGrid1Click() {
   label3_->setText(name);
   const QString path = openingPathOfRow(row);
   if (path.isEmpty()) {
-    SetFileListCell(*stringGrid1_, row, 4, UnopenableNameText());
+    setFileListCell(row, FileListColumn::Status, UnopenableNameText());
     QImage& image = image1_->image;
     if (!image.isNull()) {
       QtPainterCanvas canvas(image);
@@ -309,7 +292,13 @@ void TForm1::OpenPathArgument(const QByteArray& path) {
   }
   turnToListPageQuietly();
   setCurrentFolder(absolute);
-  showCurrentFolderInCaption(label1_->text());
+  showCurrentFolderInCaption(browser_.shownFolder());
+  Label1Click();
+}
+
+void TForm1::listFolder(const QByteArray& folder) {
+  if (opening_) return;
+  setCurrentFolder(CleanPath(folder));
   Label1Click();
 }
 
@@ -323,6 +312,6 @@ void TForm1::listDroppedPath(const QByteArray& path) {
   browser_.PendingFileName = DisplayName(browser_.pendingRawName);
   browser_.PendingSelect = true;
   setCurrentFolder(FolderPart(path));
-  showCurrentFolderInCaption(label1_->text());
+  showCurrentFolderInCaption(browser_.shownFolder());
   Label1Click();
 }

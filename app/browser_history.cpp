@@ -58,59 +58,42 @@ void TForm1::connectHistory() {
   installEventFilter(new DropFilter([this](const QList<QUrl>& urls) { dropFiles(urls); }, this));
 }
 
-namespace {
-
-QStringList Captions(const QList<QAction*>& items) {
-  QStringList captions;
-  for (const QAction* slot : items) captions << slot->text();
-  return captions;
-}
-
-void SetCaptions(const QList<QAction*>& items, const QStringList& captions) {
-  for (int slot = 0; slot < items.size() && slot < captions.size(); ++slot) items[slot]->setText(captions[slot]);
-}
-
-}  // namespace
-
+// The history items show the browser's history slots.
 void TForm1::showHistory(bool afterDrop) {
-  for (QAction* slot : historyItems_) {
-    slot->setVisible(afterDrop ? ShowsSlotAfterDrop(slot->text()) : ShowsSlot(slot->text()));
+  const QStringList& history = browser_.history;
+  for (int slot = 0; slot < historyItems_.size(); ++slot) {
+    const QString entry = history.value(slot);
+    historyItems_[slot]->setText(entry);
+    historyItems_[slot]->setVisible(afterDrop ? ShowsSlotAfterDrop(entry) : ShowsSlot(entry));
   }
-  if (!afterDrop) historySeparator_->setVisible(ShowsHistorySeparator(Captions(historyItems_)));
+  if (!afterDrop) historySeparator_->setVisible(ShowsHistorySeparator(history));
 }
 
 void TForm1::n11Click() {
-  const QString current = label1_->text();
+  const QString current = browser_.shownFolder();
   if (current.isEmpty()) return;
-  QStringList history = Captions(historyItems_);
-  AddToHistory(history, current);
-  SetCaptions(historyItems_, history);
+  AddToHistory(browser_.history, current);
   showHistory(false);
 }
 
 void TForm1::n12Click() {
-  const QString current = label1_->text();
+  const QString current = browser_.shownFolder();
   if (current.isEmpty()) return;
-  QStringList history = Captions(historyItems_);
-  RemoveFromHistory(history, current);
-  SetCaptions(historyItems_, history);
+  RemoveFromHistory(browser_.history, current);
   showHistory(false);
 }
 
 void TForm1::n10Click(int slot) {
   if (opening_) return;
-  const QString folder = historyItems_[slot]->text();
+  const QString folder = browser_.history.value(slot);
   const std::optional<QByteArray> path = ResolveDisplayPath(folder);
   if (path && IsFolder(*path)) {
-    browser_.currentFolder = *path;
-    label1_->setText(folder);
-    showCurrentFolderInCaption(folder);
+    setCurrentFolder(*path);
+    showCurrentFolderInCaption(browser_.shownFolder());
     Label1Click();
     return;
   }
-  QStringList history = Captions(historyItems_);
-  DropHistorySlot(history, slot);
-  SetCaptions(historyItems_, history);
+  DropHistorySlot(browser_.history, slot);
   showHistory(true);
 }
 

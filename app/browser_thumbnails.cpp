@@ -123,8 +123,7 @@ void TForm1::ClearImages() {
   image1_->image.fill(Qt::black);
   image1_->update();
   label3_->clear();
-  const QTableWidgetItem* first = stringGrid1_->item(0, 0);
-  if (!first || first->text().isEmpty()) return;
+  if (browser_.files().empty()) return;
   ++thumbnailGeneration_;
   DxfbmpAry.clear();
   browser_.ThumbFolder.clear();
@@ -156,11 +155,10 @@ void TForm1::PageControl1Resize() {
 }
 
 void TForm1::MakeThumbnails() {
-  const QTableWidgetItem* first = stringGrid1_->item(0, 0);
-  if (stringGrid1_->rowCount() > 0 && first && !first->text().isEmpty()) {
+  if (!browser_.files().empty()) {
     const quint64 generation = ++thumbnailGeneration_;
     const quint64 scan = browser_.scanGeneration;
-    const int n = std::min(stringGrid1_->rowCount(), kMaxThumbnails);
+    const int n = std::min(static_cast<int>(browser_.files().size()), kMaxThumbnails);
     std::vector<ThumbnailSource> sources;
     sources.reserve(size_t(n));
     for (int row = 0; row < n; ++row) sources.push_back(thumbnailSourceOfRow(row));
@@ -193,7 +191,7 @@ void TForm1::MakeThumbnails() {
       statusPanels_[0]->repaint();
     };
     hooks.setCell = [this](int row, int column, const QString& text) {
-      SetFileListCell(*stringGrid1_, row, column, text);
+      setFileListCell(row, static_cast<FileListColumn>(column), text);
     };
     hooks.pump = [this] {
       drawGrid1_->viewport()->update();
@@ -223,8 +221,7 @@ void TForm1::makeThumbnailsIfStale() {
 
 void TForm1::drawGrid1Click() {
   const int index = drawGrid1_->currentRow() * drawGrid1_->columnCount() + drawGrid1_->currentColumn();
-  const QTableWidgetItem* first = stringGrid1_->item(0, 0);
-  const int files = first && !first->text().isEmpty() ? stringGrid1_->rowCount() : 0;
+  const int files = static_cast<int>(browser_.files().size());
   if (drawGrid1_->currentRow() < 0 || index < 0 || index >= files) return;
   if (stringGrid1_->currentRow() != index) stringGrid1_->setCurrentCell(index, std::max(0, stringGrid1_->currentColumn()));
 }
@@ -259,12 +256,12 @@ void TForm1::selectThumbnailOfRow(int row) {
 }
 
 ThumbnailSource TForm1::thumbnailSourceOfRow(int row) {
-  QString folder = label1_->text();
+  QString folder = browser_.shownFolder();
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
+  const ListedFile* file = browser_.file(row);
   // What is read and written comes from the folder's and the file's bytes;
   // the caption is only shown (two folders may share one).
-  return {cell ? folder + cell->text() : folder, openingPathOfRow(row), rawPathOfRow(row)};
+  return {file ? folder + file->name : folder, openingPathOfRow(row), rawPathOfRow(row)};
 }
 
 void TForm1::followMovedFolder(const QByteArray& from, const QByteArray& to) {

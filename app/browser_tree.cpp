@@ -283,7 +283,7 @@ QString TForm1::GetFullPathFromTreeNodeEx(const QTreeWidgetItem* node) const {
 void TForm1::treeView1Changing(QTreeWidgetItem* node) {
   if (!node) return;
   setCurrentFolder(PathOf(node));
-  setWindowTitle(kTitle + QStringLiteral(" [ ") + label1_->text() + QStringLiteral(" ]"));
+  setWindowTitle(kTitle + QStringLiteral(" [ ") + browser_.shownFolder() + QStringLiteral(" ]"));
   Label1Click();
 }
 
@@ -355,14 +355,14 @@ QString TForm1::treeView1Edited(QTreeWidgetItem* node, const QString& newCaption
   const QByteArray moved = MovedPath(current, from, rename.newPath);
   if (moved != current) {
     setCurrentFolder(moved);
-    showCurrentFolderInCaption(label1_->text());
+    showCurrentFolderInCaption(browser_.shownFolder());
     followMovedFolder(current, moved);
   }
   return DisplayName(NamePart(rename.newPath));
 }
 
 void TForm1::makeCurrentFolderTop(bool rememberForNextStart) {
-  QString path = label1_->text();
+  QString path = browser_.shownFolder();
   if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
   const QByteArray folder = currentFolderBytes();
   if (!folder.startsWith('/') || !IsFolder(folder)) return;

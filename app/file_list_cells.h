@@ -5,8 +5,7 @@
 #include <QTableWidgetItem>
 
 // The file list's cells are real items, so that screen readers read what a
-// person sees. Column 0 keeps the bytes of a name that is not UTF-8.
-inline constexpr int kRawNameRole = Qt::UserRole;
+// person sees. They show the browser's state; nothing is read back from them.
 
 inline QTableWidgetItem* FileListItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);

@@ -130,7 +130,7 @@ void TForm1::buildLayout() {
   panel4_ = new QWidget;
   auto* panel4Layout = new QVBoxLayout(panel4_);
   panel4Layout->setContentsMargins(0, 0, 0, 0);
-  label1_ = new QLabel(QStringLiteral("Path:"));
+  label1_ = new QLabel(browser_.shownFolder());
   stringGrid1_ = new QTableWidget(1, 6);
   stringGrid1_->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Version"), QStringLiteral("Size"),
                                            QStringLiteral("Time"), QStringLiteral("..."), QStringLiteral("DWGCODEPAGE")});
@@ -221,7 +221,7 @@ void TForm1::buildLayout() {
 
 void TForm1::applySettings() {
   const QRect first = firstStartGeometry();
-  settings_ = ReadSettings(options_.settingsPath, first.x(), first.y(), label1_->text());
+  settings_ = ReadSettings(options_.settingsPath, first.x(), first.y(), browser_.shownFolder());
   targetProgId_ = settings_.ProgId;
   placeWindow();
   mainSplitter_->setSizes({settings_.Panel1Width, std::max(100, width() - settings_.Panel1Width - settings_.Panel3Width),
@@ -241,23 +241,19 @@ void TForm1::applySettings() {
   }
   findChild<QMenu*>(QStringLiteral("DWGIMAGE"))->setTitle(DwgBltModeCaption(settings_.bltMode));
   findChild<QMenu*>(QStringLiteral("DWG1"))->setTitle(DwgClipCaption(settings_.clipFlag));
-  bool anyHistory = false;
-  for (int slot = 0; slot < kHistorySlots; ++slot) {
-    historyItems_[slot]->setText(settings_.History[slot]);
-    historyItems_[slot]->setVisible(!settings_.History[slot].isEmpty());
-    anyHistory = anyHistory || !settings_.History[slot].isEmpty();
-  }
-  historySeparator_->setVisible(anyHistory);
+  browser_.history.clear();
+  for (int slot = 0; slot < kHistorySlots; ++slot) browser_.history << settings_.History[slot];
+  showHistory(false);
   action(QStringLiteral("NEWJIS1"))->setChecked(settings_.NEWJIS);
   action(QStringLiteral("OLDJIS1"))->setChecked(settings_.OLDJIS);
 }
 
 void TForm1::collectSettings() {
   rememberWindowGeometry();
-  settings_.ShellPath = label1_->text();
+  settings_.ShellPath = browser_.shownFolder();
   settings_.Panel1Width = panel1_->isVisible() ? mainSplitter_->sizes().value(0) : 0;
   settings_.PageTab = pageControl1_->currentIndex();
-  for (int slot = 0; slot < kHistorySlots; ++slot) settings_.History[slot] = historyItems_[slot]->text();
+  for (int slot = 0; slot < kHistorySlots; ++slot) settings_.History[slot] = browser_.history.value(slot);
   settings_.Show = action(QStringLiteral("TeighaFileConverter2"))->isChecked();
   settings_.NEWJIS = action(QStringLiteral("NEWJIS1"))->isChecked();
   settings_.OLDJIS = action(QStringLiteral("OLDJIS1"))->isChecked();
@@ -394,13 +390,13 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
       QtPainterCanvas canvas(image);
       shown = ShowDrawing(path, model_, view_, canvas, w, h, context, *messages_);
     }
-    const auto setCell = [&](int column, const QString& text) {
-      if (text.isEmpty() && column != 5) return;
-      stringGrid1_->setItem(row, column, new QTableWidgetItem(text));
+    const auto setCell = [&](FileListColumn column, const QString& text) {
+      if (text.isEmpty() && column != FileListColumn::CodePage) return;
+      setFileListCell(row, column, text);
     };
-    setCell(1, shown.versionCell);
-    setCell(4, shown.statusCell);
-    if (shown.codePageCellSet) setCell(5, shown.codePageCell);
+    setCell(FileListColumn::Version, shown.versionCell);
+    setCell(FileListColumn::Status, shown.statusCell);
+    if (shown.codePageCellSet) setCell(FileListColumn::CodePage, shown.codePageCell);
     drawingShown_ = shown.shown;
     placeholderShown_ = !shown.shown;
     showEmptyReason(NotShownText(shown.emptyBecause));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/browser_state.h"
-#include "settings/settings_file.h"
+#include "app/show_drawing.h"
 #include "browser/batch_scan.h"
+#include "browser/browser_state.h"
 #include "browser/thumbnail_cache.h"
 #include "browser/thumbnail_maker.h"
 #include "cad/automation.h"
@@ -10,11 +10,11 @@
 #include "detail/measure.h"
 #include "detail/navigation.h"
 #include "detail/panels.h"
-#include "app/show_drawing.h"
 #include "model/converter.h"
 #include "model/drawing_model.h"
 #include "platform/message_boxes.h"
 #include "render/view.h"
+#include "settings/settings_file.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -112,8 +112,13 @@ public:
   void OpenPathArgument(const QByteArray& path);
   // The folder scan of the folder the path label shows.
   void Label1Click();
+  // Lists `folder` on the page that is showing, as choosing it and clicking
+  // the path label does.
+  void listFolder(const QByteArray& folder);
   void ClearImages();
   void MakeThumbnails();
+  // What the browser knows: the folder listed, its drawings, the history.
+  const BrowserState& browserState() const { return browser_; }
   // For the tests: the thumbnail items and their grid.
   const std::vector<TDxfbmp>& thumbnails() const { return DxfbmpAry; }
   QTableWidget* thumbnailGrid() const { return drawGrid1_; }
@@ -217,6 +222,8 @@ private:
   void stringGrid1Click();
   void setCurrentFolder(const QByteArray& folder);
   QByteArray currentFolderBytes() const;
+  // Sets one cell of a listed drawing in the browser's state and in the list.
+  void setFileListCell(int row, FileListColumn column, const QString& text);
   // The exact bytes of a row's drawing, and the text path that opens them.
   QByteArray rawPathOfRow(int row) const;
   QString openingPathOfRow(int row);

@@ -34,11 +34,9 @@ QPrinter& TForm1::printer() {
 void TForm1::n13Click() {
   // An empty folder leaves one empty row.
   std::vector<ListedDrawing> files;
-  for (int row = 0; row < stringGrid1_->rowCount(); ++row) {
-    const QTableWidgetItem* cell = stringGrid1_->item(row, 0);
-    if (cell == nullptr || cell->text().isEmpty()) break;
+  for (int row = 0; row < static_cast<int>(browser_.files().size()); ++row) {
     // Read by the folder's and the file's bytes: two folders may share a caption.
-    files.push_back({cell->text(), openingPathOfRow(row)});
+    files.push_back({browser_.files()[static_cast<size_t>(row)].name, openingPathOfRow(row)});
   }
 
   TForm3::Options options;
@@ -61,7 +59,7 @@ void TForm1::n13Click() {
     hooks.progress = &pg;
     hooks.readerProgress = &readerProgress;
     hooks.status = [this](const QString& text) { statusPanels_[0]->setText(text); };
-    hooks.setStatusCell = [this](int file, const QString& text) { SetFileListCell(*stringGrid1_, file, 4, text); };
+    hooks.setStatusCell = [this](int file, const QString& text) { setFileListCell(file, FileListColumn::Status, text); };
     hooks.pump = [] { QCoreApplication::processEvents(); };
     hooks.PrintContinue = PrintContinue;
     try {

@@ -140,7 +140,9 @@ TEST(FileList, ANameThatIsNotUtf8IsListedReadablyAndOpens) {
   EXPECT_EQ(w.column(0), (QStringList{QStringLiteral("踏板.dxf"), QStringLiteral("踏板.dxf")}));
   EXPECT_EQ(w.shownName(), QStringLiteral("踏板.dxf"));
   const int row = w.grid()->currentRow();
-  EXPECT_EQ(w.grid()->item(row, 0)->data(Qt::UserRole).toByteArray(), name);
+  ASSERT_NE(w.window->browserState().file(row), nullptr);
+  EXPECT_EQ(w.window->browserState().file(row)->rawName, name);
+  EXPECT_EQ(w.window->browserState().folder(), w.files.path(folder));
   EXPECT_EQ(w.cell(row, 1), QStringLiteral("2000 DXF"));  // the CP932 file, not the 2018 one
   EXPECT_TRUE(w.cell(row, 4).isEmpty());
   EXPECT_GT(w.litPixels(), 200);

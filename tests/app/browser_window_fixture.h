@@ -88,8 +88,7 @@ struct BrowserWindow {
 
   // Lists a folder as the path label does when clicked.
   void list(const QByteArray& folder) const {
-    pathLabel()->setText(QFile::decodeName(folder));
-    QTest::mouseClick(pathLabel(), Qt::LeftButton);
+    window->listFolder(folder);
   }
 
   QTreeWidgetItem* node(const QStringList& captions) const {

@@ -301,9 +301,7 @@ struct PrintingWindow {
     window = std::make_unique<TForm1>(options);
     window->resize(1000, 700);
     window->show();
-    auto* label = window->findChild<QLabel*>(QStringLiteral("Label1"));
-    label->setText(folder.path());
-    QTest::mouseClick(label, Qt::LeftButton);
+    window->listFolder(QFile::encodeName(folder.path()));
     QApplication::processEvents();
   }
   // Runs a menu item and presses "印刷" in the dialog it opens.
