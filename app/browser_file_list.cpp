@@ -259,7 +259,7 @@ void TForm1::stringGrid1Click() {
   }
   const bool otherDrawing = !isShownRow(row);
   if (otherDrawing) clearDetailLists();
-  crosshairShown_ = false;
+  detail_.crosshairShown = false;
   // Thumbnails are made in the file list's order, one per row.
   if (!name.isEmpty()) selectThumbnailOfRow(row);
   if (pageControl1_->currentIndex() != 1) return;

@@ -132,7 +132,7 @@ void TForm1::ClearImages() {
 }
 
 void TForm1::PageControl1Resize() {
-  crosshairShown_ = false;
+  detail_.crosshairShown = false;
   if (DxfbmpAry.empty()) return;
   const GridLayout layout = ThumbnailGridLayout(static_cast<int>(DxfbmpAry.size()), drawGrid1_->viewport()->width(),
                                                 drawGrid1_->horizontalHeader()->defaultSectionSize());

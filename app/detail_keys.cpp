@@ -40,9 +40,9 @@ bool TForm1::image1KeyDown(QKeyEvent* event) {
 }
 
 void TForm1::image1MouseLeave() {
-  if (!crosshairShown_) return;
-  drawCrosshair(crosshairPos_);  // xor: drawn again, it is gone
-  crosshairShown_ = false;
+  if (!detail_.crosshairShown) return;
+  drawCrosshair(detail_.crosshairPos);  // xor: drawn again, it is gone
+  detail_.crosshairShown = false;
   image1_->update();
 }
 

@@ -101,7 +101,7 @@ void TForm1::checkListBox1ClickCheck() {
 }
 
 void TForm1::checkListBox1Click() {
-  crosshairShown_ = false;
+  detail_.crosshairShown = false;
   TakeLayerChecks(model_, view_, LayerChecksOf(*checkListBox1_));
   const QListWidgetItem* selected = checkListBox1_->currentItem();
   if (!checkBox1_->isChecked() || !selected || !drawingShown_) return;
@@ -156,14 +156,14 @@ void TForm1::fillTextList(const QList<ListedText>& texts) {
 }
 
 void TForm1::listBox1Click() {
-  crosshairShown_ = false;
+  detail_.crosshairShown = false;
   const QListWidgetItem* selected = listBox1_->currentItem();
   if (!selected) return;
   jumpToText(selected->data(Qt::UserRole).toInt());
 }
 
 void TForm1::jumpToText(int index) {
-  crosshairShown_ = false;
+  detail_.crosshairShown = false;
   if (index < 0 || index >= model_.EntTextAry.size()) return;
   view_.ViewCenter = TextJumpPoint(model_.EntTextAry[index]);
   redrawDetailView(view_.MonochromeMode, Redraw::Culled);
@@ -186,11 +186,12 @@ void TForm1::comboBox1Change(int index) {
 }
 
 void TForm1::pageControl1Change(int index) {
-  crosshairShown_ = false;
+  detail_.crosshairShown = false;
   if (index == 1) {
     showPageCommands(1);
     if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);
-    speedButton1_->setText(view_.MonochromeMode ? QStringLiteral("カラー表示") : QStringLiteral("モノクロ表示"));
+    detail_.buttonColourMode = view_.MonochromeMode ? 1 : 0;
+    speedButton1_->setText(ColourButtonCaption(detail_.buttonColourMode));
     image1_->setFocus();  // the view's keys work at once
     return;
   }

@@ -18,16 +18,14 @@
 
 namespace {
 
-const QString kMonochromeCaption = QStringLiteral("モノクロ表示");
-const QString kColourCaption = QStringLiteral("カラー表示");
 constexpr TColor kGreen = 0x00FF00;
 
 }  // namespace
 
-int TForm1::buttonColourMode() const { return speedButton1_->text() == kMonochromeCaption ? 0 : 1; }
+int TForm1::buttonColourMode() const { return detail_.buttonColourMode; }
 
 void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
-  crosshairShown_ = false;
+  detail_.crosshairShown = false;
   const int w = std::max(1, image1_->width());
   const int h = std::max(1, image1_->height());
   QImage image(w, h, QImage::Format_RGB32);
@@ -60,7 +58,7 @@ void TForm1::drawRubberBand(QPoint corner) {
   canvas.setPenWidth(3);
   canvas.setPenColor(0);
   canvas.setBrushStyle(BrushStyle::Clear);
-  canvas.rectangle(QRect(dragStart_, corner).normalized().adjusted(0, 0, 1, 1));
+  canvas.rectangle(QRect(detail_.dragStart, corner).normalized().adjusted(0, 0, 1, 1));
   canvas.setPenMode(PenMode::Copy);
 }
 
@@ -84,20 +82,20 @@ void TForm1::paintPickHighlight() {
   QtPainterCanvas canvas(image1_->image);
   canvas.setPenMode(PenMode::Not);
   const TColor white = 0xFFFFFF;
-  if (pick_.line >= 0) {
-    const TAcadLineBlk& line = model_.EntLineAry[pick_.line];
+  if (detail_.pick.line >= 0) {
+    const TAcadLineBlk& line = model_.EntLineAry[detail_.pick.line];
     PaintLine(canvas, origin, RelativePoint(line.st, view_.ViewCenter), scale, RelativePoint(line.ed, view_.ViewCenter),
               1, 1, 0, white, 7, TPenStyle::Solid);
-  } else if (pick_.circle >= 0) {
-    const TCircleBlk& circle = model_.EntCircleAry[pick_.circle];
+  } else if (detail_.pick.circle >= 0) {
+    const TCircleBlk& circle = model_.EntCircleAry[detail_.pick.circle];
     PaintArc(canvas, {.origin = origin,
                       .scale = scale,
                       .centre = RelativePoint(circle.center, view_.ViewCenter),
                       .radius = circle.hankei,
                       .colour = white,
                       .penWidth = 7});
-  } else if (pick_.arc >= 0) {
-    const TArcBlk& arc = model_.EntArcAry[pick_.arc];
+  } else if (detail_.pick.arc >= 0) {
+    const TArcBlk& arc = model_.EntArcAry[detail_.pick.arc];
     PaintArc(canvas, {.origin = origin,
                       .scale = scale,
                       .centre = RelativePoint(arc.center, view_.ViewCenter),
@@ -106,8 +104,8 @@ void TForm1::paintPickHighlight() {
                       .endAngle = arc.ed * kDegreesToRadians,
                       .colour = white,
                       .penWidth = 7});
-  } else if (pick_.text >= 0) {
-    const TTextBlk& text = model_.EntTextAry[pick_.text];
+  } else if (detail_.pick.text >= 0) {
+    const TTextBlk& text = model_.EntTextAry[detail_.pick.text];
     PaintArc(canvas, {.origin = origin,
                       .scale = scale,
                       .centre = RelativePoint(TextReferencePoint(text), view_.ViewCenter),
@@ -123,45 +121,45 @@ void TForm1::image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
     if (!drawingShown_) return;
     const int w = image1_->image.width();
     const int h = image1_->image.height();
-    pick_ = PickNearest(model_, DetailPixelToWorld(view_, at, w, h));
-    if (!pick_.any()) return;
-    if (pick_.circle >= 0) statusPanels_[0]->setText(CircleRadiusText(model_.EntCircleAry[pick_.circle]));
-    if (pick_.arc >= 0) statusPanels_[0]->setText(ArcRadiusText(model_.EntArcAry[pick_.arc]));
-    if (pick_.text >= 0) statusPanels_[0]->setText(TextHeightText(model_.EntTextAry[pick_.text]));
+    detail_.pick = PickNearest(model_, DetailPixelToWorld(view_, at, w, h));
+    if (!detail_.pick.any()) return;
+    if (detail_.pick.circle >= 0) statusPanels_[0]->setText(CircleRadiusText(model_.EntCircleAry[detail_.pick.circle]));
+    if (detail_.pick.arc >= 0) statusPanels_[0]->setText(ArcRadiusText(model_.EntArcAry[detail_.pick.arc]));
+    if (detail_.pick.text >= 0) statusPanels_[0]->setText(TextHeightText(model_.EntTextAry[detail_.pick.text]));
     paintPickHighlight();
     image1_->update();
     return;
   }
-  dragStart_ = at;
-  dragLast_ = at;
+  detail_.dragStart = at;
+  detail_.dragLast = at;
   if (button == Qt::MiddleButton) {
-    panDragging_ = true;
+    detail_.panDragging = true;
     return;
   }
-  bandDragging_ = true;
+  detail_.bandDragging = true;
   drawRubberBand(at);
   image1_->update();
 }
 
 void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
   if (image1_->image.isNull()) return;
-  if (crosshairShown_) drawCrosshair(crosshairPos_);
+  if (detail_.crosshairShown) drawCrosshair(detail_.crosshairPos);
   drawCrosshair(at);
-  crosshairPos_ = at;
-  crosshairShown_ = true;
+  detail_.crosshairPos = at;
+  detail_.crosshairShown = true;
   const int w = image1_->image.width();
   const int h = image1_->image.height();
   if (!(modifiers & Qt::ShiftModifier) && view_.FitWidth != 0) {
     statusPanels_[1]->setText(VisibleSizeText(view_, w, h));
     statusPanels_[2]->setText(CursorText(view_, at, w, h));
-    const bool bothMoved = at.x() != dragLast_.x() && at.y() != dragLast_.y();
-    if (bandDragging_ && bothMoved) {
-      drawRubberBand(dragLast_);
+    const bool bothMoved = at.x() != detail_.dragLast.x() && at.y() != detail_.dragLast.y();
+    if (detail_.bandDragging && bothMoved) {
+      drawRubberBand(detail_.dragLast);
       drawRubberBand(at);
-      dragLast_ = at;
-    } else if (panDragging_ && bothMoved && !panPreviewBusy_ && drawingShown_) {
-      panPreviewBusy_ = true;
-      const TAcadPoint centre = PanPreviewCentre(view_, DetailPixelToWorld(view_, dragLast_, w, h),
+      detail_.dragLast = at;
+    } else if (detail_.panDragging && bothMoved && !detail_.panPreviewBusy && drawingShown_) {
+      detail_.panPreviewBusy = true;
+      const TAcadPoint centre = PanPreviewCentre(view_, DetailPixelToWorld(view_, detail_.dragLast, w, h),
                                                  DetailPixelToWorld(view_, at, w, h));
       QImage preview(w, h, QImage::Format_RGB32);
       PaintDrawing(preview, model_,
@@ -174,8 +172,8 @@ void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
                                .thinning = Thinning::EverySecond,
                                .figureIndex = &figureIndex_});
       image1_->image = preview;
-      crosshairShown_ = false;
-      panPreviewBusy_ = false;
+      detail_.crosshairShown = false;
+      detail_.panPreviewBusy = false;
     }
   }
   image1_->update();
@@ -183,35 +181,35 @@ void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
 
 void TForm1::image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at) {
   if (modifiers & Qt::ShiftModifier) {
-    if (pick_.line >= 0) {
-      const TAcadLineBlk line = model_.EntLineAry[pick_.line];
+    if (detail_.pick.line >= 0) {
+      const TAcadLineBlk line = model_.EntLineAry[detail_.pick.line];
       statusPanels_[0]->setText(LineLengthText(line, lastMeasuredLine_));
       lastMeasuredLine_ = line;
     }
-    if (pick_.any()) {
+    if (detail_.pick.any()) {
       paintPickHighlight();  // "not" twice: the highlight is gone
       image1_->update();
     }
     return;
   }
-  const bool wasPanning = panDragging_;
-  crosshairShown_ = bandDragging_ = panDragging_ = false;
+  const bool wasPanning = detail_.panDragging;
+  detail_.crosshairShown = detail_.bandDragging = detail_.panDragging = false;
   QElapsedTimer timer;
   timer.start();
   const int w = image1_->image.width();
   const int h = image1_->image.height();
-  const TAcadPoint a = DetailPixelToWorld(view_, dragStart_, w, h);
+  const TAcadPoint a = DetailPixelToWorld(view_, detail_.dragStart, w, h);
   const TAcadPoint b = DetailPixelToWorld(view_, at, w, h);
   const DragButton drag = (button == Qt::MiddleButton || wasPanning) ? DragButton::Middle
                           : button == Qt::RightButton                ? DragButton::Right
                                                                      : DragButton::Left;
-  const Redraw redraw = ApplyGesture(view_, DecideGesture(drag, dragStart_, at), a, b, w, h);
+  const Redraw redraw = ApplyGesture(view_, DecideGesture(drag, detail_.dragStart, at), a, b, w, h);
   redrawDetailView(buttonColourMode(), redraw);
   statusPanels_[3]->setText(QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000));
 }
 
 void TForm1::image1Wheel(int steps, QPoint at) {
-  crosshairShown_ = false;
+  detail_.crosshairShown = false;
   if (pageControl1_->currentIndex() != 1) return;
   if (at.x() < 0 || at.y() < 0 || at.x() >= image1_->width() || at.y() >= image1_->height()) return;
   image1_->setFocus();  // in the page control; there the view's keys work
@@ -221,19 +219,19 @@ void TForm1::image1Wheel(int steps, QPoint at) {
   for (int i = 0; i < std::abs(steps) && ZoomStepAllowed(view_, k, w, h); ++i) {
     WheelZoom(view_, DetailPixelToWorld(view_, at, w, h), k);
   }
-  if (wheelBusy_) return;
-  wheelBusy_ = true;
+  if (detail_.wheelBusy) return;
+  detail_.wheelBusy = true;
   QElapsedTimer timer;
   timer.start();
   redrawDetailView(buttonColourMode(), Redraw::Culled);
   statusPanels_[3]->setText(QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000));
-  wheelBusy_ = false;
+  detail_.wheelBusy = false;
 }
 
 void TForm1::speedButton1Click() {
-  const bool toMonochrome = speedButton1_->text() == kMonochromeCaption;
-  speedButton1_->setText(toMonochrome ? kColourCaption : kMonochromeCaption);
-  redrawDetailView(toMonochrome ? 1 : 0, Redraw::Culled);
+  detail_.buttonColourMode = detail_.buttonColourMode == 0 ? 1 : 0;
+  speedButton1_->setText(ColourButtonCaption(detail_.buttonColourMode));
+  redrawDetailView(detail_.buttonColourMode, Redraw::Culled);
 }
 
 void TForm1::n23Click() {

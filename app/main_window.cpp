@@ -153,7 +153,7 @@ void TForm1::buildLayout() {
   image1_->moved = [this](QMouseEvent* e) { image1MouseMove(e->modifiers(), e->position().toPoint()); };
   image1_->released = [this](QMouseEvent* e) { image1MouseUp(e->button(), e->modifiers(), e->position().toPoint()); };
   image1_->wheeled = [this](QWheelEvent* e) {
-    const int steps = wheelNotches_.take(e->angleDelta().y());
+    const int steps = detail_.wheelNotches.take(e->angleDelta().y());
     if (steps != 0) image1Wheel(steps, e->position().toPoint());
     e->accept();
   };
@@ -170,7 +170,7 @@ void TForm1::buildLayout() {
   auto* panel3Layout = new QVBoxLayout(panel3_);
   panel3Layout->setContentsMargins(2, 2, 2, 2);
   speedButton1_ = new QToolButton;
-  speedButton1_->setText(QStringLiteral("モノクロ表示"));
+  speedButton1_->setText(ColourButtonCaption(detail_.buttonColourMode));
   connect(speedButton1_, &QToolButton::clicked, this, &TForm1::speedButton1Click);
   panel3Layout->addWidget(speedButton1_);
   pageControl2_ = new QTabWidget;
@@ -351,7 +351,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   shownRawPath_ = rawPath.isEmpty() ? QFile::encodeName(path) : rawPath;
   drawingShown_ = false;
   placeholderShown_ = false;
-  pick_ = {};
+  detail_.pick = {};
   pageControl1_->setCurrentIndex(1);
   showPageCommands(1);  // a drop or the command line turns the page quietly
   if (!action(QStringLiteral("N33"))->isChecked()) panel3_->setVisible(true);

@@ -7,6 +7,7 @@
 #include "browser/thumbnail_maker.h"
 #include "cad/automation.h"
 #include "cad/window_raise.h"
+#include "detail/detail_state.h"
 #include "detail/measure.h"
 #include "detail/navigation.h"
 #include "detail/panels.h"
@@ -318,18 +319,8 @@ private:
   QProgressBar* progressBar1_ = nullptr;
   QList<QLabel*> statusPanels_;
   QList<QAction*> historyItems_;
-  // Detail view gesture state.
-  QPoint dragStart_;
-  QPoint dragLast_;
-  bool bandDragging_ = false;
-  bool panDragging_ = false;
-  bool panPreviewBusy_ = false;
-  bool wheelBusy_ = false;
+  DetailState detail_;
   int detailEntitiesDrawn_ = 0;
-  WheelNotches wheelNotches_;
-  bool crosshairShown_ = false;
-  QPoint crosshairPos_;
-  Pick pick_;
   TAcadLineBlk lastMeasuredLine_;
   QAction* historySeparator_ = nullptr;
   BrowserState browser_;
