@@ -113,17 +113,11 @@ void TForm1::checkListBox1Click() {
     QtPainterCanvas canvas(image);
     canvas.setPenMode(PenMode::Not);
     return DrawDxf(model_, canvas,
-                   DrawRequest{.layerName = selected->data(kLayerNameRole).toString(),
-                               .centre = view_.ViewCenter,
-                               .fitWidth = view_.FitWidth,
-                               .fitHeight = view_.FitHeight,
-                               .penWidth = 5,
-                               .origin = QPoint(w / 2, h / 2),
-                               .pixWidth = w,
-                               .pixHeight = h,
-                               .zoom = view_.ZoomFactor,
-                               .colourMode = view_.MonochromeMode,
-                               .culling = Culling::CullToWindow});
+                   ViewDrawRequest(view_, w, h,
+                                   {.layerName = selected->data(kLayerNameRole).toString(),
+                                    .penWidth = 5,
+                                    .colourMode = view_.MonochromeMode,
+                                    .culling = Culling::CullToWindow}));
   };
   const auto show = [this] {
     image1_->repaint();

@@ -31,15 +31,11 @@ void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
   QImage image(w, h, QImage::Format_RGB32);
   detailEntitiesDrawn_ = 0;
   if (drawingShown_) {
-    detailEntitiesDrawn_ =
-        PaintDrawing(image, model_,
-                     DrawRequest{.centre = view_.ViewCenter,
-                                 .fitWidth = view_.FitWidth,
-                                 .fitHeight = view_.FitHeight,
-                                 .zoom = view_.ZoomFactor,
-                                 .colourMode = colourMode,
-                                 .culling = redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
-                                 .figureIndex = &figureIndex_});
+    detailEntitiesDrawn_ = PaintDrawing(
+        image, model_,
+        ViewDrawRequest(view_, {.colourMode = colourMode,
+                                .culling = redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
+                                .figureIndex = &figureIndex_}));
   } else {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, w, h, 0);

@@ -157,15 +157,7 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
     });
     try {
       ClearCanvas(canvas, width, height, 0);
-      DrawDxf(model, canvas,
-              DrawRequest{.centre = view.ViewCenter,
-                          .fitWidth = view.FitWidth,
-                          .fitHeight = view.FitHeight,
-                          .origin = QPoint(width / 2, height / 2),
-                          .pixWidth = width,
-                          .pixHeight = height,
-                          .zoom = view.ZoomFactor,
-                          .colourMode = view.MonochromeMode});
+      DrawDxf(model, canvas, ViewDrawRequest(view, width, height, {.colourMode = view.MonochromeMode}));
     } catch (...) {
       indexing.join();
       throw;

@@ -71,26 +71,12 @@ void BM_DrawDxfWhole(benchmark::State& state) {
   int drawn = 0;
   for (auto _ : state) {
     if (state.range(0) == 2) {
-      drawn = PaintDrawing(image, p.model,
-                           DrawRequest{.centre = p.view.ViewCenter,
-                                       .fitWidth = p.view.FitWidth,
-                                       .fitHeight = p.view.FitHeight,
-                                       .zoom = p.view.ZoomFactor,
-                                       .colourMode = 0},
-                           PaintThreads::Two);
+      drawn = PaintDrawing(image, p.model, ViewDrawRequest(p.view), PaintThreads::Two);
       continue;
     }
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
-    drawn = DrawDxf(p.model, canvas,
-                    DrawRequest{.centre = p.view.ViewCenter,
-                                .fitWidth = p.view.FitWidth,
-                                .fitHeight = p.view.FitHeight,
-                                .origin = {kWidth / 2, kHeight / 2},
-                                .pixWidth = kWidth,
-                                .pixHeight = kHeight,
-                                .zoom = p.view.ZoomFactor,
-                                .colourMode = 0});
+    drawn = DrawDxf(p.model, canvas, ViewDrawRequest(p.view, kWidth, kHeight));
     canvas.flush();
   }
   state.counters["entities"] = drawn;
@@ -138,33 +124,20 @@ void DrawZoomed(benchmark::State& state, Thinning thinning) {
       state.ResumeTiming();
     }
     if (state.range(0) == 2) {
-      drawn = PaintDrawing(image, p.model,
-                           DrawRequest{.centre = view.ViewCenter,
-                                       .fitWidth = view.FitWidth,
-                                       .fitHeight = view.FitHeight,
-                                       .zoom = view.ZoomFactor,
-                                       .colourMode = 0,
-                                       .culling = Culling::CullToWindow,
-                                       .thinning = thinning,
-                                       .figureIndex = &BenchIndex()},
-                           PaintThreads::Two);
+      drawn = PaintDrawing(
+          image, p.model,
+          ViewDrawRequest(view, {.culling = Culling::CullToWindow, .thinning = thinning, .figureIndex = &BenchIndex()}),
+          PaintThreads::Two);
       continue;
     }
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, kWidth, kHeight, 0);
     drawn = DrawDxf(p.model, canvas,
-                    DrawRequest{.centre = view.ViewCenter,
-                                .fitWidth = view.FitWidth,
-                                .fitHeight = view.FitHeight,
-                                .origin = {kWidth / 2, kHeight / 2},
-                                .pixWidth = kWidth,
-                                .pixHeight = kHeight,
-                                .zoom = view.ZoomFactor,
-                                .colourMode = 0,
-                                .culling = Culling::CullToWindow,
-                                .thinning = thinning,
-                                .method = state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick,
-                                .figureIndex = &BenchIndex()});
+                    ViewDrawRequest(view, kWidth, kHeight,
+                                    {.culling = Culling::CullToWindow,
+                                     .thinning = thinning,
+                                     .method = state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick,
+                                     .figureIndex = &BenchIndex()}));
     canvas.flush();
   }
   state.counters["entities"] = drawn;
@@ -228,17 +201,10 @@ void BM_CulledRedrawWithoutPainter(benchmark::State& state) {
   for (auto _ : state) {
     NoPaintCanvas canvas;
     drawn = DrawDxf(p.model, canvas,
-                    DrawRequest{.centre = view.ViewCenter,
-                                .fitWidth = view.FitWidth,
-                                .fitHeight = view.FitHeight,
-                                .origin = {kWidth / 2, kHeight / 2},
-                                .pixWidth = kWidth,
-                                .pixHeight = kHeight,
-                                .zoom = view.ZoomFactor,
-                                .colourMode = 0,
-                                .culling = Culling::CullToWindow,
-                                .method = state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick,
-                                .figureIndex = &BenchIndex()});
+                    ViewDrawRequest(view, kWidth, kHeight,
+                                    {.culling = Culling::CullToWindow,
+                                     .method = state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick,
+                                     .figureIndex = &BenchIndex()}));
   }
   state.counters["entities"] = drawn;
 }
@@ -333,32 +299,19 @@ void BM_QuickPassMatchesPlain(benchmark::State& state) {
               p.model.EntArcAry = arcsBefore;
               pictureOf[k] = QImage(kWidth, kHeight, QImage::Format_RGB32);
               if (k == 2) {
-                counts[k] = PaintDrawing(pictureOf[k], p.model,
-                                         DrawRequest{.centre = view.ViewCenter,
-                                                     .fitWidth = view.FitWidth,
-                                                     .fitHeight = view.FitHeight,
-                                                     .zoom = view.ZoomFactor,
-                                                     .colourMode = 0,
-                                                     .culling = culling,
-                                                     .thinning = thinning,
-                                                     .figureIndex = &BenchIndex()},
-                                         PaintThreads::Two);
+                counts[k] = PaintDrawing(
+                    pictureOf[k], p.model,
+                    ViewDrawRequest(view, {.culling = culling, .thinning = thinning, .figureIndex = &BenchIndex()}),
+                    PaintThreads::Two);
               } else {
                 QtPainterCanvas canvas(pictureOf[k], k == 0 ? PixelWrites::ByPainter : PixelWrites::Direct);
                 ClearCanvas(canvas, kWidth, kHeight, 0);
                 counts[k] = DrawDxf(p.model, canvas,
-                                    DrawRequest{.centre = view.ViewCenter,
-                                                .fitWidth = view.FitWidth,
-                                                .fitHeight = view.FitHeight,
-                                                .origin = {kWidth / 2, kHeight / 2},
-                                                .pixWidth = kWidth,
-                                                .pixHeight = kHeight,
-                                                .zoom = view.ZoomFactor,
-                                                .colourMode = 0,
-                                                .culling = culling,
-                                                .thinning = thinning,
-                                                .method = k == 0 ? DrawMethod::Plain : DrawMethod::Quick,
-                                                .figureIndex = &BenchIndex()});
+                                    ViewDrawRequest(view, kWidth, kHeight,
+                                                    {.culling = culling,
+                                                     .thinning = thinning,
+                                                     .method = k == 0 ? DrawMethod::Plain : DrawMethod::Quick,
+                                                     .figureIndex = &BenchIndex()}));
                 canvas.flush();
               }
               arcsAfter[k] = p.model.EntArcAry;

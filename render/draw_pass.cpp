@@ -423,6 +423,22 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
 
 }  // namespace
 
+DrawRequest ViewDrawRequest(const ViewState& view, DrawRequest rest) {
+  rest.centre = view.ViewCenter;
+  rest.fitWidth = view.FitWidth;
+  rest.fitHeight = view.FitHeight;
+  rest.zoom = view.ZoomFactor;
+  return rest;
+}
+
+DrawRequest ViewDrawRequest(const ViewState& view, int pixWidth, int pixHeight, DrawRequest rest) {
+  rest = ViewDrawRequest(view, std::move(rest));
+  rest.origin = QPoint(pixWidth / 2, pixHeight / 2);
+  rest.pixWidth = pixWidth;
+  rest.pixHeight = pixHeight;
+  return rest;
+}
+
 int DrawDxf(DrawingModel& model, Canvas& canvas, const DrawRequest& request) {
   return DrawPass(model, canvas, request, nullptr);
 }

@@ -3,6 +3,7 @@
 #include "model/drawing_model.h"
 #include "platform/canvas.h"
 #include "render/text_layout.h"
+#include "render/view.h"
 
 #include <QPoint>
 
@@ -37,6 +38,12 @@ struct DrawRequest {
   // pictures; none: the pass culls record by record (the same picture).
   FigureIndexCache* figureIndex = nullptr;
 };
+
+// `rest` with the view's centre, fit sizes and zoom: what PaintDrawing paints
+// as the view shows it. With a size, also a picture of that size with the
+// view centre in its middle, for DrawDxf.
+DrawRequest ViewDrawRequest(const ViewState& view, DrawRequest rest = {});
+DrawRequest ViewDrawRequest(const ViewState& view, int pixWidth, int pixHeight, DrawRequest rest = {});
 
 // Paints the prepared model's lines, circles, arcs and texts, in that order,
 // and returns how many entities passed the filters. An arc stored with its

@@ -40,15 +40,8 @@ int PaintPreparedDrawing(PreparedDrawing& drawing, const RenderRequest& request,
   ClearCanvas(canvas, request.width, request.height, request.background);
   const ViewState& view = drawing.view;
   return DrawDxf(drawing.model, canvas,
-                 DrawRequest{.centre = view.ViewCenter,
-                             .background = request.background,
-                             .fitWidth = view.FitWidth,
-                             .fitHeight = view.FitHeight,
-                             .origin = QPoint(request.width / 2, request.height / 2),
-                             .pixWidth = request.width,
-                             .pixHeight = request.height,
-                             .zoom = view.ZoomFactor,
-                             .colourMode = request.colourMode});
+                 ViewDrawRequest(view, request.width, request.height,
+                                 {.background = request.background, .colourMode = request.colourMode}));
 }
 
 RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& messages) {

@@ -112,15 +112,7 @@ TEST(ExportPicture, CurrentSizeAndViewIsTheScreenPicture) {
     QtPainterCanvas canvas(screen);
     ClearCanvas(canvas, screenSize.width(), screenSize.height(), 0);
     DrawDxf(d.model(), canvas,
-            DrawRequest{.centre = d.view().ViewCenter,
-                        .fitWidth = d.view().FitWidth,
-                        .fitHeight = d.view().FitHeight,
-                        .origin = QPoint(screenSize.width() / 2, screenSize.height() / 2),
-                        .pixWidth = screenSize.width(),
-                        .pixHeight = screenSize.height(),
-                        .zoom = d.view().ZoomFactor,
-                        .colourMode = 0,
-                        .culling = Culling::CullToWindow});
+            ViewDrawRequest(d.view(), screenSize.width(), screenSize.height(), {.culling = Culling::CullToWindow}));
   }
   for (const PictureKind kind : {PictureKind::Bitmap, PictureKind::Metafile}) {
     Session s;

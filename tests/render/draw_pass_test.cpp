@@ -55,18 +55,9 @@ struct Scene {
            Thinning thinning = Thinning::Full, int mode = 0, TColor background = 0) {
     ResolvePens(model);
     return DrawDxf(model, canvas,
-                   DrawRequest{.layerName = layer,
-                               .centre = {0, 0, 0},
-                               .background = background,
-                               .fitWidth = 100,
-                               .fitHeight = 100,
-                               .origin = {100, 100},
-                               .pixWidth = 200,
-                               .pixHeight = 200,
-                               .zoom = 1,
-                               .colourMode = mode,
-                               .culling = culling,
-                               .thinning = thinning});
+                   DrawRequest{.layerName = layer, .centre = {0, 0, 0}, .background = background, .fitWidth = 100,
+                               .fitHeight = 100, .origin = {100, 100}, .pixWidth = 200, .pixHeight = 200, .zoom = 1,
+                               .colourMode = mode, .culling = culling, .thinning = thinning});
   }
 };
 
@@ -209,24 +200,12 @@ TEST(DrawPass, NothingForAnEmptyViewOrZoom) {
   scene.model.EntLineAry.push_back(Line({0, 0, 0}, {1, 1, 0}));
   RecordingCanvas canvas;
   EXPECT_EQ(DrawDxf(scene.model, canvas,
-                    DrawRequest{.centre = {},
-                                .fitWidth = 0,
-                                .fitHeight = 0,
-                                .origin = {1, 1},
-                                .pixWidth = 2,
-                                .pixHeight = 2,
-                                .zoom = 1,
-                                .colourMode = 0}),
+                    DrawRequest{.centre = {}, .fitWidth = 0, .fitHeight = 0, .origin = {1, 1}, .pixWidth = 2,
+                                .pixHeight = 2, .zoom = 1}),
             0);
   EXPECT_EQ(DrawDxf(scene.model, canvas,
-                    DrawRequest{.centre = {},
-                                .fitWidth = 1,
-                                .fitHeight = 1,
-                                .origin = {1, 1},
-                                .pixWidth = 2,
-                                .pixHeight = 2,
-                                .zoom = 0,
-                                .colourMode = 0}),
+                    DrawRequest{.centre = {}, .fitWidth = 1, .fitHeight = 1, .origin = {1, 1}, .pixWidth = 2,
+                                .pixHeight = 2, .zoom = 0}),
             0);
   EXPECT_TRUE(canvas.calls().empty());
 }

@@ -159,14 +159,8 @@ DrawingModel SceneModel() {
 int Draw(DrawingModel& model, RecordingCanvas& canvas) {
   ResolvePens(model);
   return DrawDxf(model, canvas,
-                 DrawRequest{.centre = {0, 0, 0},
-                             .fitWidth = 100,
-                             .fitHeight = 100,
-                             .origin = {100, 100},
-                             .pixWidth = 200,
-                             .pixHeight = 200,
-                             .zoom = 1,
-                             .colourMode = 0});
+                 DrawRequest{.centre = {0, 0, 0}, .fitWidth = 100, .fitHeight = 100, .origin = {100, 100},
+                             .pixWidth = 200, .pixHeight = 200, .zoom = 1});
 }
 
 TEST(Fidelity, AnArcAllTheWayRoundIsACircle) {
@@ -224,14 +218,8 @@ TEST(Fidelity, SolidsHatchesPointsAndWideLinesAreFilled) {
   // Drawn under the figures, the band only while it is wider than a pixel.
   RecordingCanvas canvas;
   DrawDxf(p.model(), canvas,
-          DrawRequest{.centre = {0, 0, 0},
-                      .fitWidth = 100,
-                      .fitHeight = 100,
-                      .origin = {100, 100},
-                      .pixWidth = 200,
-                      .pixHeight = 200,
-                      .zoom = 1,
-                      .colourMode = 0});
+          DrawRequest{.centre = {0, 0, 0}, .fitWidth = 100, .fitHeight = 100, .origin = {100, 100}, .pixWidth = 200,
+                      .pixHeight = 200, .zoom = 1});
   const auto polygons = canvas.callsOf(Kind::PolyPolygon);
   ASSERT_EQ(polygons.size(), 3u);
   EXPECT_EQ(polygons[0].value, static_cast<int>(FillRule::Winding));
@@ -246,14 +234,8 @@ TEST(Fidelity, SolidsHatchesPointsAndWideLinesAreFilled) {
   EXPECT_FALSE(lineBeforeFill);
   RecordingCanvas far;
   DrawDxf(p.model(), far,
-          DrawRequest{.centre = {0, 0, 0},
-                      .fitWidth = 1000,
-                      .fitHeight = 1000,
-                      .origin = {100, 100},
-                      .pixWidth = 200,
-                      .pixHeight = 200,
-                      .zoom = 1,
-                      .colourMode = 0});
+          DrawRequest{.centre = {0, 0, 0}, .fitWidth = 1000, .fitHeight = 1000, .origin = {100, 100},
+                      .pixWidth = 200, .pixHeight = 200, .zoom = 1});
   EXPECT_EQ(far.callsOf(Kind::PolyPolygon).size(), 2u);  // 2 units are 0.4 pixel there
 }
 

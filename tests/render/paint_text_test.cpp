@@ -203,14 +203,8 @@ TEST(PaintText, SpecialCodesAreReplacedByThePass) {
   }
   RecordingCanvas canvas;
   DrawDxf(model, canvas,
-          DrawRequest{.centre = {},
-                      .fitWidth = 100,
-                      .fitHeight = 100,
-                      .origin = kOrigin,
-                      .pixWidth = 200,
-                      .pixHeight = 200,
-                      .zoom = 1,
-                      .colourMode = 0});
+          DrawRequest{.centre = {}, .fitWidth = 100, .fitHeight = 100, .origin = kOrigin, .pixWidth = 200,
+                      .pixHeight = 200, .zoom = 1});
   const auto out = canvas.callsOf(Kind::TextOut);
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0].text, QStringLiteral("Φ100"));

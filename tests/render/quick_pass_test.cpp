@@ -62,29 +62,17 @@ Picture Draw(DrawingModel& model, const WorldBox& extents, const View& v, Cullin
   picture.image = QImage(kWidth, kHeight, QImage::Format_RGB32);
   if (way == Way::TwoHalves) {
     picture.count = PaintDrawing(picture.image, model,
-                                 DrawRequest{.centre = centre,
-                                             .fitWidth = fitWidth,
-                                             .fitHeight = fitHeight,
-                                             .zoom = 0.85,
-                                             .colourMode = 0,
-                                             .culling = culling,
-                                             .thinning = thinning,
+                                 DrawRequest{.centre = centre, .fitWidth = fitWidth, .fitHeight = fitHeight,
+                                             .zoom = 0.85, .culling = culling, .thinning = thinning,
                                              .figureIndex = &index},
                                  PaintThreads::Two);
   } else {
     QtPainterCanvas canvas(picture.image, way == Way::Plain ? PixelWrites::ByPainter : PixelWrites::Direct);
     ClearCanvas(canvas, kWidth, kHeight, 0);
     picture.count = DrawDxf(model, canvas,
-                            DrawRequest{.centre = centre,
-                                        .fitWidth = fitWidth,
-                                        .fitHeight = fitHeight,
-                                        .origin = {kWidth / 2, kHeight / 2},
-                                        .pixWidth = kWidth,
-                                        .pixHeight = kHeight,
-                                        .zoom = 0.85,
-                                        .colourMode = 0,
-                                        .culling = culling,
-                                        .thinning = thinning,
+                            DrawRequest{.centre = centre, .fitWidth = fitWidth, .fitHeight = fitHeight,
+                                        .origin = {kWidth / 2, kHeight / 2}, .pixWidth = kWidth,
+                                        .pixHeight = kHeight, .zoom = 0.85, .culling = culling, .thinning = thinning,
                                         .method = way == Way::Plain ? DrawMethod::Plain : DrawMethod::Quick,
                                         .figureIndex = &index});
   }
