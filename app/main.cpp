@@ -1,5 +1,6 @@
 // Korvale2025: the program entry.
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 #include "model/converter.h"
 #include "platform/qt_canvas.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Korvale2025a"));
   // Ties the window to its desktop entry (icon and name on Wayland).
   QGuiApplication::setDesktopFileName(QStringLiteral("korvale"));
+  if (WantsJapaneseQtDialogs(QLocale::system())) InstallJapaneseQtTranslations(app);
   InstallFontSubstitutes();
   QFont font(DefaultCanvasFace());
   font.setPixelSize(12);

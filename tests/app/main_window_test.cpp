@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 #include "platform/qt_canvas.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QTranslator>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QDir>
@@ -21,6 +26,33 @@
 #include <QTimer>
 
 namespace {
+
+// Qt's own dialogs speak Japanese under a Japanese locale and where none is
+// set up; a user who chose another language keeps Qt's English.
+TEST(JapaneseQtDialogs, ChosenByTheLocale) {
+  const struct {
+    const char* name;
+    bool japanese;
+  } cases[] = {{"ja_JP", true}, {"C", true}, {"en_US", false}, {"de_DE", false}, {"zh_CN", false}};
+  for (const auto& c : cases) EXPECT_EQ(WantsJapaneseQtDialogs(QLocale(QString::fromLatin1(c.name))), c.japanese) << c.name;
+}
+
+TEST(JapaneseQtDialogs, StandardButtonsAndThePrintDialogSpeakJapanese) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm"))) {
+    GTEST_SKIP() << "Qt's Japanese translations are not installed";
+  }
+  QTranslator* translator = InstallJapaneseQtTranslations(*QCoreApplication::instance());
+  ASSERT_NE(translator, nullptr);
+  QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text().left(2), QStringLiteral("はい"));
+  EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text().left(3), QStringLiteral("いいえ"));
+  EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("印刷"));
+  QCoreApplication::removeTranslator(translator);
+  delete translator;
+  QDialogButtonBox english(QDialogButtonBox::Cancel);
+  EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancel"));
+}
 
 struct WindowFixture {
   QTemporaryDir dir;
