@@ -5,8 +5,8 @@
 #include "app/file_list_cells.h"
 #include "browser/file_names.h"
 #include "browser/folder_scan.h"
-#include "model/drawing_kind.h"
 #include "browser/opening_path.h"
+#include "model/drawing_kind.h"
 #include "model/converter.h"
 #include "platform/qt_canvas.h"
 
@@ -294,6 +294,23 @@ void TForm1::OpenPathArgument(const QByteArray& path) {
   setCurrentFolder(absolute);
   showCurrentFolderInCaption(browser_.shownFolder());
   Label1Click();
+}
+
+bool TForm1::RestoreLastFolder() {
+  if (opening_) return false;
+  const std::optional<QByteArray> folder = ResolveDisplayPath(settings_.ShellPath);
+  if (!folder || !folder->startsWith('/') || !IsFolder(*folder)) return false;
+  if (settings_.PageTab == 1) {
+    const QSignalBlocker quiet(pageControl1_);
+    pageControl1_->setCurrentIndex(1);
+    showPageCommands(1);
+  } else {
+    turnToListPageQuietly();
+  }
+  setCurrentFolder(CleanPath(*folder));
+  showCurrentFolderInCaption(browser_.shownFolder());
+  Label1Click();
+  return true;
 }
 
 void TForm1::listFolder(const QByteArray& folder) {

@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   // can take long) ends the program.
   if (argc > 1) {
     QTimer::singleShot(0, &window, [&window, path = QByteArray(argv[1])] { window.OpenPathArgument(path); });
+  } else {
+    QTimer::singleShot(0, &window, [&window] { window.RestoreLastFolder(); });
   }
   return app.exec();
 }

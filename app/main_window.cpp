@@ -244,6 +244,9 @@ void TForm1::applySettings() {
   browser_.history.clear();
   for (int slot = 0; slot < kHistorySlots; ++slot) browser_.history << settings_.History[slot];
   showHistory(false);
+  for (int c = 0; c < settings_.FileListColumnWidths.size() && c < stringGrid1_->columnCount(); ++c) {
+    stringGrid1_->setColumnWidth(c, settings_.FileListColumnWidths[c]);
+  }
   action(QStringLiteral("NEWJIS1"))->setChecked(settings_.NEWJIS);
   action(QStringLiteral("OLDJIS1"))->setChecked(settings_.OLDJIS);
 }
@@ -252,6 +255,9 @@ void TForm1::collectSettings() {
   rememberWindowGeometry();
   settings_.ShellPath = browser_.shownFolder();
   settings_.Panel1Width = panel1_->isVisible() ? mainSplitter_->sizes().value(0) : 0;
+  settings_.Panel4Height = panel4_->isVisible() ? middleSplitter_->sizes().value(0) : 0;
+  settings_.FileListColumnWidths.clear();
+  for (int c = 0; c < stringGrid1_->columnCount(); ++c) settings_.FileListColumnWidths << stringGrid1_->columnWidth(c);
   settings_.PageTab = pageControl1_->currentIndex();
   for (int slot = 0; slot < kHistorySlots; ++slot) settings_.History[slot] = browser_.history.value(slot);
   settings_.Show = action(QStringLiteral("TeighaFileConverter2"))->isChecked();

@@ -111,6 +111,10 @@ public:
   // `korvale PATH`: a folder is listed on the list page; a drawing's folder
   // is listed and the drawing opened on the detail page, as a drop does.
   void OpenPathArgument(const QByteArray& path);
+  // A start without a path: the folder listed at the last exit is listed
+  // again on the page that was showing. False, and nothing done, when there
+  // was none or it is gone.
+  bool RestoreLastFolder();
   // The folder scan of the folder the path label shows.
   void Label1Click();
   // Lists `folder` on the page that is showing, as choosing it and clicking

@@ -42,6 +42,20 @@ QString SettingsFilePath() {
 
 namespace {
 
+// "150,70,70,100,100,100": six widths of 8 to 2000 pixels, or none at all.
+QList<int> ColumnWidthsOf(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  if (parts.size() != 6) return {};
+  QList<int> widths;
+  for (const QString& part : parts) {
+    bool ok = false;
+    const int width = part.trimmed().toInt(&ok);
+    if (!ok || width < 8 || width > 2000) return {};
+    widths << width;
+  }
+  return widths;
+}
+
 KorvaleSettings SettingsOf(const IniFile& ini, int defaultLeft, int defaultTop, const QString& defaultShellPath) {
   KorvaleSettings s;
   s.Left = ini.readInteger(kForm, QStringLiteral("Left"), defaultLeft);
@@ -70,6 +84,8 @@ KorvaleSettings SettingsOf(const IniFile& ini, int defaultLeft, int defaultTop, 
   s.Width = ini.readInteger(kForm, QStringLiteral("Width"), s.Width);
   s.Height = ini.readInteger(kForm, QStringLiteral("Height"), s.Height);
   s.Maximized = ini.readBool(kForm, QStringLiteral("Maximized"), s.Maximized);
+  s.PageTab = std::clamp(ini.readInteger(QStringLiteral("Page"), QStringLiteral("Tab"), s.PageTab), 0, 1);
+  s.FileListColumnWidths = ColumnWidthsOf(ini.readString(kForm, QStringLiteral("FileListColumns"), QString()));
   return s;
 }
 
@@ -78,6 +94,7 @@ void WriteInto(IniFile& ini, const KorvaleSettings& s) {
   ini.writeInteger(kForm, QStringLiteral("Top"), s.Top);
   ini.writeString(QStringLiteral("Shell"), QStringLiteral("Path"), s.ShellPath);
   ini.writeInteger(kForm, QStringLiteral("Panel1Width"), s.Panel1Width);
+  ini.writeInteger(kForm, QStringLiteral("Panel4Height"), s.Panel4Height);
   ini.writeInteger(QStringLiteral("Page"), QStringLiteral("Tab"), s.PageTab);
   for (int slot = 0; slot < kHistorySlots; ++slot) {
     ini.writeString(QStringLiteral("Menu"), HistoryKey(slot), s.History.value(slot));
@@ -95,6 +112,11 @@ void WriteInto(IniFile& ini, const KorvaleSettings& s) {
   ini.writeInteger(kForm, QStringLiteral("Width"), s.Width);
   ini.writeInteger(kForm, QStringLiteral("Height"), s.Height);
   ini.writeBool(kForm, QStringLiteral("Maximized"), s.Maximized);
+  if (!s.FileListColumnWidths.isEmpty()) {
+    QStringList widths;
+    for (const int width : s.FileListColumnWidths) widths << QString::number(width);
+    ini.writeString(kForm, QStringLiteral("FileListColumns"), widths.join(QLatin1Char(',')));
+  }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ struct KorvaleSettings {
   int Left = 0;
   int Top = 0;
   int Panel1Width = 183;  // folder tree; 0 hides it
-  int Panel4Height = 125;  // file list; read, never written
+  int Panel4Height = 125;  // file list; 0 hides it
   int Panel3Width = 135;   // layer and text panes; read, never written
   int DrawGridColWidth = 200;
   int DrawGridRowHeight = 160;
@@ -24,13 +24,16 @@ struct KorvaleSettings {
   QStringList History = QStringList(kHistorySlots, QString());
   bool NEWJIS = true;
   bool OLDJIS = false;
-  QString ShellPath;  // the listed folder
-  int PageTab = 0;    // the active page; written, not read
+  QString ShellPath;  // the listed folder, listed again at the next start
+  int PageTab = 0;    // the page showing at exit, shown again with the folder
   // The window's size and state at exit; 0 for a size not remembered (files
   // written before these keys existed), which opens at the first-start size.
   int Width = 0;
   int Height = 0;
   bool Maximized = false;
+  // The file list's column widths in pixels, Name to DWGCODEPAGE; empty: the
+  // first-start widths (files written before the key existed, or garbage).
+  QList<int> FileListColumnWidths;
 
   friend bool operator==(const KorvaleSettings&, const KorvaleSettings&) = default;
 };

@@ -132,6 +132,42 @@ TEST(CommandLine, AFolderIsListedAndADrawingOpened) {
   EXPECT_FALSE(second.action("N13")->isEnabled());
 }
 
+// A start without a path lists the folder of the last exit again, on the
+// page that was showing, with the file list's height and column widths; a
+// folder gone since then leaves the window as at a first start.
+TEST(CommandLine, AStartWithoutAPathComesBackWhereTheUserLeft) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("plans"));
+  ASSERT_TRUE(w.files.file("plans/a.dxf", SampleBytes("r12_plan_cp932.dxf")));
+  ASSERT_TRUE(w.files.file("plans/b.dxf", SampleBytes("r2000_flange_cp932.dxf")));
+  const struct {
+    int page;
+  } cases[] = {{0}, {1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    w.setPage(c.page);
+    w.list(w.files.path("plans"));
+    w.grid()->setColumnWidth(0, 233);
+    w.grid()->setColumnWidth(5, 41);
+    w.restart();
+    EXPECT_EQ(w.pathLabel()->text(), QStringLiteral("Path:"));  // nothing listed until asked
+    ASSERT_TRUE(w.window->RestoreLastFolder());
+    EXPECT_EQ(w.page(), c.page);
+    EXPECT_EQ(w.pathLabel()->text(), QFile::decodeName(w.files.path("plans")));
+    EXPECT_EQ(w.column(0), (QStringList{QStringLiteral("a.dxf"), QStringLiteral("b.dxf")}));
+    EXPECT_EQ(w.shownName().isEmpty(), c.page == 0);  // the detail page opens the first drawing
+    EXPECT_EQ(w.grid()->columnWidth(0), 233);
+    EXPECT_EQ(w.grid()->columnWidth(5), 41);
+  }
+  EXPECT_TRUE(w.messages.shown().empty());
+
+  ASSERT_TRUE(QDir(QFile::decodeName(w.files.path("plans"))).removeRecursively());
+  w.restart();
+  EXPECT_FALSE(w.window->RestoreLastFolder());
+  EXPECT_EQ(w.pathLabel()->text(), QStringLiteral("Path:"));
+  EXPECT_TRUE(w.messages.shown().empty());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) { return RunWindowTests(argc, argv); }

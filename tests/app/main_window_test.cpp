@@ -142,7 +142,7 @@ TEST(MainWindow, SettingsWrittenAtExitAndCaptionFromTheTargetList) {
   EXPECT_TRUE(text.contains(QStringLiteral("Path3=/data/a")));
   EXPECT_TRUE(text.contains(QStringLiteral("bltMode=7")));
   EXPECT_TRUE(text.contains(QStringLiteral("Panel1Width=0")));
-  EXPECT_FALSE(text.contains(QStringLiteral("Panel4Height")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Panel4Height=")));  // the file list's height comes back
   EXPECT_FALSE(text.contains(QStringLiteral("Panel3Width")));
 }
 

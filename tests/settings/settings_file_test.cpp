@@ -73,7 +73,7 @@ TEST(SettingsFile, WrittenAtExitAndReadBack) {
   s.Left = -5;
   s.Top = 40;
   s.Panel1Width = 0;
-  s.Panel4Height = 300;  // never written
+  s.Panel4Height = 300;
   s.DrawGridColWidth = 100;
   s.DrawGridRowHeight = 88;
   s.BaseFolade = QStringLiteral("/data/図面");
@@ -93,7 +93,7 @@ TEST(SettingsFile, WrittenAtExitAndReadBack) {
   EXPECT_EQ(back.Left, -5);
   EXPECT_EQ(back.Top, 40);
   EXPECT_EQ(back.Panel1Width, 0);
-  EXPECT_EQ(back.Panel4Height, 125);
+  EXPECT_EQ(back.Panel4Height, 300);  // the file list's height comes back
   EXPECT_EQ(back.DrawGridColWidth, 100);
   EXPECT_EQ(ThumbnailSizeItem(back.DrawGridColWidth), QStringLiteral("100 x  88"));
   EXPECT_EQ(back.BaseFolade, s.BaseFolade);
@@ -108,7 +108,7 @@ TEST(SettingsFile, WrittenAtExitAndReadBack) {
   EXPECT_TRUE(back.OLDJIS);
   EXPECT_EQ(back.ShellPath, s.ShellPath);
   const QString text = ReadText(path);
-  EXPECT_FALSE(text.contains(QStringLiteral("Panel4Height")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Panel4Height=300\n")));
   EXPECT_FALSE(text.contains(QStringLiteral("Panel3Width")));
   EXPECT_TRUE(text.contains(QStringLiteral("Show=1\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("clipFlag=0\n")));
@@ -161,6 +161,43 @@ TEST(SettingsFile, KeysTheWindowDoesNotWriteStay) {
   EXPECT_TRUE(text.contains(QStringLiteral("Panel3Width=90\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("Left=9\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("mine=kept\n")));
+}
+
+// The file list's column widths and the page come back as written; what no
+// window could have written reads as the first-start values.
+TEST(SettingsFile, ColumnWidthsAndPageComeBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  KorvaleSettings s = ReadSettings(path, 0, 0, QString());
+  EXPECT_TRUE(s.FileListColumnWidths.isEmpty());
+  s.FileListColumnWidths = {150, 70, 70, 100, 100, 41};
+  s.PageTab = 1;
+  s.Panel4Height = 240;
+  ASSERT_TRUE(WriteSettings(path, s));
+  const KorvaleSettings back = ReadSettings(path, 0, 0, QString());
+  EXPECT_EQ(back.FileListColumnWidths, (QList<int>{150, 70, 70, 100, 100, 41}));
+  EXPECT_EQ(back.PageTab, 1);
+  EXPECT_EQ(back.Panel4Height, 240);
+
+  const struct {
+    const char* columns;
+    const char* tab;
+    QList<int> widths;
+    int page;
+  } cases[] = {
+      {"150, 70,70,100,100,100", "0", {150, 70, 70, 100, 100, 100}, 0},
+      {"150,70,70,100,100", "1", {}, 1},            // five widths
+      {"150,70,70,100,100,100,9", "7", {}, 1},      // seven; no third page
+      {"150,70,wide,100,100,100", "-1", {}, 0},
+      {"150,70,70,100,100,50000", "x", {}, 0},      // wider than any screen
+  };
+  for (const auto& c : cases) {
+    WriteText(path, QStringLiteral("[Form]\nFileListColumns=%1\n[Page]\nTab=%2\n")
+                        .arg(QString::fromLatin1(c.columns), QString::fromLatin1(c.tab)));
+    const KorvaleSettings read = ReadSettings(path, 0, 0, QString());
+    EXPECT_EQ(read.FileListColumnWidths, c.widths) << c.columns;
+    EXPECT_EQ(read.PageTab, c.page) << c.tab;
+  }
 }
 
 // Width, Height and Maximized came later: they go after every older key of
