@@ -96,6 +96,7 @@ private:
 }  // namespace
 
 void TForm1::connectBrowser() {
+  connectOpening();
   connectFileList();
   connectFolderTree();
   connectHistory();
@@ -129,6 +130,7 @@ void TForm1::connectFileList() {
 void TForm1::setCurrentFolder(const QByteArray& folder) {
   browser_.setFolder(folder);
   label1_->setText(browser_.shownFolder());
+  showLocation();
 }
 
 QByteArray TForm1::currentFolderBytes() const { return browser_.folder(); }
@@ -293,6 +295,7 @@ void TForm1::OpenPathArgument(const QByteArray& path) {
   turnToListPageQuietly();
   setCurrentFolder(absolute);
   showCurrentFolderInCaption(browser_.shownFolder());
+  revealInTree(browser_.folder());
   Label1Click();
 }
 
@@ -309,6 +312,7 @@ bool TForm1::RestoreLastFolder() {
   }
   setCurrentFolder(CleanPath(*folder));
   showCurrentFolderInCaption(browser_.shownFolder());
+  revealInTree(browser_.folder());
   Label1Click();
   return true;
 }
@@ -330,5 +334,6 @@ void TForm1::listDroppedPath(const QByteArray& path) {
   browser_.PendingSelect = true;
   setCurrentFolder(FolderPart(path));
   showCurrentFolderInCaption(browser_.shownFolder());
+  revealInTree(browser_.folder());
   Label1Click();
 }

@@ -32,6 +32,13 @@ constexpr int kKindRole = Qt::UserRole + 1;  // its FolderKind
 const QString kTitle = QStringLiteral("Korvale2025a");
 
 QByteArray PathOf(const QTreeWidgetItem* node) { return node->data(0, kPathRole).toByteArray(); }
+
+// Whether `path` is `folder` or lies below it.
+bool IsAtOrBelow(const QByteArray& path, const QByteArray& folder) {
+  if (path == folder) return true;
+  if (folder == "/") return path.startsWith('/');
+  return path.startsWith(folder + '/');
+}
 FolderKind KindOf(const QTreeWidgetItem* node) { return static_cast<FolderKind>(node->data(0, kKindRole).toInt()); }
 
 // The file icons of the desktop, with a small arrow on the folders reached
@@ -397,4 +404,38 @@ void TForm1::n33Click() {
   if (pageControl1_->currentIndex() != 1) return;
   panel3_->setVisible(true);
   SetPaneSize(mainSplitter_, 2, 135);
+}
+
+void TForm1::revealInTree(const QByteArray& folder) {
+  QTreeWidgetItem* node = treeView1_->topLevelItem(0);
+  if (!node || folder.isEmpty()) return;
+  // Quietly: the folder is listed already; choosing its node must not list it again.
+  const QSignalBlocker quiet(treeView1_);
+  QTreeWidgetItem* found = nullptr;
+  for (int depth = 0; node && depth < 512; ++depth) {
+    if (PathOf(node) == folder) {
+      found = node;
+      break;
+    }
+    if (!node->isExpanded()) {
+      treeView1Expanding(node);
+      node->setExpanded(true);
+    }
+    // The child holding the folder; the top node (the desktop) holds the
+    // home folder and "/" side by side: the longest path that leads there wins.
+    QTreeWidgetItem* next = nullptr;
+    qsizetype longest = -1;
+    for (int i = 0; i < node->childCount(); ++i) {
+      QTreeWidgetItem* child = node->child(i);
+      const QByteArray path = PathOf(child);
+      if (IsAtOrBelow(folder, path) && path.size() > longest) {
+        next = child;
+        longest = path.size();
+      }
+    }
+    node = next;
+  }
+  if (!found) return;
+  treeView1_->setCurrentItem(found);
+  treeView1_->scrollToItem(found);
 }

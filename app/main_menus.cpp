@@ -36,6 +36,10 @@ void TForm1::buildMenus() {
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu(WithAccessKey(QStringLiteral("ファイル"), 'F'));
   file->setObjectName(QStringLiteral("N1"));
+  Item(file, "Open1", QStringLiteral("開く..."))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  Item(file, "OpenFolder1", QStringLiteral("フォルダを開く..."))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  file->addSeparator();
   Item(file, "N11", QStringLiteral("現フォルダを履歴に追加"));
   file->addSeparator();
   const char* const historyNames[kHistorySlots] = {"N10",  "N21",  "N31",  "N41",  "N51",  "N61",  "N71",  "N81",

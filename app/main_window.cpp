@@ -137,6 +137,8 @@ void TForm1::buildLayout() {
   const int widths[] = {150, 70, 70, 100, 100, 100};
   for (int c = 0; c < 6; ++c) stringGrid1_->setColumnWidth(c, widths[c]);
   stringGrid1_->verticalHeader()->hide();
+  locationEdit_ = new QLineEdit;
+  panel4Layout->addWidget(locationEdit_);
   panel4Layout->addWidget(label1_);
   panel4Layout->addWidget(stringGrid1_);
   middleSplitter_->addWidget(panel4_);

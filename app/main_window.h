@@ -236,6 +236,18 @@ private:
   // bytes: two names may read the same).
   bool isShownRow(int row) const;
   void showCurrentFolderInCaption(const QString& folder);
+  // "開く...", "フォルダを開く..." and the location field (browser_open.cpp).
+  void connectOpening();
+  QString dialogStartFolder() const;
+  void openFileClick();
+  void openFolderClick();
+  void locationEntered();
+  void openLocation(const QByteArray& path);
+  // The location field shows the folder listed.
+  void showLocation();
+  // Expands the tree down to `folder` and makes its node current, without
+  // listing it again (browser_tree.cpp).
+  void revealInTree(const QByteArray& folder);
   // Folder history and dropped files (browser_history.cpp).
   void connectHistory();
   void n11Click();
@@ -305,6 +317,7 @@ private:
   QTreeWidget* treeView1_ = nullptr;
   QWidget* panel4_ = nullptr;
   QLabel* label1_ = nullptr;
+  QLineEdit* locationEdit_ = nullptr;
   QTableWidget* stringGrid1_ = nullptr;
   QTabWidget* pageControl1_ = nullptr;
   QTableWidget* drawGrid1_ = nullptr;

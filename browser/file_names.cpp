@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QUrl>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
@@ -103,4 +104,18 @@ std::optional<QByteArray> ResolveDisplayPath(const QString& caption) {
 bool IsFolder(const QByteArray& path) {
   struct stat info{};
   return stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+QByteArray LocationPath(const QString& typed, const QByteArray& currentFolder) {
+  QString text = typed.trimmed();
+  if (text.isEmpty()) return QByteArray();
+  if (text.startsWith(QLatin1String("file:"))) text = QUrl(text).toLocalFile();
+  if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/"))) text = QDir::homePath() + text.mid(1);
+  QByteArray path = QFile::encodeName(text);
+  if (path.isEmpty()) return QByteArray();
+  if (!path.startsWith('/')) {
+    if (currentFolder.isEmpty()) return QByteArray();
+    path = JoinPath(currentFolder, path);
+  }
+  return CleanPath(path);
 }

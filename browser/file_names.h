@@ -22,6 +22,11 @@ QString DisplayPath(const QByteArray& path);
 // folder + "/" + name, without doubling the "/" of the root.
 QByteArray JoinPath(const QByteArray& folder, const QByteArray& name);
 
+// The path a location field's text names, as bytes: an absolute path, "~"
+// for the home folder, a file: URL, or a path relative to `currentFolder`
+// (none: empty). Cleaned of "." and "..". Empty for an empty text.
+QByteArray LocationPath(const QString& typed, const QByteArray& currentFolder);
+
 // Absolute (against the working folder), without "." and empty names, with
 // ".." taken back a level, and without a trailing "/" except for the root.
 QByteArray CleanPath(const QByteArray& path);

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -165,6 +170,71 @@ TEST(CommandLine, AStartWithoutAPathComesBackWhereTheUserLeft) {
   w.restart();
   EXPECT_FALSE(w.window->RestoreLastFolder());
   EXPECT_EQ(w.pathLabel()->text(), QStringLiteral("Path:"));
+  EXPECT_TRUE(w.messages.shown().empty());
+}
+
+// "開く..." and "フォルダを開く..." start in the listed folder; what is chosen
+// is listed (a drawing also opened) and the tree opens down to its folder.
+TEST(OpenCommands, TheDialogsAndTheLocationFieldGetToADrawingOrAFolder) {
+  BrowserWindow w;
+  for (const char* folder : {"deep", "deep/er", "deep/er/plans"}) ASSERT_TRUE(w.files.folder(folder));
+  ASSERT_TRUE(w.files.file("deep/er/plans/a.dxf", SampleBytes("r12_plan_cp932.dxf")));
+  ASSERT_TRUE(w.files.file("deep/er/plans/b.dxf", SampleBytes("r2000_flange_cp932.dxf")));
+  ASSERT_TRUE(w.files.folder("other"));
+  ASSERT_TRUE(w.files.file("other/c.dxf", SampleBytes("r12_plan_cp932.dxf")));
+  w.list(w.files.path("other"));
+  const QString plans = QFile::decodeName(w.files.path("deep/er/plans"));
+  EXPECT_EQ(w.action("Open1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  EXPECT_EQ(w.action("OpenFolder1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+
+  // A file dialog answers with a drawing: it started in the listed folder.
+  QString startedIn;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    startedIn = dialog->directory().absolutePath();
+    dialog->selectFile(plans + QStringLiteral("/b.dxf"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  w.action("Open1")->trigger();
+  EXPECT_EQ(startedIn, QFile::decodeName(w.files.path("other")));
+  EXPECT_EQ(w.page(), 1);
+  EXPECT_EQ(w.pathLabel()->text(), plans);
+  EXPECT_EQ(w.shownName(), QStringLiteral("b.dxf"));
+  ASSERT_NE(w.tree()->currentItem(), nullptr);
+  EXPECT_EQ(w.tree()->currentItem()->text(0), QStringLiteral("plans"));
+  EXPECT_EQ(w.tree()->currentItem()->parent()->text(0), QStringLiteral("er"));
+
+  // The folder dialog.
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QFile::decodeName(w.files.path("other")));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  w.action("OpenFolder1")->trigger();
+  EXPECT_EQ(w.page(), 0);
+  EXPECT_EQ(w.pathLabel()->text(), QFile::decodeName(w.files.path("other")));
+  EXPECT_EQ(w.column(0), QStringList{QStringLiteral("c.dxf")});
+  EXPECT_EQ(w.tree()->currentItem()->text(0), QStringLiteral("other"));
+
+  // The location field: Ctrl+L, a typed path, Enter.
+  auto* location = w.window->findChild<QLineEdit*>(QStringLiteral("LocationEdit"));
+  ASSERT_NE(location, nullptr);
+  EXPECT_EQ(location->text(), QFile::decodeName(w.files.path("other")));  // it shows the listed folder
+  w.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+  QTest::keyClick(w.window.get(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(w.window->focusWidget(), location);
+  location->setText(QStringLiteral("../deep/er/plans/a.dxf"));  // relative to the listed folder
+  QTest::keyClick(location, Qt::Key_Return);
+  EXPECT_EQ(w.page(), 1);
+  EXPECT_EQ(w.shownName(), QStringLiteral("a.dxf"));
+  EXPECT_EQ(w.pathLabel()->text(), plans);
+  location->setText(QFile::decodeName(w.files.path("nowhere")));
+  QTest::keyClick(location, Qt::Key_Return);
+  EXPECT_EQ(w.window->statusPanel(0)->text(), QStringLiteral("見つかりません: ") + QFile::decodeName(w.files.path("nowhere")));
+  EXPECT_EQ(w.pathLabel()->text(), plans);  // nothing else changed
   EXPECT_TRUE(w.messages.shown().empty());
 }
 

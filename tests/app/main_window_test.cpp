@@ -95,7 +95,8 @@ TEST(MainWindow, FirstStartDefaultsAndMenus) {
   EXPECT_EQ(window.targetCadName(), QStringLiteral("BricsCAD"));
   EXPECT_EQ(window.settings().ProgId, QStringLiteral("BricscadApp.AcadApplication"));
   const QMenu* file = window.findChild<QMenu*>(QStringLiteral("N1"));
-  EXPECT_EQ(Captions(file), (QStringList{QStringLiteral("現フォルダを履歴に追加"), QStringLiteral("-"),
+  EXPECT_EQ(Captions(file), (QStringList{QStringLiteral("開く..."), QStringLiteral("フォルダを開く..."), QStringLiteral("-"),
+                                         QStringLiteral("現フォルダを履歴に追加"), QStringLiteral("-"),
                                          QStringLiteral("現フォルダを履歴から削除"), QStringLiteral("-"),
                                          QStringLiteral("WMF/EMF・BMP作成"), QStringLiteral("-"), QStringLiteral("終了")}));
   EXPECT_FALSE(window.action(QStringLiteral("WMF1"))->isEnabled());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
 
@@ -107,6 +108,27 @@ TEST(DroppedFiles, LocalPathsKeepTheirBytes) {
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths[0], "/tmp/" + kCp932Name);
   EXPECT_EQ(paths[1], QByteArray("/tmp/a b/図面.dxf"));
+}
+
+TEST(FileNames, LocationPathOfWhatIsTyped) {
+  const QByteArray home = QFile::encodeName(QDir::homePath());
+  const struct {
+    const char* typed;
+    QByteArray current;
+    QByteArray path;
+  } cases[] = {
+      {"/data/plans/", "", "/data/plans"},
+      {"  /data/./plans/../old  ", "/x", "/data/old"},
+      {"plans/a.dxf", "/data", "/data/plans/a.dxf"},
+      {"../b.dxf", "/data/plans", "/data/b.dxf"},
+      {"plans", "", ""},  // relative, and nothing listed to be relative to
+      {"~", "", home},
+      {"~/図面", "", home + "/\xe5\x9b\xb3\xe9\x9d\xa2"},
+      {"file:///data/%E5%9B%B3%E9%9D%A2/a.dxf", "", "/data/\xe5\x9b\xb3\xe9\x9d\xa2/a.dxf"},
+      {"", "/data", ""},
+      {"   ", "/data", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LocationPath(QString::fromUtf8(c.typed), c.current), c.path) << c.typed;
 }
 
 }  // namespace
