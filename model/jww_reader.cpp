@@ -51,12 +51,12 @@ void FindFigureList(JwwArchive& archive) {
 }  // namespace
 
 JwwRead ReadJwwBytes(DrawingModel& model, const QByteArray& bytes) {
-  ClearDrawingModel(model);
   JwwRead outcome;
   if (!StartsAsJww(bytes)) {
     outcome.errorReport = QStringLiteral("error");
     return outcome;
   }
+  ClearDrawingModel(model);
   outcome.read = true;
   JwwArchive archive(bytes);
   JwwHeader header;
@@ -91,7 +91,6 @@ JwwRead ReadJwwBytes(DrawingModel& model, const QByteArray& bytes) {
 JwwRead ReadJww(DrawingModel& model, const QString& path) {
   QByteArray bytes;
   if (!ReadRegularFile(QFile::encodeName(path), kMaxJwwFileSize, bytes)) {
-    ClearDrawingModel(model);
     JwwRead outcome;
     outcome.errorReport = QStringLiteral("busy");
     return outcome;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // Reads a Jw_cad drawing (.jww) into the same model a DXF fills, replacing
-// what it held: its layer groups and layers as layers named "G-L" (or by the
+// what it held (a file that is not read leaves the model as it was): its layer groups and layers as layers named "G-L" (or by the
 // names the file gives them), hidden where the group or the layer is; its
 // lines, circles, arcs, ellipse arcs, points, texts, solids, dimensions (as
 // their lines and texts) and block references with their definitions. Pens
