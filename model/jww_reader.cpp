@@ -2,6 +2,7 @@
 
 #include "model/array_growth.h"
 #include "model/jww_archive.h"
+#include "model/header_probes.h"
 #include "model/jww_figures.h"
 #include "model/layer_colour.h"
 #include "platform/regular_file.h"
@@ -86,6 +87,21 @@ JwwRead ReadJwwBytes(DrawingModel& model, const QByteArray& bytes) {
   model.InsUnits = 4;
   model.DwgCodePage = outcome.codePage();
   return outcome;
+}
+
+JwwRead ProbeJww(const QString& path) {
+  JwwRead probe;
+  // The signature, the version, and the memo's length: FF FE FF before a UTF-16 one.
+  constexpr qsizetype kProbeLength = kJwwSignatureLength + 4 + 3;
+  QByteArray start;
+  if (!ReadFirstBytes(path, kProbeLength, start)) return probe;
+  if (start.size() < kJwwSignatureLength + 4 || !StartsAsJww(start)) return probe;
+  JwwArchive archive(start);
+  archive.skip(kJwwSignatureLength);
+  probe.version = archive.dword();
+  probe.utf16 = start.mid(kJwwSignatureLength + 4) == QByteArray("\xFF\xFE\xFF");
+  probe.read = true;
+  return probe;
 }
 
 JwwRead ReadJww(DrawingModel& model, const QString& path) {

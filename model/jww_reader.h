@@ -37,4 +37,9 @@ struct JwwRead {
 inline constexpr qint64 kMaxJwwFileSize = qint64{1} << 30;
 
 JwwRead ReadJww(DrawingModel& model, const QString& path);
+
+// The version and the texts' encoding from the first bytes alone (the
+// signature, the version and the start of the memo), for the batch scans:
+// `read` is false when the file cannot be opened or is no Jw_cad drawing.
+JwwRead ProbeJww(const QString& path);
 JwwRead ReadJwwBytes(DrawingModel& model, const QByteArray& bytes);
