@@ -31,6 +31,8 @@ bool AllFinite(const double* values, int count) {
 }
 
 TAcadPoint Point(double x, double y) { return {x, y, 0}; }
+double X(const TAcadPoint& p) { return static_cast<double>(p.x); }
+double Y(const TAcadPoint& p) { return static_cast<double>(p.y); }
 
 // The class a CArchive class name stands for; false for one no drawing holds.
 template <class FigureClass>
@@ -289,6 +291,7 @@ void JwwFigureReader::addEllipse(const Place& place, const Base& base, const dou
     tilt += std::numbers::pi / 2;
     start -= std::numbers::pi / 2;
   }
+  if (!std::isfinite(major)) return;
   TEllipseBlk& ellipse = append(model_.EntEllipseAry, model_.BlkEllipseAry, place, base);
   ellipse.center = Point(v[0], v[1]);
   ellipse.endpoint = Point(major * std::cos(tilt), major * std::sin(tilt));
@@ -371,28 +374,36 @@ void JwwFigureReader::addCircleSolid(const Place& place, const Base& base, const
   const double start = whole ? 0 : v[5];
   const double sweep = whole ? kTwoPi : std::clamp(v[6], -kTwoPi, kTwoPi);
   if (!(r > 0)) return;
-  THatchBlk& hatch = append(model_.EntHatchAry, model_.BlkHatchAry, place, base);
-  hatch.color = colour;
-  hatch.solid = true;
+  QList<QList<TLwpVer>> loops;
   const int type = base.lineType;
   if ((type == 105 || type == 106) && kind > 0) {
     QList<TLwpVer> outer = EllipseRing(cx, cy, r, flat, tilt, start, sweep);
     QList<TLwpVer> inner = EllipseRing(cx, cy, kind, flat, tilt, start, sweep);
     if (whole) {
-      hatch.loops = {outer, inner};
-      return;
+      loops = {outer, inner};
+    } else {
+      std::reverse(inner.begin(), inner.end());
+      loops = {outer + inner};
     }
-    std::reverse(inner.begin(), inner.end());
-    hatch.loops = {outer + inner};
-    return;
+  } else {
+    QList<TLwpVer> ring = EllipseRing(cx, cy, r, flat, tilt, start, sweep);
+    if (type == kFirstRoundSolid && kind == 0 && !whole) {
+      TLwpVer centre;
+      centre.code10 = Point(cx, cy);
+      ring.prepend(centre);
+    }
+    loops = {ring};
   }
-  QList<TLwpVer> ring = EllipseRing(cx, cy, r, flat, tilt, start, sweep);
-  if (type == kFirstRoundSolid && kind == 0 && !whole) {
-    TLwpVer centre;
-    centre.code10 = Point(cx, cy);
-    ring.prepend(centre);
+  // Radii beyond any drawing put points at infinity.
+  for (const QList<TLwpVer>& loop : loops) {
+    for (const TLwpVer& vertex : loop) {
+      if (!std::isfinite(X(vertex.code10)) || !std::isfinite(Y(vertex.code10))) return;
+    }
   }
-  hatch.loops = {ring};
+  THatchBlk& hatch = append(model_.EntHatchAry, model_.BlkHatchAry, place, base);
+  hatch.color = colour;
+  hatch.solid = true;
+  hatch.loops = std::move(loops);
 }
 
 void JwwFigureReader::readDimension(const Place& place, const Base&) {

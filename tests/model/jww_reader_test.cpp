@@ -262,6 +262,21 @@ TEST(JwwReader, BlockNamesStayApart) {
   EXPECT_FALSE(m.BlockAry[2].name.isEmpty());
 }
 
+// A later version may keep more settings after the header than the ones
+// described: the figure list is found where its first class is named.
+TEST(JwwReader, SettingsBeyondTheKnownHeaderAreSkipped) {
+  JwwWriter w;
+  for (int i = 0; i < 37; ++i) w.u8(static_cast<std::uint8_t>(i * 7));
+  w.count(1);
+  w.line({}, 0, 0, 3, 4);
+  w.count(0);
+  JwwRead read;
+  const DrawingModel m = Read(w.bytes(), &read);
+  EXPECT_EQ(read.errorReport, QString());
+  ASSERT_EQ(m.EntLineAry.size(), 1);
+  EXPECT_EQ(X(m.EntLineAry[0].ed), 3);
+}
+
 TEST(JwwReader, VersionCells) {
   JwwRead read;
   read.version = 700;
@@ -411,12 +426,16 @@ TEST(JwwReaderBadInput, BlocksNestedBeyondAnyDrawingStop) {
 }
 
 TEST(JwwReaderBadInput, NumbersThatAreNoNumbersLeaveTheirFigureOut) {
-  const DrawingModel m = Read(Drawing(2, [](JwwWriter& w) {
+  const DrawingModel m = Read(Drawing(4, [](JwwWriter& w) {
     w.line({}, std::nan(""), 0, 1, 1);
     w.round({}, 0, 0, INFINITY, 0, 1, 0, 1, false);
+    w.round({}, 0, 0, 1e300, 0, 1, 0, 1e300, false);                         // a radius at infinity
+    w.solid({.lineType = 101}, {1e308, 0, 1e308, 1, 0, 0, 2 * kPi, 100});  // points at infinity
   }));
   EXPECT_TRUE(m.EntLineAry.isEmpty());
   EXPECT_TRUE(m.EntArcAry.isEmpty());
+  EXPECT_TRUE(m.EntEllipseAry.isEmpty());
+  EXPECT_TRUE(m.EntHatchAry.isEmpty());
 }
 
 TEST(JwwReaderBadInput, FilesThatCannotBeReadReadNothing) {
