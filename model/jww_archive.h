@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 // The bytes of a Jw_cad drawing as MFC's CArchive wrote them: little-endian
 // numbers, CStrings (a length, then CP932 bytes or, after the FF FE FF

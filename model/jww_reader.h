@@ -7,12 +7,14 @@
 #include <cstdint>
 
 // Reads a Jw_cad drawing (.jww) into the same model a DXF fills, replacing
-// what it held (a file that is not read leaves the model as it was): its layer groups and layers as layers named "G-L" (or by the
-// names the file gives them), hidden where the group or the layer is; its
+// what it held (a file that is not read leaves the model as it was): its
+// layer groups and layers as layers named "G-L" (or by the names the file
+// gives them), hidden where the group or the layer is; its
 // lines, circles, arcs, ellipse arcs, points, texts, solids, dimensions (as
 // their lines and texts) and block references with their definitions. Pens
 // become colour numbers and line types linetype names, as a DXF states them.
-// Coordinates stay in the millimetres Jw_cad stores (InsUnits 4).
+// Coordinates stay in the millimetres Jw_cad stores (InsUnits 4): on the
+// paper, before the scale of their layer group.
 //
 // A file that ends early or holds what no drawing holds keeps what was read
 // before that point, and errorReport says where reading stopped. Counts and

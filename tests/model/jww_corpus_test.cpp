@@ -95,8 +95,8 @@ TEST(JwwCorpus, EveryDrawingReadsWhole) {
     int hidden = 0;
     for (const TLayer& l : m.LayerAry) hidden += l.visible ? 0 : 1;
     std::printf("%s: JWW %u %s lines %lld circles %lld arcs %lld ellipses %lld points %lld texts %lld solids %lld "
-                "hatches %lld inserts %lld blocks %lld (members: lines %lld circles %lld arcs %lld texts %lld "
-                "inserts-in-blocks) layers %lld (%d hidden) extents (%.1f, %.1f)-(%.1f, %.1f) texts: %s\n",
+                "hatches %lld inserts %lld blocks %lld (members: lines %lld circles %lld arcs %lld texts %lld) "
+                "layers %lld (%d hidden) extents (%.1f, %.1f)-(%.1f, %.1f) texts: %s\n",
                 QFileInfo(path).fileName().toUtf8().constData(), read.version, read.codePage().toUtf8().constData(),
                 (long long)m.EntLineAry.size(), (long long)m.EntCircleAry.size(), (long long)m.EntArcAry.size(),
                 (long long)m.EntEllipseAry.size(), (long long)m.EntPointAry.size(), (long long)m.EntTextAry.size(),
