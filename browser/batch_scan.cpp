@@ -1,10 +1,16 @@
 #include "browser/batch_scan.h"
 
 #include "model/header_probes.h"
+#include "model/jww_reader.h"
 #include "model/version_labels.h"
 
 BatchCells VersionScanCells(const QString& path, DrawingKind kind) {
   BatchCells cells;
+  if (kind == DrawingKind::Jww) {
+    const JwwRead probe = ProbeJww(path);
+    if (probe.read) cells.version = probe.versionCell();
+    return cells;
+  }
   QString signature;
   if (!ReadSignature(path, signature)) return cells;
   if (signature.size() == 6 && signature.startsWith(QLatin1String("AC1"))) {
@@ -32,6 +38,11 @@ BatchCells VersionScanCells(const QString& path, DrawingKind kind) {
 
 BatchCells CodePageScanCells(const QString& path, DrawingKind kind) {
   BatchCells cells;
+  if (kind == DrawingKind::Jww) {
+    const JwwRead probe = ProbeJww(path);
+    if (probe.read) cells.codePage = probe.codePage();
+    return cells;
+  }
   if (kind != DrawingKind::Dxf) return cells;
   QString codePage;
   if (ProbeDwgCodePage(path, codePage)) cells.codePage = codePage;

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The two batch scans of the "一括処理" menu, one file at a time: they read
-// only headers (six bytes of a DWG, the HEADER section of a DXF) and say
+// only headers (six bytes of a DWG, fifteen of a Jw_cad drawing, the HEADER
+// section of a DXF) and say
 // which file-list cells change. A cell left empty in the result is left alone.
 
 struct BatchCells {
@@ -19,7 +20,8 @@ struct BatchCells {
 // the listed name's.
 BatchCells VersionScanCells(const QString& path, DrawingKind kind);
 
-// "DXF DwgCodePage 取得" for one file; DWG files are left alone.
+// "DXF DwgCodePage 取得" for one file; DWG files are left alone, a Jw_cad
+// drawing gets "CP932" or "UTF-16".
 BatchCells CodePageScanCells(const QString& path, DrawingKind kind);
 
 // The progress bar of a loop over n files: at most 50 steps.

@@ -106,8 +106,13 @@ QByteArray ThumbnailCacheName(const QByteArray& drawingPath) {
   const qsizetype slash = drawingPath.lastIndexOf('/');
   qsizetype dot = drawingPath.lastIndexOf('.');
   if (dot <= slash) dot = drawingPath.size();
-  const QByteArray suffix =
-      DrawingKindOfName(drawingPath) == DrawingKind::Dxf ? QByteArrayLiteral("_DXF.bmp") : QByteArrayLiteral("_DWG.bmp");
+  QByteArray suffix;
+  switch (DrawingKindOfName(drawingPath)) {
+    case DrawingKind::Dxf: suffix = QByteArrayLiteral("_DXF.bmp"); break;
+    case DrawingKind::Jww: suffix = QByteArrayLiteral("_JWW.bmp"); break;
+    case DrawingKind::None:
+    case DrawingKind::Dwg: suffix = QByteArrayLiteral("_DWG.bmp"); break;
+  }
   return drawingPath.left(dot) + suffix;
 }
 
@@ -117,11 +122,14 @@ QString ThumbnailCacheName(const QString& drawingPath) {
 
 bool IsOwnCacheFileName(const QString& fileName) {
   return fileName.endsWith(QLatin1String("_DXF.bmp"), Qt::CaseInsensitive) ||
-         fileName.endsWith(QLatin1String("_DWG.bmp"), Qt::CaseInsensitive);
+         fileName.endsWith(QLatin1String("_DWG.bmp"), Qt::CaseInsensitive) ||
+         fileName.endsWith(QLatin1String("_JWW.bmp"), Qt::CaseInsensitive);
 }
 
 CacheDepth CacheDepthFor(const QString& drawingPath) {
-  return DrawingKindOfName(drawingPath) == DrawingKind::Dxf ? CacheDepth::Indexed8 : CacheDepth::Rgb24;
+  // Pictures Korvale draws itself hold only palette colours; a DWG's preview may hold any.
+  const DrawingKind kind = DrawingKindOfName(drawingPath);
+  return kind == DrawingKind::Dxf || kind == DrawingKind::Jww ? CacheDepth::Indexed8 : CacheDepth::Rgb24;
 }
 
 QByteArray ThumbnailCacheBytes(const QImage& picture, CacheDepth depth) {

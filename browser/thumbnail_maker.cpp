@@ -171,7 +171,8 @@ bool MakeThumbnailItems(const std::vector<ThumbnailSource>& sources, const Thumb
       const OpenedDrawing opened = OpenForPicture(source.readPath, source.name, DrawingUse::Thumbnail, model, hooks);
       switch (opened.kind) {
         case DrawingKind::None: break;
-        case DrawingKind::Dxf: {
+        case DrawingKind::Dxf:
+        case DrawingKind::Jww: {
           QImage picture(options.picture, QImage::Format_RGB32);
           if (DrawDxfPicture(opened, model, picture, options, hooks, i)) {
             item.bmp = picture;

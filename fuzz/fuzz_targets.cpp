@@ -9,6 +9,7 @@
 #include "browser/thumbnail_cells.h"
 #include "model/dxf_reader.h"
 #include "model/header_probes.h"
+#include "model/jww_reader.h"
 #include "model/unicode_escapes.h"
 #include "platform/message_boxes.h"
 #include "platform/progress_indicator.h"
@@ -131,19 +132,8 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-}  // namespace
-
-void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
-  const QByteArray bytes = Bytes(data, size);
-  QString version;
-  ProbeAcadVerIn(bytes, version);
-  DrawingModel model;
-  RecordingMessageBoxes messages;
-  StoredProgress progress;
-  QString errorReport;
-  QString readVersion;
-  ReadDxfBytes(model, bytes, QStringLiteral("fuzz.dxf"), &progress, messages, WindowParent::MainWindow, errorReport,
-               EncodingForVersion(version), readVersion);
+// Prepares and draws what a reader made of an input, as opening a drawing does.
+void PrepareAndDraw(DrawingModel& model) {
   // A small budget: the point is that expansion stops, not how far it gets.
   // (Each record expanded is also drawn and recorded, in fresh memory.)
   PrepareHooks hooks;
@@ -171,6 +161,30 @@ void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
                       .culling = Culling::CullToWindow,
                       .figureIndex = &index});
   canvas.reset();
+}
+
+}  // namespace
+
+void FuzzDxfReader(const std::uint8_t* data, std::size_t size) {
+  const QByteArray bytes = Bytes(data, size);
+  QString version;
+  ProbeAcadVerIn(bytes, version);
+  DrawingModel model;
+  RecordingMessageBoxes messages;
+  StoredProgress progress;
+  QString errorReport;
+  QString readVersion;
+  ReadDxfBytes(model, bytes, QStringLiteral("fuzz.dxf"), &progress, messages, WindowParent::MainWindow, errorReport,
+               EncodingForVersion(version), readVersion);
+  PrepareAndDraw(model);
+}
+
+void FuzzJwwReader(const std::uint8_t* data, std::size_t size) {
+  DrawingModel model;
+  const JwwRead read = ReadJwwBytes(model, Bytes(data, size));
+  Require(read.stoppedAt <= static_cast<qint64>(size));  // it stopped within the input
+  if (!read.read) return;
+  PrepareAndDraw(model);
 }
 
 void FuzzHeaderProbes(const std::uint8_t* data, std::size_t size) {
@@ -279,6 +293,7 @@ namespace {
 
 const FuzzTarget kFuzzTargets[] = {
     {"dxf_reader", FuzzDxfReader},
+    {"jww_reader", FuzzJwwReader},
     {"header_probes", FuzzHeaderProbes},
     {"text_decoders", FuzzTextDecoders},
     {"settings_file", FuzzSettingsFile},

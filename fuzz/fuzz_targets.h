@@ -27,6 +27,8 @@ FuzzFunction FindFuzzTarget(std::string_view name);
 // Any bytes as a DXF file: probed, read, prepared and drawn, as opening a
 // drawing does.
 void FuzzDxfReader(const std::uint8_t* data, std::size_t size);
+// Any bytes as a Jw_cad drawing: read, prepared and drawn, as opening one does.
+void FuzzJwwReader(const std::uint8_t* data, std::size_t size);
 // Any bytes as the start of a drawing: the quick header probes alone.
 void FuzzHeaderProbes(const std::uint8_t* data, std::size_t size);
 // Any text through the "\U+" and "\M+" decoders and the MTEXT layout and format decoders.

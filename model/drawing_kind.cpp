@@ -9,6 +9,7 @@ DrawingKind DrawingKindOfName(const QByteArray& name) {
   const QByteArray extension = name.mid(dot + 1).toUpper();
   if (extension == "DXF") return DrawingKind::Dxf;
   if (extension == "DWG") return DrawingKind::Dwg;
+  if (extension == "JWW") return DrawingKind::Jww;
   return DrawingKind::None;
 }
 
@@ -18,8 +19,11 @@ bool IsDwgStamp(const QString& signature) {
   return signature.size() >= 3 && signature.startsWith(QLatin1String("AC")) && signature[2].isDigit();
 }
 
-DrawingKind DrawingKindOfFile(const QString& name, const QString& signature) {
+bool IsJwwStart(const QByteArray& firstBytes) { return firstBytes.startsWith("JwwData."); }
+
+DrawingKind DrawingKindOfFile(const QString& name, const QString& signature, const QByteArray& firstBytes) {
   const DrawingKind byName = DrawingKindOfName(name);
   if (byName != DrawingKind::None) return byName;
-  return IsDwgStamp(signature) ? DrawingKind::Dwg : DrawingKind::Dxf;
+  if (IsDwgStamp(signature)) return DrawingKind::Dwg;
+  return IsJwwStart(firstBytes) ? DrawingKind::Jww : DrawingKind::Dxf;
 }

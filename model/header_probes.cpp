@@ -88,6 +88,28 @@ bool ReadSignature(const QString& fileName, QString& signature) {
   return true;
 }
 
+bool ReadFirstBytes(const QString& fileName, qsizetype count, QByteArray& bytes) {
+  bytes.clear();
+  if (!QFileInfo::exists(fileName)) return true;
+  const int fd = OpenReadOnly(fileName);
+  if (fd < 0) return false;
+  bytes.resize(count);
+  qsizetype got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(fd, bytes.data() + got, static_cast<std::size_t>(count - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.truncate(got);
+  return ::close(fd) == 0;
+}
+
 bool ProbeAcadVer(const QString& fileName, QString& version) {
   return ProbeHeaderVariable(fileName, "$ACADVER", 1, version);
 }

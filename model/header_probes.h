@@ -11,6 +11,9 @@
 // DXF's sentinel ("AutoCAD Binary DXF"). Empty for files of five bytes or fewer.
 bool ReadSignature(const QString& fileName, QString& signature);
 
+// The first `count` bytes (fewer when the file is shorter).
+bool ReadFirstBytes(const QString& fileName, qsizetype count, QByteArray& bytes);
+
 // $ACADVER of a text DXF's HEADER; the scan stops at the BLOCKS or ENTITIES
 // section or at a code line that is not an integer.
 bool ProbeAcadVer(const QString& fileName, QString& version);

@@ -1,6 +1,7 @@
 #include "model/open_drawing.h"
 
 #include "model/header_probes.h"
+#include "model/jww_reader.h"
 #include "model/version_labels.h"
 
 #include <QFileInfo>
@@ -41,6 +42,24 @@ QString Converted(const QString& path, const QString& busyText, const OpenDrawin
     return QString();
   }
   return target;
+}
+
+// A Jw_cad drawing, read as it is for every use.
+void ReadJwwDrawing(DrawingModel& model, const QString& path, const OpenDrawingOptions& options,
+                    OpenedDrawing& opened) {
+  if (options.reading) options.reading();
+  const JwwRead read = ReadJww(model, path);
+  if (!read.read) {
+    opened.outcome = OpenOutcome::Unreadable;
+    return;
+  }
+  opened.versionLabel = read.versionCell();
+  opened.versionCell = opened.versionLabel;
+  opened.statusCell = read.errorReport;
+  opened.read.read = true;
+  opened.read.errorReport = read.errorReport;
+  opened.read.encoding = EncodingChoice{TextEncoding::AnsiCodePage, QString()};
+  opened.outcome = OpenOutcome::Read;
 }
 
 }  // namespace
@@ -87,7 +106,16 @@ OpenedDrawing OpenDrawing(DrawingModel& model, const QString& path, DrawingUse u
     return opened;
   }
   opened.binary = IsBinaryDrawingSignature(opened.signature);
-  opened.kind = DrawingKindOfFile(listedName, opened.signature);
+  QByteArray firstBytes;
+  if (opened.kind == DrawingKind::None && !ReadFirstBytes(path, kJwwStartLength, firstBytes)) {
+    opened.outcome = OpenOutcome::Unreadable;
+    return opened;
+  }
+  opened.kind = DrawingKindOfFile(listedName, opened.signature, firstBytes);
+  if (opened.kind == DrawingKind::Jww) {
+    ReadJwwDrawing(model, path, options, opened);
+    return opened;
+  }
 
   QString source = path;
   QString busyText;

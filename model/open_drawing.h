@@ -15,7 +15,8 @@
 // How a file becomes a drawing, for every part of Korvale that reads one:
 // its kind taken from its name, its first bytes looked at, a DWG or binary
 // DXF turned into text DXF by the registered converter where the use allows
-// it, then read as text DXF (the version probed, the encoding chosen).
+// it, then read as text DXF (the version probed, the encoding chosen). A
+// Jw_cad drawing is read by the Jw_cad reader for every use.
 
 // Who reads the drawing. What differs between them is said by OpeningPolicy.
 enum class DrawingUse {
@@ -84,10 +85,10 @@ struct OpenedDrawing {
   bool binary = false;                   // a DWG's or binary DXF's stamp
   bool converted = false;                // read from the converter's output
   bool unconverted = false;              // a binary DXF read as text for want of a converter
-  QString versionLabel;  // "R2000", "----", ...: the stamp's or $ACADVER's name
-  QString versionCell;   // the label with " DWG" or " DXF", as the file list shows it
+  QString versionLabel;  // "R2000", "----", "JWW 7.00", ...: the stamp's, $ACADVER's or Jw_cad's version
+  QString versionCell;   // the label with " DWG" or " DXF" (a Jw_cad label as it is), as the file list shows it
   QString statusCell;    // "DWG", "BinaryDXF", the reader's report or the encoding's mark
-  TextDxfRead read;      // the text read, when there was one
+  TextDxfRead read;      // the text read, when there was one (of a Jw_cad drawing: its errorReport)
 
   bool isRead() const { return outcome == OpenOutcome::Read; }
 };

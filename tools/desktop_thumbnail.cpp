@@ -67,9 +67,12 @@ DesktopThumbnail MakeDesktopThumbnail(const QString& name, const QString& readPa
   try {
     QString signature;
     ReadSignature(readPath, signature);
-    switch (DrawingKindOfFile(name, signature)) {
+    QByteArray firstBytes;
+    ReadFirstBytes(readPath, kJwwStartLength, firstBytes);
+    switch (DrawingKindOfFile(name, signature, firstBytes)) {
       case DrawingKind::None:
       case DrawingKind::Dxf:
+      case DrawingKind::Jww:
         return DxfThumbnail(readPath, size);
       case DrawingKind::Dwg:
         return DwgThumbnail(readPath, size);

@@ -111,15 +111,16 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
   }
   const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   const TextDxfRead& read = opened.read;
-  info[QStringLiteral("kind")] = QStringLiteral("dxf");
+  const bool jww = opened.kind == DrawingKind::Jww;
+  info[QStringLiteral("kind")] = jww ? QStringLiteral("jww") : QStringLiteral("dxf");
   QString errorReport = read.errorReport;
   const QString& readVersion = read.readVersion;
-  ReadStatus status = ReadStatusOf(model, errorReport, HoldsDxfSection(path), false);
+  ReadStatus status = ReadStatusOf(model, errorReport, jww || HoldsDxfSection(path), false);
   if (status == ReadStatus::Nothing && errorReport.isEmpty()) errorReport = QStringLiteral("not a DXF: nothing read");
 
-  QString label;
-  DxfVersionLabel(readVersion, label);
-  info[QStringLiteral("version")] = readVersion;
+  QString label = opened.versionLabel;
+  if (!jww) DxfVersionLabel(readVersion, label);
+  info[QStringLiteral("version")] = jww ? opened.versionLabel.mid(4) : readVersion;
   info[QStringLiteral("versionLabel")] = label;
   info[QStringLiteral("dwgCodePage")] = model.DwgCodePage;
   info[QStringLiteral("error")] = errorReport;

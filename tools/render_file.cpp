@@ -25,8 +25,9 @@ PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages)
   PrepareHooks hooks;
   hooks.expansionStopped = [&drawing] { drawing.expansionStopped = true; };
   const WorldBox extents = PrepareModel(drawing.model, hooks);
-  drawing.status =
-      ReadStatusOf(drawing.model, drawing.errorReport, HoldsDxfSection(input), drawing.expansionStopped);
+  // A Jw_cad drawing was recognised by its bytes: it is a drawing even when empty.
+  const bool drawingFile = opened.kind == DrawingKind::Jww || HoldsDxfSection(input);
+  drawing.status = ReadStatusOf(drawing.model, drawing.errorReport, drawingFile, drawing.expansionStopped);
   if (drawing.status == ReadStatus::Nothing && drawing.errorReport.isEmpty()) {
     drawing.errorReport = QStringLiteral("not a DXF: nothing read");
   }

@@ -49,6 +49,18 @@ TEST(BatchScan, CodePageCellsOfDxfFilesOnly) {
   ASSERT_TRUE(f.file("plan.dwg", QByteArray("AC1015") + QByteArray(100, '\0')));
   EXPECT_EQ(CodePageScanCells(Path(f, "jp.dxf"), DrawingKind::Dxf).codePage, QStringLiteral("ANSI_932"));
   EXPECT_EQ(CodePageScanCells(Path(f, "none.dxf"), DrawingKind::Dxf).codePage, QString());
+}
+
+TEST(BatchScan, JwCadDrawingsByTheirFirstBytes) {
+  FolderFixture f;
+  ASSERT_TRUE(f.file("v7.jww", QByteArray("JwwData.\xbc\x02\0\0\xff\xfe\xff\x00", 16) + QByteArray(100, '\0')));
+  ASSERT_TRUE(f.file("v6.jww", QByteArray("JwwData.\x58\x02\0\0\x04memo", 17)));
+  ASSERT_TRUE(f.file("cut.jww", "JwwData."));
+  EXPECT_EQ(VersionScanCells(Path(f, "v7.jww"), DrawingKind::Jww).version, QStringLiteral("JWW 7.00"));
+  EXPECT_EQ(VersionScanCells(Path(f, "v6.jww"), DrawingKind::Jww).version, QStringLiteral("JWW 6.00"));
+  EXPECT_EQ(VersionScanCells(Path(f, "cut.jww"), DrawingKind::Jww).version, std::nullopt);
+  EXPECT_EQ(CodePageScanCells(Path(f, "v7.jww"), DrawingKind::Jww).codePage, QStringLiteral("UTF-16"));
+  EXPECT_EQ(CodePageScanCells(Path(f, "v6.jww"), DrawingKind::Jww).codePage, QStringLiteral("CP932"));
   const BatchCells dwg = CodePageScanCells(Path(f, "plan.dwg"), DrawingKind::Dwg);
   EXPECT_FALSE(dwg.codePage || dwg.version || dwg.status);
 }

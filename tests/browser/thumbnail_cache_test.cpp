@@ -27,9 +27,11 @@ TEST(ThumbnailCache, CacheFileNames) {
       {"/f/plan.dxf", "/f/plan_DXF.bmp"},       {"/f/PLAN.DXF", "/f/PLAN_DXF.bmp"},
       {"/f/plan.dwg", "/f/plan_DWG.bmp"},       {"/f/a.b.dxf", "/f/a.b_DXF.bmp"},
       {"/f.d/plan", "/f.d/plan_DWG.bmp"},       {"/f/図面.Dxf", "/f/図面_DXF.bmp"},
+      // A Jw_cad drawing's picture never takes the place of a DWG's of the same name.
+      {"/f/plan.jww", "/f/plan_JWW.bmp"},       {"/f/PLAN.JWW", "/f/PLAN_JWW.bmp"},
   };
   for (const Case& c : cases) EXPECT_EQ(ThumbnailCacheName(QString::fromUtf8(c.drawing)), QString::fromUtf8(c.cache));
-  for (const char* own : {"a_DXF.bmp", "a_dwg.BMP", "_DWG.bmp"}) EXPECT_TRUE(IsOwnCacheFileName(QString::fromLatin1(own)));
+  for (const char* own : {"a_DXF.bmp", "a_dwg.BMP", "_DWG.bmp", "a_JWW.bmp"}) EXPECT_TRUE(IsOwnCacheFileName(QString::fromLatin1(own)));
   for (const char* other : {"photo_D01.bmp", "a_DXF.png", "a_DXFbmp", "aDWG.bmp"}) {
     EXPECT_FALSE(IsOwnCacheFileName(QString::fromLatin1(other))) << other;
   }

@@ -2,6 +2,9 @@
 // its name, the look at its first bytes, conversion, and the read.
 #include "model/open_drawing.h"
 
+#include "model/header_probes.h"
+#include "tests/model/jww_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -26,6 +29,9 @@ TEST(DrawingKind, TakenFromTheLastExtensionOfTheName) {
       {"folder.dwg/plan", DrawingKind::None},
       {"/home/u/plans/\x82\xa0.DXF", DrawingKind::Dxf},  // a name that is not UTF-8
       {"/home/u/\x82\xa0.dwg/x", DrawingKind::None},
+      {"plan.jww", DrawingKind::Jww},
+      {"PLAN.JWW", DrawingKind::Jww},
+      {"plan.jww.bak", DrawingKind::None},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DrawingKindOfName(c.name), c.kind) << c.name.toStdString();
@@ -36,6 +42,24 @@ TEST(DrawingKind, TakenFromTheLastExtensionOfTheName) {
   EXPECT_EQ(DrawingKindOfFile(QStringLiteral("upload"), QStringLiteral("AC2.10")), DrawingKind::Dwg);
   EXPECT_EQ(DrawingKindOfFile(QStringLiteral("upload"), QStringLiteral("  0\r\nS")), DrawingKind::Dxf);
   EXPECT_EQ(DrawingKindOfFile(QStringLiteral("plan.dxf"), QStringLiteral("AC1015")), DrawingKind::Dxf);
+  // And by Jw_cad's start.
+  EXPECT_EQ(DrawingKindOfFile(QStringLiteral("upload"), QStringLiteral("JwwDat"), "JwwData.\xbc\x02"),
+            DrawingKind::Jww);
+  EXPECT_EQ(DrawingKindOfFile(QStringLiteral("upload"), QStringLiteral("JwwDat"), "JwwDat"), DrawingKind::Dxf);
+  EXPECT_EQ(DrawingKindOfFile(QStringLiteral("plan.dxf"), QStringLiteral("JwwDat"), "JwwData."), DrawingKind::Dxf);
+}
+
+// A Jw_cad drawing of one line, with UTF-16 texts.
+QByteArray JwwDrawing() {
+  JwwWriter::Header header;
+  header.version = 700;
+  header.utf16 = true;
+  JwwWriter w(header);
+  w.count(2);
+  w.line({}, 0, 0, 10, 5);
+  w.line({}, 0, 0, 20, 5);
+  w.count(0);
+  return w.bytes();
 }
 
 QByteArray TextDxf() {
@@ -52,6 +76,10 @@ struct Files {
     write("notes.txt", TextDxf());
     write("plan.dwg", QByteArray("AC1015") + QByteArray(64, '\0'));
     write("binary.dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a\0", 22) + QByteArray(64, '\0'));
+    write("plan.jww", JwwDrawing().chopped(2 + 8));  // one line of two, the second cut short
+    write("whole.jww", JwwDrawing());
+    write("jww_upload", JwwDrawing());
+    write("text_named.jww", TextDxf());
     QDir(dir.path()).mkdir(QStringLiteral("folder.dxf"));
     ::mkfifo(QFile::encodeName(path("pipe.dxf")).constData(), 0600);
   }
@@ -100,6 +128,13 @@ TEST(OpenDrawing, EachUseDecidesByTheSameRules) {
       {"binary.dxf", DrawingUse::Printing, false, Needs, "AutoCA DXF", "BinaryDXF", false},
       {"binary.dxf", DrawingUse::Printing, true, Read, "AutoCA DXF", "BinaryDXF", true},
       {"binary.dxf", DrawingUse::Thumbnail, true, Needs, "AutoCA DXF", "BinaryDXF", false},
+      // A Jw_cad drawing is read as it is, never converted, and says where a cut file stops.
+      {"plan.jww", DrawingUse::Opening, true, Read, "JWW 7.00", "15896:CDataSen", false},
+      {"plan.jww", DrawingUse::Thumbnail, false, Read, "JWW 7.00", "15896:CDataSen", false},
+      {"plan.jww", DrawingUse::Search, true, Read, "JWW 7.00", "15896:CDataSen", false},
+      {"jww_upload", DrawingUse::Tool, false, Read, "JWW 7.00", "", false},
+      {"jww_upload", DrawingUse::Opening, false, OpenOutcome::NotADrawing, "", "", false},
+      {"text_named.jww", DrawingUse::Printing, false, OpenOutcome::Unreadable, "", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " use " + std::to_string(static_cast<int>(c.use)) +
@@ -128,7 +163,7 @@ TEST(OpenDrawing, EachUseDecidesByTheSameRules) {
       EXPECT_TRUE(model.EntTextAry[0].str.startsWith(QStringLiteral("converted "))) << model.EntTextAry[0].str.toStdString();
     }
     if (c.outcome == Read && !c.converted) {
-      EXPECT_EQ(model.EntLineAry.size(), 1);
+      EXPECT_EQ(model.EntLineAry.size(), std::string(c.name) == "jww_upload" ? 2 : 1);
     }
     if (c.outcome != Read) {
       EXPECT_TRUE(model.EntLineAry.isEmpty());
@@ -181,6 +216,21 @@ TEST(OpenDrawing, AConversionThatGivesNoTextDxfIsAFailure) {
   const OpenedDrawing reused = OpenDrawing(model, files.path("plan.dwg"), DrawingUse::Opening, messages, options);
   EXPECT_EQ(reused.outcome, OpenOutcome::Read);
   EXPECT_EQ(model.EntLineAry.size(), 1);
+}
+
+TEST(OpenDrawing, AJwCadDrawingTellsItsCodePage) {
+  const Files files;
+  DrawingModel model;
+  RecordingMessageBoxes messages;
+  const OpenedDrawing opened = OpenDrawing(model, files.path("whole.jww"), DrawingUse::Opening, messages);
+  EXPECT_EQ(opened.kind, DrawingKind::Jww);
+  EXPECT_EQ(opened.statusCell, QString());
+  EXPECT_EQ(model.DwgCodePage, QStringLiteral("UTF-16"));
+  EXPECT_EQ(model.InsUnits, 4);
+  QByteArray start;
+  ASSERT_TRUE(ReadFirstBytes(files.path("whole.jww"), kJwwStartLength, start));
+  EXPECT_EQ(start, QByteArray("JwwData."));
+  ASSERT_TRUE(ReadFirstBytes(files.path("pipe.dxf"), kJwwStartLength, start) == false);  // never waits on a pipe
 }
 
 }  // namespace

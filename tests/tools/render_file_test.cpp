@@ -45,6 +45,43 @@ TEST(RenderFile, EveryCorpusDrawing) {
   EXPECT_GT(drawnFiles, 50);
 }
 
+// Every Jw_cad drawing of the corpus is read whole and drawn; the small
+// block drawings, which put the same figures into blocks in several ways,
+// draw the very picture of the one without blocks.
+TEST(RenderFile, EveryJwCadDrawing) {
+  const QString corpus = QStringLiteral(KORVALE_SHARED_DIR "/corpus/jww");
+  if (!QDir(corpus).exists()) GTEST_SKIP();
+  QDirIterator it(corpus, {QStringLiteral("*.jww")}, QDir::Files, QDirIterator::Subdirectories);
+  RecordingMessageBoxes messages;
+  int files = 0;
+  while (it.hasNext()) {
+    RenderRequest request;
+    request.input = it.next();
+    request.width = 320;
+    request.height = 240;
+    SCOPED_TRACE(request.input.toStdString());
+    const RenderOutcome outcome = RenderDrawingFile(request, messages);
+    ++files;
+    EXPECT_EQ(outcome.status, ReadStatus::Whole);
+    EXPECT_EQ(outcome.errorReport, QString());
+    EXPECT_GT(outcome.drawn, 0);
+    EXPECT_GT(LitPixels(outcome.image, qRgb(0, 0, 0)), 0);
+  }
+  EXPECT_GT(files, 10);
+
+  const auto picture = [&](const char* name) {
+    RenderRequest request;
+    request.input = corpus + QStringLiteral("/block_regressions/") + QLatin1String(name);
+    request.width = 320;
+    request.height = 240;
+    return RenderDrawingFile(request, messages).image;
+  };
+  const QImage withoutBlocks = picture("non_block.jww");
+  for (const char* name : {"2-circles-blocks.jww", "3blocks.jww", "sqr-circle-blocks.jww"}) {
+    EXPECT_EQ(picture(name), withoutBlocks) << name;
+  }
+}
+
 // Real drawings whose fills, hatches and nested blocks used to leave holes:
 // each shows a solid area or at least the share of lit pixels it now draws.
 TEST(RenderFile, CorpusFillsHatchesAndNestedBlocks) {
