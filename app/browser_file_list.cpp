@@ -226,6 +226,7 @@ void TForm1::Label1Click() {
     // side, to come back on the next resize or be printed.
     clearDetailLists();
     placeholderShown_ = false;
+    previewFallbackPath_.clear();
     image1_->image.fill(Qt::black);
     image1_->update();
     drawGrid1_->viewport()->update();

@@ -47,6 +47,9 @@ struct DrawingConverter {
   QString conversionFolder;  // where converted drawings go
   ConverterWindow window = ConverterWindow::Hidden;
   ConverterWait wait;
+  // Korvale's own converter, used for want of a registered one, reads DWG
+  // only: a binary DXF is then handled as without a converter.
+  bool dwgOnly = false;
 
   // Registered, there, and with a folder to convert into.
   bool isUsable() const;
@@ -72,7 +75,7 @@ enum class OpenOutcome {
   NotAFile,          // a folder, pipe or device: never opened
   Unreadable,        // it cannot be opened or read
   NotADrawing,       // its name is no drawing's
-  NeedsConverter,    // a DWG or binary DXF that this use does not convert, or no converter is registered
+  NeedsConverter,    // a DWG or binary DXF that this use does not convert, or no converter is there
   ConversionFailed,  // the converter left no text DXF
 };
 
@@ -88,9 +91,16 @@ struct OpenedDrawing {
   QString versionCell;   // the label with " DWG" or " DXF", as the file list shows it
   QString statusCell;    // "DWG", "BinaryDXF", the reader's report or the encoding's mark
   TextDxfRead read;      // the text read, when there was one
+  QString conversionFailure;  // why the conversion failed, for the status bar
+
 
   bool isRead() const { return outcome == OpenOutcome::Read; }
 };
+
+// The converter for the user's registration: theirs when they registered one,
+// otherwise `defaultConverter` (korvale-dwg2dxf, see DefaultConverterPath),
+// for DWG only. Folder, window and wait are left to the caller.
+DrawingConverter ChosenConverter(const QString& registered, const QString& defaultConverter);
 
 // Opens the drawing at `path` (named `name` in the listing; the path's own
 // name when empty) for `use` and reads it into `model`, which is left as it
