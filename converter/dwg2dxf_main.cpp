@@ -179,7 +179,7 @@ int CheckDrawing(const std::string& path, const std::string& bytes) {
     return kRefused;
   }
   if (stamp.starts_with("AC")) {
-    Complain(path + " is a DWG of version " + std::string(stamp) + ", older or newer than the R13 to R2018 read here");
+    Complain(path + " is a DWG of version " + std::string(stamp) + "; this converter reads R13 to R2018 (AC1012 to AC1032)");
     return kRefused;
   }
   Complain(path + " is not a DWG");
@@ -329,6 +329,8 @@ NodeRun RunNode(const std::string& node, const std::string& script, const std::s
     Complain("node ended with signal " + std::to_string(WTERMSIG(status)));
   } else if (WEXITSTATUS(status) == 127) {
     Complain("cannot start " + node);
+  } else {
+    Complain("node ended with status " + std::to_string(WEXITSTATUS(status)));
   }
   return run;
 }
