@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <climits>
 
 namespace {
 
@@ -44,21 +45,31 @@ QJsonObject Inspect(const QString& path) {
   return InspectDrawing(path, messages, Preparation::Prepared);
 }
 
-// One R13 to R2018 drawing of each version, with the DXF its maker published.
+// One R13 to R2018 drawing of each version, with the DXF its maker published:
+// the same version, counts and extents. The published DXFs draw their two
+// splines as control polygons (13 lines); LibreDWG writes them by their fit
+// points, drawn as curves (72 lines). LibreDWG 0.13 reads no bulges of R13
+// polyline vertices (arcs become straight), and the published R13 and R14
+// DXFs hold two inserts more than every later version of the drawing: there
+// only the rest is compared.
 TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
   if (const QString missing = MissingForConversion(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  constexpr int kSplinesAsCurves = 72 - 13;
+  constexpr int kUnchecked = INT_MIN;
   const struct {
     const char* dwg;
     const char* dxf;
+    const char* countsThatDiffer;
+    int moreLines;  // prepared lines beyond the published DXF's; kUnchecked: the prepared counts differ
   } cases[] = {
-      {"dwg/libredwg/example_r13.dwg", "dxf/libredwg/example_r13.dxf"},
-      {"dwg/libredwg/example_r14.dwg", "dxf/libredwg/example_r14.dxf"},
-      {"dwg/libredwg/example_2000.dwg", "dxf/libredwg/example_2000.dxf"},
-      {"dwg/libredwg/example_2007.dwg", "dxf/libredwg/example_2007.dxf"},
-      {"dwg/libredwg/example_2010.dwg", "dxf/libredwg/example_2010.dxf"},
-      {"dwg/libredwg/example_2013.dwg", "dxf/libredwg/example_2013.dxf"},
-      {"dwg/libredwg/example_2018.dwg", "dxf/libredwg/example_2018.dxf"},
-      {"dwg/libredwg/2013_gh109_1.dwg", "dxf/libredwg/2013_gh109_1.dxf"},
+      {"dwg/libredwg/example_r13.dwg", "dxf/libredwg/example_r13.dxf", "Insert", kUnchecked},
+      {"dwg/libredwg/example_r14.dwg", "dxf/libredwg/example_r14.dxf", "Insert", kUnchecked},
+      {"dwg/libredwg/example_2000.dwg", "dxf/libredwg/example_2000.dxf", "", kSplinesAsCurves},
+      {"dwg/libredwg/example_2007.dwg", "dxf/libredwg/example_2007.dxf", "", kSplinesAsCurves},
+      {"dwg/libredwg/example_2010.dwg", "dxf/libredwg/example_2010.dxf", "", kSplinesAsCurves},
+      {"dwg/libredwg/example_2013.dwg", "dxf/libredwg/example_2013.dxf", "", kSplinesAsCurves},
+      {"dwg/libredwg/example_2018.dwg", "dxf/libredwg/example_2018.dxf", "", kSplinesAsCurves},
+      {"dwg/libredwg/2013_gh109_1.dwg", "dxf/libredwg/2013_gh109_1.dxf", "", 0},
   };
   QTemporaryDir out;
   for (const auto& c : cases) {
@@ -70,41 +81,75 @@ TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
     const QJsonObject published = Inspect(Corpus(c.dxf));
     EXPECT_EQ(converted.value(QStringLiteral("read")).toString(), QStringLiteral("whole"));
     EXPECT_EQ(converted.value(QStringLiteral("version")), published.value(QStringLiteral("version")));
-    EXPECT_EQ(converted.value(QStringLiteral("counts")), published.value(QStringLiteral("counts")));
+    const QStringList differ = QString::fromLatin1(c.countsThatDiffer).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QJsonObject counts = converted.value(QStringLiteral("counts")).toObject();
+    const QJsonObject publishedCounts = published.value(QStringLiteral("counts")).toObject();
+    ASSERT_EQ(counts.keys(), publishedCounts.keys());
+    for (const QString& key : counts.keys()) {
+      if (differ.contains(key)) continue;
+      EXPECT_EQ(counts.value(key), publishedCounts.value(key)) << key.toStdString();
+    }
     const QJsonObject a = converted.value(QStringLiteral("prepared")).toObject();
     const QJsonObject b = published.value(QStringLiteral("prepared")).toObject();
-    for (const char* key : {"lines", "circles", "arcs", "texts"}) {
-      EXPECT_EQ(a.value(QLatin1String(key)), b.value(QLatin1String(key))) << key;
-    }
     for (const char* key : {"extMin", "extMax"}) {
       const QJsonArray p = a.value(QLatin1String(key)).toArray();
       const QJsonArray q = b.value(QLatin1String(key)).toArray();
       for (int i = 0; i < 2; ++i) {
         const double scale = std::max(1.0, std::abs(q.at(i).toDouble()));
-        EXPECT_NEAR(p.at(i).toDouble(), q.at(i).toDouble(), 1e-6 * scale) << key << i;
+        EXPECT_NEAR(p.at(i).toDouble(), q.at(i).toDouble(), 1e-9 * scale) << key << i;
       }
     }
+    if (c.moreLines == kUnchecked) continue;
+    for (const char* key : {"circles", "arcs", "texts"}) {
+      EXPECT_EQ(a.value(QLatin1String(key)), b.value(QLatin1String(key))) << key;
+    }
+    EXPECT_EQ(a.value(QStringLiteral("lines")).toInteger() - b.value(QStringLiteral("lines")).toInteger(), c.moreLines);
   }
 }
 
-// Japanese text of an R2013 drawing (UTF-16 in the DWG) comes out as the
-// same characters Korvale reads from a DXF of that version.
+// Japanese text of R2007 and later DWGs (UTF-16 there) comes out as UTF-8
+// under the drawing's own $ACADVER, which Korvale reads as UTF-8: the same
+// characters as in the DXF its maker published. (Older DWGs hold their code
+// page's bytes, which pass through unchanged with their $DWGCODEPAGE and are
+// read as a DXF of that version is.)
 TEST(Dwg2DxfCorpus, JapaneseTextArrivesDecoded) {
   if (const QString missing = MissingForConversion(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  const struct {
+    const char* dwg;
+    const char* published;  // the maker's DXF, or null
+    const char* japanese;   // a text of the drawing
+  } cases[] = {
+      {"dwg/tyautocad/九点円.dwg", nullptr, "破線１ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ JIS_02_1.0"},
+      {"dwg/tyautocad/九点円.dwg", nullptr, "レイアウト1"},
+      {"dwg/crkbd/crkbd.dwg", "dxf/crkbd/crkbd.dxf", "シート 1"},
+  };
   QTemporaryDir out;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dwg);
+    const QString dxf = out.filePath(QStringLiteral("converted.dxf"));
+    QFile::remove(dxf);
+    ASSERT_EQ(Convert(Corpus(c.dwg), dxf), 0);
+    QFile file(dxf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // The text as one value, in UTF-8 (LibreDWG also writes some binary
+    // object data as values, which are no text to decode).
+    EXPECT_TRUE(bytes.contains("\r\n" + QByteArray(c.japanese) + "\r\n"));
+    const QJsonObject info = Inspect(dxf);
+    EXPECT_EQ(info.value(QStringLiteral("dwgCodePage")).toString(), QStringLiteral("ANSI_932"));
+    EXPECT_GE(info.value(QStringLiteral("version")).toString(), QStringLiteral("AC1021"));  // read as UTF-8
+    if (c.published == nullptr) continue;
+    QFile published(Corpus(c.published));
+    ASSERT_TRUE(published.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(published.readAll().contains(QByteArray(c.japanese)));
+    const QJsonObject theirs = Inspect(Corpus(c.published));
+    EXPECT_EQ(info.value(QStringLiteral("layers")), theirs.value(QStringLiteral("layers")));
+    EXPECT_EQ(info.value(QStringLiteral("texts")), theirs.value(QStringLiteral("texts")));
+  }
+  // The Japanese drawing's own texts.
   const QString dxf = out.filePath(QStringLiteral("九点円.dxf"));
   ASSERT_EQ(Convert(Corpus("dwg/tyautocad/九点円.dwg"), dxf), 0);
-  const QJsonObject info = Inspect(dxf);
-  EXPECT_EQ(info.value(QStringLiteral("dwgCodePage")).toString(), QStringLiteral("ANSI_932"));
-  QStringList japanese;
-  for (const QJsonValue& name : info.value(QStringLiteral("layers")).toArray()) {
-    const QString text = name.toString();
-    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3040; })) japanese << text;
-  }
-  EXPECT_FALSE(japanese.isEmpty());
-  EXPECT_TRUE(japanese.contains(QStringLiteral("破線１ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ JIS_02_1.0")) ||
-              !info.value(QStringLiteral("texts")).toArray().isEmpty());
-  for (const QString& text : japanese) EXPECT_FALSE(text.contains(QChar(0xFFFD))) << text.toStdString();
+  EXPECT_EQ(Inspect(dxf).value(QStringLiteral("texts")).toArray(), (QJsonArray{QStringLiteral("0-00"), QStringLiteral("S=1/1")}));
 }
 
 // Every other drawing of the corpus: R13 to R2018 converts (but for the one
