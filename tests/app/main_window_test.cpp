@@ -330,6 +330,25 @@ TEST(MainWindow, TheRegisterItemSaysWhichConverterIsInUse) {
   EXPECT_EQ(item->statusTip(), theirs);
 }
 
+// With no converter registered, a DWG opens through Korvale's own converter
+// (the stand-in here) on the detail page, with its layers and counts.
+TEST(MainWindow, ADwgOpensThroughTheDefaultConverter) {
+  WindowFixture f;
+  f.write(QStringLiteral("plan.dwg"), QByteArray("AC1027") + QByteArray(64, '\0'));
+  TForm1::Options options = f.options();
+  options.defaultConverter = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+  TForm1 window(options);
+  window.resize(900, 600);
+  window.show();
+  window.ShowDrawingFile(f.dir.filePath(QStringLiteral("plan.dwg")));
+  EXPECT_EQ(window.shownDrawingLabel()->text(), QStringLiteral("plan.dwg"));
+  QStringList labels;
+  for (const QLabel* label : window.findChildren<QLabel*>()) labels << label->text();
+  EXPECT_TRUE(labels.contains(QStringLiteral("Line : 4"))) << labels.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(labels.contains(QStringLiteral("Text : 1")));
+  EXPECT_TRUE(f.messages.shown().empty());
+}
+
 TEST(MainWindow, ShowsADrawingAndRepaintsAtANewSize) {
   WindowFixture f;
   TForm1 window(f.options());
