@@ -36,15 +36,28 @@ function offLayers(libredwg, data) {
 }
 
 const verbose = process.env.KORVALE_DWG2DXF_VERBOSE ? (text) => process.stderr.write(`${text}\n`) : () => {};
-const drawing = await readInput();
-const libredwg = await createModule({ print: verbose, printErr: verbose });
-libredwg.FS.writeFile('/drawing.dwg', drawing);
-const read = libredwg.dwg_read_file('/drawing.dwg');
-if (!read || read.error >= kCritical || !read.data) fail(`LibreDWG cannot read the drawing (error ${read ? read.error : '?'})`);
-const off = offLayers(libredwg, read.data);
-libredwg.dwg_free(read.data);
-const error = libredwg.dwg_write_dxf('/drawing.dwg', '/drawing.dxf');
-if (error >= kCritical) fail(`LibreDWG cannot write the DXF (error ${error})`);
-const dxf = libredwg.FS.readFile('/drawing.dxf');
-process.stdout.write(`KORVALE-DWG2DXF OFF ${off.join(' ')}\n`);
-process.stdout.write(dxf);
+
+async function convert() {
+  const drawing = await readInput();
+  const libredwg = await createModule({ print: verbose, printErr: verbose });
+  libredwg.FS.writeFile('/drawing.dwg', drawing);
+  const read = libredwg.dwg_read_file('/drawing.dwg');
+  if (!read || read.error >= kCritical || !read.data) {
+    fail(`LibreDWG cannot read the drawing (error ${read ? read.error : '?'})`);
+  }
+  const off = offLayers(libredwg, read.data);
+  libredwg.dwg_free(read.data);
+  const error = libredwg.dwg_write_dxf('/drawing.dwg', '/drawing.dxf');
+  if (error >= kCritical) fail(`LibreDWG cannot write the DXF (error ${error})`);
+  const dxf = libredwg.FS.readFile('/drawing.dxf');
+  process.stdout.write(`KORVALE-DWG2DXF OFF ${off.join(' ')}\n`);
+  process.stdout.write(dxf);
+}
+
+// LibreDWG aborting inside WebAssembly (a drawing it cannot read) is a
+// failure like any other: one line, and a non-zero status.
+try {
+  await convert();
+} catch (error) {
+  fail(`LibreDWG stopped: ${error && error.message ? error.message : error}`);
+}

@@ -256,6 +256,7 @@ NodeRun RunNode(const std::string& node, const std::string& script, const std::s
   const pid_t child = ::fork();
   if (child < 0) {
     Complain(std::string("cannot start node: ") + std::strerror(errno));
+    for (const int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
     return run;
   }
   if (child == 0) {

@@ -120,7 +120,8 @@ RepairedDxf RepairDxf(std::string_view dxf, const DxfRepair& repair) {
     const std::string_view number = Trimmed(pair.value);
     int colour = 0;
     const auto parsed = std::from_chars(number.data(), number.data() + number.size(), colour);
-    if (parsed.ec != std::errc() || colour == 0) continue;
+    // A colour is a 16-bit number; anything else is left as it stands.
+    if (parsed.ec != std::errc() || colour == 0 || colour < -32767 || colour > 32767) continue;
     const bool off = repair.offLayers.contains(handle);
     const int wanted = off ? -std::abs(colour) : std::abs(colour);
     if (wanted == colour) continue;

@@ -23,7 +23,9 @@ struct RepairedDxf {
 // its on/off state says. LibreDWG ends its lines with CR LF; a lone CR or LF
 // inside a value (a text typed with a line break) would end the value early
 // and shift every later pair, so it becomes "\P" in an MTEXT's text and a
-// space elsewhere.
+// space elsewhere; a line where a group code should stand but none does is
+// the rest of the value before it, broken by a CR LF, and is joined to it so.
+// Incomplete (no EOF pair at the end) output is reported, not mended.
 RepairedDxf RepairDxf(std::string_view dxf, const DxfRepair& repair);
 
 // "AC1015" and the like: true for the versions R13 to R2018 that the

@@ -14,8 +14,9 @@
 
 // How a file becomes a drawing, for every part of Korvale that reads one:
 // its kind taken from its name, its first bytes looked at, a DWG or binary
-// DXF turned into text DXF by the registered converter where the use allows
-// it, then read as text DXF (the version probed, the encoding chosen).
+// DXF turned into text DXF by the converter the caller hands over (the one
+// the user registered, or Korvale's own for DWG) where the use allows it,
+// then read as text DXF (the version probed, the encoding chosen).
 
 // Who reads the drawing. What differs between them is said by OpeningPolicy.
 enum class DrawingUse {
@@ -27,7 +28,7 @@ enum class DrawingUse {
 };
 
 struct OpeningPolicy {
-  // A DWG or binary DXF is converted when a converter is registered.
+  // A DWG or binary DXF is converted when the caller hands over a converter.
   bool converts = false;
   // A file whose name is no drawing's is read by its bytes; otherwise it is
   // not a drawing.
@@ -41,7 +42,7 @@ struct OpeningPolicy {
 
 OpeningPolicy PolicyFor(DrawingUse use);
 
-// The outside converter as the user registered it.
+// The outside converter: the user's, or Korvale's own (see ChosenConverter).
 struct DrawingConverter {
   QString exePath;           // empty when none is registered
   QString conversionFolder;  // where converted drawings go

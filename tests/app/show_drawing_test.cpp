@@ -333,7 +333,8 @@ TEST(ShowDrawing, AFailedConversionShowsTheDwgsPreviewAndWhy) {
   const QString failing = dir.filePath(QStringLiteral("failing-converter"));
   WriteFile(failing, "#!/bin/sh\nexit 4\n");
   QFile::setPermissions(failing, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  // A 40 × 20 preview: white lines on black in its left half.
+  // A 40 × 20 preview as CAD programs store it (8 bits, a 256-grey palette):
+  // white lines on black in its left half.
   QByteArray dib(40, '\0');
   const auto put32 = [&dib](int at, quint32 value) {
     for (int i = 0; i < 4; ++i) dib[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -342,9 +343,11 @@ TEST(ShowDrawing, AFailedConversionShowsTheDwgsPreviewAndWhy) {
   put32(4, 40);
   put32(8, 20);
   dib[12] = 1;
-  dib[14] = 24;
+  dib[14] = 8;
+  put32(32, 256);
+  for (int i = 0; i < 256; ++i) dib.append(char(i)).append(char(i)).append(char(i)).append('\0');
   for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 40; ++x) dib += x < 20 && (x + y) % 4 == 0 ? QByteArray(3, '\xff') : QByteArray(3, '\0');
+    for (int x = 0; x < 40; ++x) dib += x < 20 && (x + y) % 4 == 0 ? '\xff' : '\0';
   }
   QByteArray withPreview("AC1015");
   withPreview.resize(0x40 + 39, '\0');

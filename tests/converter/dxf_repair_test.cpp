@@ -33,6 +33,9 @@ TEST(DxfRepair, LayersAreOnUnlessTheDrawingSwitchedThemOff) {
   EXPECT_NE(repaired.text.find("  2\r\nRed\r\n 70\r\n     0\r\n 62\r\n    -1\r\n"), std::string::npos);
   // An entity's colour is not a layer's state.
   EXPECT_NE(repaired.text.find("  8\r\nHidden\r\n 62\r\n    -3\r\n"), std::string::npos);
+  // A number no colour can be is left as it stands.
+  const std::string odd = Crlf("  0\nLAYER\n  5\n10\n 62\n-2147483648\n  0\nEOF\n");
+  EXPECT_EQ(RepairDxf(odd, DxfRepair{}).text, odd);
 }
 
 // A line break inside a value would end the value and shift every pair after

@@ -23,7 +23,7 @@ set(below_app app settings cad output browser detail render model platform)
 # The DWG converter is a program of its own that needs none of Korvale's libraries.
 set(below_converter converter)
 set(below_tools tools settings cad output browser detail render model platform)
-set(below_fuzz fuzz settings cad output browser detail render model platform)
+set(below_fuzz fuzz converter settings cad output browser detail render model platform)
 # Benchmarks measure what a user meets, the window's own opening among it.
 set(below_bench bench app settings cad output browser detail render model platform)
 
