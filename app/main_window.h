@@ -282,6 +282,7 @@ private:
   QByteArray shownRawPath_;        // its exact bytes; empty when the detail side is empty
   bool opening_ = false;           // a drawing is being opened (or converted)
   bool fileListKeyPressed_ = false;  // the file list's row is being chosen by a key
+  bool openingNamedDwg_ = false;     // the row is a DWG named on the command line or dropped
   std::map<QString, TextEncoding> encodingChoices_;  // for this run only
   TextSearchDialog* textSearch_ = nullptr;
   QString emptyReasonText_;        // what status panel 0 says about it

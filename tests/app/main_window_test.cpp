@@ -330,8 +330,10 @@ TEST(MainWindow, TheRegisterItemSaysWhichConverterIsInUse) {
   EXPECT_EQ(item->statusTip(), theirs);
 }
 
-// With no converter registered, a DWG opens through Korvale's own converter
-// (the stand-in here) on the detail page, with its layers and counts.
+// `korvale plan.dwg` (or a dropped DWG) with no converter registered: the
+// DWG opens through Korvale's own converter (the stand-in here) on the detail
+// page, with its layers and counts. (Without any converter it shows its cell
+// on the list page, as the thumbnail tests check.)
 TEST(MainWindow, ADwgOpensThroughTheDefaultConverter) {
   WindowFixture f;
   f.write(QStringLiteral("plan.dwg"), QByteArray("AC1027") + QByteArray(64, '\0'));
@@ -340,7 +342,8 @@ TEST(MainWindow, ADwgOpensThroughTheDefaultConverter) {
   TForm1 window(options);
   window.resize(900, 600);
   window.show();
-  window.ShowDrawingFile(f.dir.filePath(QStringLiteral("plan.dwg")));
+  window.OpenPathArgument(QFile::encodeName(f.dir.filePath(QStringLiteral("plan.dwg"))));
+  EXPECT_EQ(window.pages()->currentIndex(), 1);
   EXPECT_EQ(window.shownDrawingLabel()->text(), QStringLiteral("plan.dwg"));
   QStringList labels;
   for (const QLabel* label : window.findChildren<QLabel*>()) labels << label->text();
