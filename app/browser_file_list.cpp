@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -211,6 +212,7 @@ void TForm1::Label1Click() {
     // side, to come back on the next resize or be printed.
     clearDetailLists();
     placeholderShown_ = false;
+    previewFallbackPath_.clear();
     image1_->image.fill(Qt::black);
     image1_->update();
     drawGrid1_->viewport()->update();
@@ -222,6 +224,7 @@ void TForm1::Label1Click() {
   if (rowBefore != 0 && !detailPage) stringGrid1Click();
   stringGrid1_->viewport()->update();
   if (detailPage) {
+    bool namedDwg = false;
     if (browser_.PendingSelect) {
       for (int row = 0; row < count; ++row) {
         const ListedFile& file = browser_.files()[static_cast<size_t>(row)];
@@ -230,13 +233,19 @@ void TForm1::Label1Click() {
         if (!same) continue;
         const QSignalBlocker quiet(stringGrid1_);
         stringGrid1_->setCurrentCell(row, std::max(0, stringGrid1_->currentColumn()));
+        namedDwg = file.kind == DrawingKind::Dwg;
         break;
       }
       browser_.PendingSelect = false;
       browser_.PendingFileName.clear();
       browser_.pendingRawName.clear();
     }
+    // A DWG named on the command line or dropped opens on the detail page
+    // when a converter can show it; without one its cell is shown instead.
+    openingNamedDwg_ =
+        namedDwg && QFileInfo(ChosenConverter(settings_.ExePath, options_.defaultConverter).exePath).isFile();
     stringGrid1Click();
+    openingNamedDwg_ = false;
   } else if (pageControl1_->currentIndex() == 0) {
     browser_.ThumbFolder = currentFolderBytes();
     QElapsedTimer timer;
@@ -254,7 +263,7 @@ void TForm1::stringGrid1Click() {
   const QString name = file ? file->name : QString();
   const bool byKey = fileListKeyPressed_;
   const bool dwg = file && file->kind == DrawingKind::Dwg;
-  if (dwg && pageControl1_->currentIndex() != 0) {
+  if (dwg && pageControl1_->currentIndex() != 0 && !openingNamedDwg_) {
     // A DWG chosen in the list is shown by its thumbnail, not opened.
     turnToListPageQuietly();
     makeThumbnailsIfStale();

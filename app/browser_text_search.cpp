@@ -16,7 +16,8 @@ void TForm1::textSearch1Click() {
   }
   if (!textSearch_->running()) {
     textSearch_->setFolder(QFile::decodeName(currentFolderBytes()));
-    textSearch_->setConverter({settings_.ExePath, options_.conversionFolder});
+    const DrawingConverter chosen = ChosenConverter(settings_.ExePath, options_.defaultConverter);
+    textSearch_->setConverter({chosen.exePath, options_.conversionFolder, chosen.dwgOnly});
   }
   textSearch_->show();
   textSearch_->raise();

@@ -36,6 +36,12 @@ void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
         ViewDrawRequest(view_, {.colourMode = colourMode,
                                 .culling = redraw == Redraw::DrawAll ? Culling::DrawAll : Culling::CullToWindow,
                                 .figureIndex = &figureIndex_}));
+  } else if (QImage preview = previewFallbackPath_.isEmpty()
+                                   ? QImage()
+                                   : DwgPreviewPicture(previewFallbackPath_, w, h, StretchModeOf(settings_.bltMode),
+                                                       settings_.clipFlag);
+             !preview.isNull()) {
+    image = std::move(preview);
   } else {
     QtPainterCanvas canvas(image);
     ClearCanvas(canvas, w, h, 0);

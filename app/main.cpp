@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   TForm1::Options options;
   options.settingsPath = SettingsFilePath();
   options.conversionFolder = ConversionFolder();
+  options.defaultConverter = DefaultConverterPath();
   TForm1 window(options);
   window.show();
   // The path's bytes as given: a name that is not UTF-8 would not survive

@@ -109,8 +109,8 @@ void TForm1::buildMenus() {
   Item(view, "N47", QStringLiteral("ツリービューのトップを「デスクトップ」に（次回起動時も）"));
   Item(view, "N45", QStringLiteral("ツリービューのトップを「現フォルダ」に（次回起動時も）"));
   view->addSeparator();
-  connect(Item(view, "eighaFileConverter1", QStringLiteral("TeighaFileConverter.exe を登録")), &QAction::triggered,
-          this, &TForm1::registerConverter);
+  connect(Item(view, "eighaFileConverter1", ConverterItemCaption(settings_.ExePath, options_.defaultConverter)),
+          &QAction::triggered, this, &TForm1::registerConverter);
   Item(view, "TeighaExePath1", QStringLiteral("TeighaExePath="));
   Item(view, "TeighaFileConverter2", QStringLiteral("変換中 TeighaFileConverter を表示"))->setCheckable(true);
 

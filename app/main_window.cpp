@@ -235,6 +235,7 @@ void TForm1::applySettings() {
   action(QStringLiteral("N32"))->setChecked(settings_.Panel4Height == 0);
   action(QStringLiteral("N33"))->setChecked(settings_.Panel3Width == 0);
   action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + settings_.ExePath);
+  showConverterInUse();
   action(QStringLiteral("TeighaFileConverter2"))->setChecked(settings_.Show);
   const QString sizeItem = ThumbnailSizeItem(settings_.DrawGridColWidth);
   for (const char* name : {"N200x1601", "N160x1301", "N100x881", "N80x761"}) {
@@ -359,6 +360,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   shownRawPath_ = rawPath.isEmpty() ? QFile::encodeName(path) : rawPath;
   drawingShown_ = false;
   placeholderShown_ = false;
+  previewFallbackPath_.clear();
   detail_.pick = {};
   pageControl1_->setCurrentIndex(1);
   showPageCommands(1);  // a drop or the command line turns the page quietly
@@ -368,7 +370,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   QImage image(w, h, QImage::Format_RGB32);
   ProgressBarIndicator progress(*progressBar1_);
   OpeningContext context;
-  context.converter.exePath = settings_.ExePath;
+  context.converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
   context.converter.window = action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown
                                                                                           : ConverterWindow::Hidden;
   context.converter.conversionFolder = options_.conversionFolder;
@@ -382,6 +384,8 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   context.converter.wait.pump = [] { QCoreApplication::processEvents(); };
   context.progress = &progress;
   context.figureIndex = &figureIndex_;
+  context.dwgMode = StretchModeOf(settings_.bltMode);
+  context.dwgCrop = settings_.clipFlag;
   context.encoding = encodingChoiceFor(path);
   showEncodingChoice(path);
   context.statusText = [this](const QString& text) { statusPanels_[0]->setText(text); };
@@ -407,7 +411,11 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
     if (shown.codePageCellSet) setCell(FileListColumn::CodePage, shown.codePageCell);
     drawingShown_ = shown.shown;
     placeholderShown_ = !shown.shown;
-    showEmptyReason(NotShownText(shown.emptyBecause));
+    showEmptyReason(NotShownText(shown.emptyBecause, shown.conversionFailure));
+    if (!shown.preview.isNull()) {
+      image = shown.preview;
+      previewFallbackPath_ = path;
+    }
     if (shown.shown) {
       fillLayerList(shown.layers);
       comboBox1_->clear();
@@ -447,7 +455,7 @@ void TForm1::repaintDetail() {
 }
 
 void TForm1::registerConverter() {
-  const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("TeighaFileConverter.exe を登録"));
+  const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("DWG 変換プログラムを登録"));
   if (chosen.isEmpty()) return;
   RegisterConverterFile(chosen);
 }
@@ -460,6 +468,14 @@ void TForm1::RegisterConverterFile(const QString& chosen) {
   }
   settings_.ExePath = chosen;
   action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + chosen);
+  showConverterInUse();
+}
+
+void TForm1::showConverterInUse() {
+  const DrawingConverter converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
+  QAction* item = action(QStringLiteral("eighaFileConverter1"));
+  item->setText(ConverterItemCaption(settings_.ExePath, options_.defaultConverter));
+  item->setStatusTip(converter.exePath);
 }
 
 void TForm1::showAboutBox() {

@@ -59,6 +59,9 @@ public:
     QString settingsPath;      // Korvale2025.ini; "TargetCAD_APIVersion.txt" is beside it
     QString conversionFolder;  // where converted drawings go
     std::chrono::milliseconds converterTimeLimit = kConverterTimeLimit;
+    // Korvale's own converter (korvale-dwg2dxf), used while none is
+    // registered; empty: none.
+    QString defaultConverter;
     MessageBoxes* messages = nullptr;  // the window's own boxes when null
     WaitFunction cadWait;              // the pauses of an insertion; real waits when empty
     QPrinter* printer = nullptr;       // the window's own printer when null
@@ -265,6 +268,8 @@ private:
   void dxfDwgCodePage1Click();
   void runBatchScan(const QString& activity, BatchCells (*work)(const QString& path, DrawingKind kind));
   void registerConverter();
+  // The register item names the converter in use; its status tip the path.
+  void showConverterInUse();
   // Thumbnail list and its cache files (browser_thumbnails.cpp).
   void connectThumbnails();
   void PageControl1Resize();
@@ -296,10 +301,12 @@ private:
   ViewState view_;
   bool drawingShown_ = false;
   bool placeholderShown_ = false;  // a drawing could not be shown: resizing keeps the cross
+  QString previewFallbackPath_;    // ... or the DWG whose preview stands in for it
   QString shownPath_;              // the drawing last opened, shown or not
   QByteArray shownRawPath_;        // its exact bytes; empty when the detail side is empty
   bool opening_ = false;           // a drawing is being opened (or converted)
   bool fileListKeyPressed_ = false;  // the file list's row is being chosen by a key
+  bool openingNamedDwg_ = false;     // the row is a DWG named on the command line or dropped
   std::map<QString, TextEncoding> encodingChoices_;  // for this run only
   TextSearchDialog* textSearch_ = nullptr;
   QString emptyReasonText_;        // what status panel 0 says about it

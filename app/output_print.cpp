@@ -45,8 +45,7 @@ void TForm1::n13Click() {
   options.messages = messages_;
   options.fileCount = static_cast<int>(files.size());
   options.printAll = [this, &files](int retu, int gyou, int cosw, ProgressIndicator& pg, bool* PrintContinue) {
-    DrawingConverter converter;
-    converter.exePath = settings_.ExePath;
+    DrawingConverter converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
     converter.conversionFolder = options_.conversionFolder;
     converter.window =
         action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown : ConverterWindow::Hidden;

@@ -1,5 +1,6 @@
 #include "app/show_drawing.h"
 
+#include "browser/dwg_thumbnail.h"
 #include "detail/panels.h"
 #include "model/open_drawing.h"
 #include "platform/silent_abort.h"
@@ -63,7 +64,7 @@ QList<ShownDrawing::TextItem> ListedTexts(const DrawingModel& model) {
 }  // namespace
 
 NotShownReason NotShownReasonOf(const OpenedDrawing& opened) {
-  if (opened.unconverted) return NotShownReason::NoConverter;
+  if (opened.unconverted) return NotShownReason::NoBinaryDxfConverter;
   switch (opened.outcome) {
     case OpenOutcome::Read: return NotShownReason::None;
     case OpenOutcome::NotFound: return NotShownReason::FileNotFound;
@@ -71,21 +72,40 @@ NotShownReason NotShownReasonOf(const OpenedDrawing& opened) {
     case OpenOutcome::Unreadable:
     case OpenOutcome::NotADrawing: return NotShownReason::NotADrawing;
     // A DWG name on a file without a DWG's stamp is no drawing either.
-    case OpenOutcome::NeedsConverter: return opened.binary ? NotShownReason::NoConverter : NotShownReason::NotADrawing;
+    case OpenOutcome::NeedsConverter:
+      if (!opened.binary) return NotShownReason::NotADrawing;
+      return opened.kind == DrawingKind::Dwg ? NotShownReason::NoConverter : NotShownReason::NoBinaryDxfConverter;
     // The converter's own outcome: not ours to word.
-    case OpenOutcome::ConversionFailed: return NotShownReason::None;
+    case OpenOutcome::ConversionFailed: return NotShownReason::ConversionFailed;
   }
   return NotShownReason::None;
 }
 
-QString NotShownText(NotShownReason reason) {
+QString NotShownText(NotShownReason reason, const QString& detail) {
   switch (reason) {
     case NotShownReason::None: return QString();
     case NotShownReason::NoConverter: return QStringLiteral("変換プログラムが登録されていません（DWG）");
+    case NotShownReason::NoBinaryDxfConverter: return QStringLiteral("変換プログラムが登録されていません（バイナリ DXF）");
+    case NotShownReason::ConversionFailed:
+      return detail.isEmpty() ? QStringLiteral("変換に失敗しました") : QStringLiteral("変換に失敗しました: ") + detail;
     case NotShownReason::FileNotFound: return QStringLiteral("ファイルが見つかりません");
     case NotShownReason::NotADrawing: return QStringLiteral("図面ファイルではありません");
   }
   return QString();
+}
+
+QImage DwgPreviewPicture(const QString& path, int width, int height, StretchMode mode, bool crop) {
+  QImage preview;
+  try {
+    GetDwgThumbnail(path, preview);
+  } catch (const SilentAbort&) {
+    return QImage();
+  }
+  if (preview.isNull()) return QImage();
+  QImage picture(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  FitPreview(preview, picture, qRgb(0, 0, 0), mode, crop);
+  return picture;
 }
 
 void PaintPlaceholder(Canvas& canvas, int width, int height) {
@@ -118,10 +138,15 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
     shown.versionCell = opened.versionCell;
     shown.statusCell = opened.statusCell;
     // A binary DXF read as text for want of the converter shows nothing.
-    if (opened.unconverted) shown.emptyBecause = NotShownReason::NoConverter;
+    if (opened.unconverted) shown.emptyBecause = NotShownReason::NoBinaryDxfConverter;
     if (!opened.isRead()) {
       PaintPlaceholder(canvas, width, height);
       shown.emptyBecause = NotShownReasonOf(opened);
+      shown.conversionFailure = opened.conversionFailure;
+      // A DWG that did not convert still shows the picture the list has of it.
+      if (opened.outcome == OpenOutcome::ConversionFailed && opened.kind == DrawingKind::Dwg) {
+        shown.preview = DwgPreviewPicture(path, width, height, context.dwgMode, context.dwgCrop);
+      }
       if (context.progress) context.progress->setPosition(0);
       return shown;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/dwg_image.h"
 #include "model/drawing_model.h"
 #include "model/open_drawing.h"
 #include "platform/canvas.h"
@@ -9,6 +10,7 @@
 #include "render/box_index.h"
 #include "render/view.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,9 @@
 
 // Why a drawing shows nothing, for status panel 0: message boxes stay silent
 // about these, as users of the program know it.
-enum class NotShownReason { None, NoConverter, FileNotFound, NotADrawing };
-QString NotShownText(NotShownReason reason);
+enum class NotShownReason { None, NoConverter, NoBinaryDxfConverter, ConversionFailed, FileNotFound, NotADrawing };
+// `detail` follows a failed conversion's text: why it failed.
+QString NotShownText(NotShownReason reason, const QString& detail = QString());
 NotShownReason NotShownReasonOf(const OpenedDrawing& opened);
 
 // What opening a drawing puts on the screen, worked out without widgets: the
@@ -49,6 +52,10 @@ struct ShownDrawing {
   // Why the picture holds no drawing: the placeholder's reason, or for a
   // binary DXF read as text for want of the converter, why it is empty.
   NotShownReason emptyBecause = NotShownReason::None;
+  QString conversionFailure;  // why the conversion failed, for the status bar
+  // When a DWG's conversion failed: its own preview, as the thumbnail list
+  // makes it, filling the view; null when it has none (the cross is shown).
+  QImage preview;
 };
 
 struct OpeningContext {
@@ -67,6 +74,10 @@ struct OpeningContext {
   FigureIndexCache* figureIndex = nullptr;
   // Units block expansion may spend; 0 for the drawing's own budget, which follows its size.
   qsizetype expansionBudget = 0;
+  // How the thumbnail list shrinks DWG previews: the picture shown when a
+  // conversion fails is the list's own.
+  StretchMode dwgMode = StretchMode::WhiteWins;
+  bool dwgCrop = true;
 };
 
 // Opens `path` for the detail view: converts a DWG or binary DXF when a
@@ -77,6 +88,10 @@ struct OpeningContext {
 // shown. A failure outside the reader shows "情報" and throws SilentAbort.
 ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& view, Canvas& canvas, int width,
                          int height, const OpeningContext& context, MessageBoxes& messages);
+
+// A DWG's embedded preview as the thumbnail list makes it (black around it),
+// at width × height; null when the file holds none that can be read.
+QImage DwgPreviewPicture(const QString& path, int width, int height, StretchMode mode, bool crop);
 
 // The cross shown where no drawing could be.
 void PaintPlaceholder(Canvas& canvas, int width, int height);

@@ -142,6 +142,7 @@ void TextSearchDialog::start() {
   // The status line tells what was skipped; the converter's failures are not announced.
   options.converter.exePath = converter_.path;
   options.converter.conversionFolder = converter_.conversionFolder;
+  options.converter.dwgOnly = converter_.dwgOnly;
   options.converter.wait.abandoned = [run] { return run->stop.load(); };
   options.onDrawing = [run](int index, int count, const QString&) {
     const std::lock_guard guard(run->lock);

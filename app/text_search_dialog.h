@@ -27,6 +27,7 @@ public:
   struct Converter {
     QString path;              // empty: DWG and binary DXF are skipped
     QString conversionFolder;
+    bool dwgOnly = false;      // Korvale's own converter: a binary DXF is skipped
   };
   explicit TextSearchDialog(QWidget* parent = nullptr);
   ~TextSearchDialog() override;

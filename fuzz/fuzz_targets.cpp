@@ -3,6 +3,7 @@
 #include "settings/settings_file.h"
 #include "cad/insert_to_cad.h"
 #include "cad/target_cad_list.h"
+#include "converter/dxf_repair.h"
 #include "browser/dwg_image.h"
 #include "browser/dwg_thumbnail.h"
 #include "browser/thumbnail_cache.h"
@@ -239,6 +240,15 @@ void FuzzDwgPreview(const std::uint8_t* data, std::size_t size) {
   FitPreview(preview, target, qRgb(0, 0, 0), StretchMode::WhiteWins, true);
 }
 
+void FuzzDxfRepair(const std::uint8_t* data, std::size_t size) {
+  const std::string_view dxf(reinterpret_cast<const char*>(data), size);
+  const DxfRepair repair{.offLayers = {"10", "1A"}};
+  const RepairedDxf once = RepairDxf(dxf, repair);
+  if (!once.complete) return;
+  const RepairedDxf twice = RepairDxf(once.text, repair);
+  if (!twice.complete || twice.text != once.text || twice.layersMended != 0 || twice.breaksMended != 0) std::abort();
+}
+
 void FuzzThumbnailCache(const std::uint8_t* data, std::size_t size) {
   EnsureGuiApplication();
   TDxfbmp item;
@@ -301,6 +311,7 @@ const FuzzTarget kFuzzTargets[] = {
     {"thumbnail_cache", FuzzThumbnailCache},
     {"target_cad_list", FuzzTargetCadList},
     {"cad_commands", FuzzCadCommands},
+    {"dxf_repair", FuzzDxfRepair},
 };
 
 }  // namespace

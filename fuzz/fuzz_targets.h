@@ -49,3 +49,6 @@ void FuzzTargetCadList(const std::uint8_t* data, std::size_t size);
 // Any text as the insert command a CAD is sent, and as a file name to insert:
 // a name that is let through must come out of the command unchanged.
 void FuzzCadCommands(const std::uint8_t* data, std::size_t size);
+// korvale-dwg2dxf's repair of LibreDWG's DXF: whatever it makes of the bytes
+// is mended already, so a second repair changes nothing (aborts otherwise).
+void FuzzDxfRepair(const std::uint8_t* data, std::size_t size);

@@ -56,6 +56,33 @@ void StopConverter(QProcess& converter) {
 
 }  // namespace
 
+QString DefaultConverterPath() {
+  const QByteArray chosen = qgetenv("KORVALE_DWG2DXF");
+  if (qEnvironmentVariableIsSet("KORVALE_DWG2DXF")) return QFile::decodeName(chosen);
+  const QString name = QStringLiteral("korvale-dwg2dxf");
+  const auto usable = [](const QString& path) {
+    const QFileInfo file(path);
+    return file.isFile() && file.isExecutable();
+  };
+  QStringList candidates;
+  if (QCoreApplication::instance() != nullptr) {
+    candidates << QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+  }
+  candidates << QStringLiteral(KORVALE_BUILT_CONVERTER);
+  const QString onPath = QStandardPaths::findExecutable(name);
+  if (!onPath.isEmpty()) candidates << onPath;
+  candidates << QStringLiteral(KORVALE_INSTALL_PREFIX "/libexec/korvale/") + name
+             << QStringLiteral(KORVALE_INSTALL_PREFIX "/bin/") + name;
+  for (const QString& candidate : candidates) {
+    if (usable(candidate)) return QFileInfo(candidate).absoluteFilePath();
+  }
+  return QString();
+}
+
+QString ConverterInUse(const QString& registered) {
+  return registered.isEmpty() ? DefaultConverterPath() : registered;
+}
+
 QString ConversionFolderFor(const QString& conversionFolder, const QString& drawingPath) {
   const QString fullPath = QFileInfo(drawingPath).absoluteFilePath();
   struct stat info {};
@@ -83,17 +110,22 @@ QString ConvertedDxfPath(const QString& outFolder, const QString& drawingPath) {
 }
 
 QString ConvertIntoFolder(const QString& exePath, const QString& drawingPath, const QString& conversionFolder,
-                          ConverterWindow window, MessageBoxes& messages, const ConverterWait& wait) {
+                          ConverterWindow window, MessageBoxes& messages, const ConverterWait& wait,
+                          QString* failure) {
   const QString folder = ConversionFolderFor(conversionFolder, drawingPath);
   const QString target = ConvertedDxfPath(folder, drawingPath);
   if (!QFileInfo::exists(target) && QDir().mkpath(folder)) {
-    DwgToDxf(exePath, drawingPath, folder, window, messages, wait);
+    DwgToDxf(exePath, drawingPath, folder, window, messages, wait, failure);
   }
   return target;
 }
 
 bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& outFolder, ConverterWindow window,
-              MessageBoxes& messages, const ConverterWait& wait) {
+              MessageBoxes& messages, const ConverterWait& wait, QString* failure) {
+  const auto failed = [failure](const QString& why) {
+    if (failure) *failure = why;
+    return false;
+  };
   const QFileInfo drawing(dwgPath);
   const QString in = WithoutTrailingSeparator(drawing.absolutePath());
   const QString out = WithoutTrailingSeparator(outFolder);
@@ -118,7 +150,7 @@ bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& out
   if (!converter.waitForStarted(10000)) {
     messages.show(QStringLiteral("起動に失敗しました．"), QStringLiteral("エラー"), MessageIcon::Error,
                   MessageButtons::Ok);
-    return false;
+    return failed(QStringLiteral("変換プログラムを起動できません"));
   }
   // Keep the window answering while the converter works.
   QElapsedTimer clock;
@@ -126,12 +158,22 @@ bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& out
   while (!converter.waitForFinished(10)) {
     if (converter.state() == QProcess::NotRunning) break;
     if (wait.pump) wait.pump();
-    const bool giveUp = clock.elapsed() >= wait.timeLimit.count() || (wait.abandoned && wait.abandoned()) ||
-                        QCoreApplication::closingDown();
+    const bool timedOut = clock.elapsed() >= wait.timeLimit.count();
+    const bool giveUp = timedOut || (wait.abandoned && wait.abandoned()) || QCoreApplication::closingDown();
     if (!giveUp) continue;
     StopConverter(converter);
     QFile::remove(ConvertedDxfPath(out, dwgPath));
-    return false;
+    return failed(timedOut ? QStringLiteral("変換が時間内に終わりませんでした") : QStringLiteral("変換を中止しました"));
+  }
+  // A converter that failed may have left part of a file: it is never read,
+  // nor taken later for a finished conversion.
+  if (converter.exitStatus() != QProcess::NormalExit) {
+    QFile::remove(ConvertedDxfPath(out, dwgPath));
+    return failed(QStringLiteral("変換プログラムが異常終了しました"));
+  }
+  if (converter.exitCode() != 0) {
+    QFile::remove(ConvertedDxfPath(out, dwgPath));
+    return failed(QStringLiteral("変換プログラムが失敗しました（終了コード %1）").arg(converter.exitCode()));
   }
   return true;
 }

@@ -19,6 +19,17 @@ QString ConversionFolder();
 // for the same file unchanged. Not created here.
 QString ConversionFolderFor(const QString& conversionFolder, const QString& drawingPath);
 
+// korvale-dwg2dxf, the converter that comes with Korvale, used when the user
+// has registered none: beside the running program, in the build tree it was
+// built in, on PATH, or in the install prefix's libexec/korvale or bin. The
+// environment variable KORVALE_DWG2DXF, when set, names it instead (empty:
+// none). Empty when none is found.
+QString DefaultConverterPath();
+
+// The converter a conversion runs: the registered one when there is one,
+// otherwise the default.
+QString ConverterInUse(const QString& registered);
+
 enum class ConverterWindow { Hidden, Shown };
 
 // How long a conversion may take before it is given up: generous, as a large
@@ -40,10 +51,14 @@ struct ConverterWait {
 // when it cannot be started, after the message "起動に失敗しました．", and when
 // it was stopped, past the time limit or abandoned: then the converter and
 // whatever it started are ended and its unfinished output is deleted, so the
-// caller finds no file, as after a converter that wrote nothing. Whether a
-// converter that ended by itself wrote its DXF is for the caller to check.
+// caller finds no file, as after a converter that wrote nothing. A converter
+// that ends with a non-zero status or a signal has failed too, and whatever
+// it wrote is deleted. Whether a converter that succeeded wrote its DXF is for
+// the caller to check.
+// `failure`, when given, is told why a false result failed, in the words of
+// the status bar.
 bool DwgToDxf(const QString& exePath, const QString& dwgPath, const QString& outFolder, ConverterWindow window,
-              MessageBoxes& messages, const ConverterWait& wait = {});
+              MessageBoxes& messages, const ConverterWait& wait = {}, QString* failure = nullptr);
 
 // Where DwgToDxf puts the text DXF of `drawingPath`: its name with ".dxf".
 QString ConvertedDxfPath(const QString& outFolder, const QString& drawingPath);
@@ -53,7 +68,8 @@ QString ConvertedDxfPath(const QString& outFolder, const QString& drawingPath);
 // otherwise the converter runs. The path returned may name no file when the
 // conversion failed.
 QString ConvertIntoFolder(const QString& exePath, const QString& drawingPath, const QString& conversionFolder,
-                          ConverterWindow window, MessageBoxes& messages, const ConverterWait& wait = {});
+                          ConverterWindow window, MessageBoxes& messages, const ConverterWait& wait = {},
+                          QString* failure = nullptr);
 
 // Deletes every "*.dxf" file of the conversion folder and of its per-drawing
 // subfolders (removing those that are then empty), and nothing elsewhere.

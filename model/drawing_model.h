@@ -269,6 +269,7 @@ struct TSplineBlk {
   DynArray<TAcadPoint> code10Ary;
   DynArray<double> code40Ary;
   DynArray<double> code41Ary;
+  DynArray<TAcadPoint> code11Ary;  // fit points: what a spline given without control points is drawn through
   std::int16_t color = kColorByLayer;
   std::int16_t code70 = 0;  // bit value 8: planar
   std::int16_t code71 = 0;

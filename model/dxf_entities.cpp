@@ -340,6 +340,18 @@ void TakeSpline(DxfReadState& s, TSplineBlk& r, int code, std::string_view v) {
       return;
     case 40: r.code40Ary.push_back(s.toReal64(v)); return;
     case 41: r.code41Ary.push_back(s.toReal64(v)); return;
+    case 11: {
+      TAcadPoint point;
+      point.x = s.toReal80(v);
+      r.code11Ary.push_back(point);
+      return;
+    }
+    case 21:
+      if (!r.code11Ary.empty()) SetY(s, r.code11Ary.back(), v);
+      return;
+    case 31:
+      if (!r.code11Ary.empty()) SetZ(s, r.code11Ary.back(), v);
+      return;
     default: return;
   }
 }

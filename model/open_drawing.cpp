@@ -29,16 +29,22 @@ private:
 // The text DXF the converter made of `path`, or empty when it made none.
 // An earlier conversion of the file in its present state is used again.
 QString Converted(const QString& path, const QString& busyText, const OpenDrawingOptions& options,
-                  MessageBoxes& messages) {
+                  MessageBoxes& messages, QString& failure) {
   const DrawingConverter& converter = options.converter;
   QString target;
   {
     const ConversionRunning running(options, busyText);
     target = ConvertIntoFolder(converter.exePath, path, converter.conversionFolder, converter.window, messages,
-                               converter.wait);
+                               converter.wait, &failure);
   }
+  if (!failure.isEmpty()) return QString();
   QString signature;
-  if (!QFileInfo(target).isFile() || !ReadSignature(target, signature) || IsBinaryDrawingSignature(signature)) {
+  if (!QFileInfo(target).isFile() || !ReadSignature(target, signature)) {
+    failure = QStringLiteral("変換プログラムが DXF を出力しませんでした");
+    return QString();
+  }
+  if (IsBinaryDrawingSignature(signature)) {
+    failure = QStringLiteral("変換プログラムの出力がテキスト DXF ではありません");
     return QString();
   }
   return target;
@@ -72,9 +78,16 @@ OpeningPolicy PolicyFor(DrawingUse use) {
     case DrawingUse::Thumbnail:
       return {.converts = false, .readsAnyName = false, .parent = WindowParent::MainWindow};
     case DrawingUse::Search: return {.converts = true, .readsAnyName = false, .parent = WindowParent::None};
-    case DrawingUse::Tool: return {.converts = false, .readsAnyName = true, .parent = WindowParent::None};
+    case DrawingUse::Tool: return {.converts = true, .readsAnyName = true, .parent = WindowParent::None};
   }
   return {};
+}
+
+DrawingConverter ChosenConverter(const QString& registered, const QString& defaultConverter) {
+  DrawingConverter converter;
+  converter.exePath = registered.isEmpty() ? defaultConverter : registered;
+  converter.dwgOnly = registered.isEmpty();
+  return converter;
 }
 
 bool DrawingConverter::isUsable() const {
@@ -131,8 +144,11 @@ OpenedDrawing OpenDrawing(DrawingModel& model, const QString& path, DrawingUse u
     busyText = QStringLiteral("DXF->DXF 変換中 ... ");
   }
   if (!busyText.isEmpty()) {
-    if (policy.converts && options.converter.isUsable()) {
-      source = Converted(path, busyText, options, messages);
+    // Korvale's own converter takes a DWG by its name or its stamp, never a binary DXF.
+    const bool converterReads = !options.converter.dwgOnly || opened.kind == DrawingKind::Dwg ||
+                                opened.signature.startsWith(QLatin1String("AC"));
+    if (policy.converts && converterReads && options.converter.isUsable()) {
+      source = Converted(path, busyText, options, messages, opened.conversionFailure);
       if (source.isEmpty()) {
         opened.outcome = OpenOutcome::ConversionFailed;
         return opened;

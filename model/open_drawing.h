@@ -14,9 +14,10 @@
 
 // How a file becomes a drawing, for every part of Korvale that reads one:
 // its kind taken from its name, its first bytes looked at, a DWG or binary
-// DXF turned into text DXF by the registered converter where the use allows
-// it, then read as text DXF (the version probed, the encoding chosen). A
-// Jw_cad drawing is read by the Jw_cad reader for every use.
+// DXF turned into text DXF by the converter the caller hands over (the one
+// the user registered, or Korvale's own for DWG) where the use allows it,
+// then read as text DXF (the version probed, the encoding chosen). A Jw_cad
+// drawing is read by the Jw_cad reader for every use.
 
 // Who reads the drawing. What differs between them is said by OpeningPolicy.
 enum class DrawingUse {
@@ -28,7 +29,7 @@ enum class DrawingUse {
 };
 
 struct OpeningPolicy {
-  // A DWG or binary DXF is converted when a converter is registered.
+  // A DWG or binary DXF is converted when the caller hands over a converter.
   bool converts = false;
   // A file whose name is no drawing's is read by its bytes; otherwise it is
   // not a drawing.
@@ -42,12 +43,15 @@ struct OpeningPolicy {
 
 OpeningPolicy PolicyFor(DrawingUse use);
 
-// The outside converter as the user registered it.
+// The outside converter: the user's, or Korvale's own (see ChosenConverter).
 struct DrawingConverter {
   QString exePath;           // empty when none is registered
   QString conversionFolder;  // where converted drawings go
   ConverterWindow window = ConverterWindow::Hidden;
   ConverterWait wait;
+  // Korvale's own converter, used for want of a registered one, reads DWG
+  // only: a binary DXF is then handled as without a converter.
+  bool dwgOnly = false;
 
   // Registered, there, and with a folder to convert into.
   bool isUsable() const;
@@ -73,7 +77,7 @@ enum class OpenOutcome {
   NotAFile,          // a folder, pipe or device: never opened
   Unreadable,        // it cannot be opened or read
   NotADrawing,       // its name is no drawing's
-  NeedsConverter,    // a DWG or binary DXF that this use does not convert, or no converter is registered
+  NeedsConverter,    // a DWG or binary DXF that this use does not convert, or no converter is there
   ConversionFailed,  // the converter left no text DXF
 };
 
@@ -89,9 +93,16 @@ struct OpenedDrawing {
   QString versionCell;   // the label with " DWG" or " DXF" (a Jw_cad label as it is), as the file list shows it
   QString statusCell;    // "DWG", "BinaryDXF", the reader's report or the encoding's mark
   TextDxfRead read;      // the text read, when there was one (of a Jw_cad drawing: its errorReport)
+  QString conversionFailure;  // why the conversion failed, for the status bar
+
 
   bool isRead() const { return outcome == OpenOutcome::Read; }
 };
+
+// The converter for the user's registration: theirs when they registered one,
+// otherwise `defaultConverter` (korvale-dwg2dxf, see DefaultConverterPath),
+// for DWG only. Folder, window and wait are left to the caller.
+DrawingConverter ChosenConverter(const QString& registered, const QString& defaultConverter);
 
 // Opens the drawing at `path` (named `name` in the listing; the path's own
 // name when empty) for `use` and reads it into `model`, which is left as it

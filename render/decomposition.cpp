@@ -442,10 +442,73 @@ void ExplodePoints(DrawingModel& m) {
   m.EntPointAry.clear();
 }
 
+// A point of the centripetal Catmull-Rom span from p1 to p2 (neighbours p0
+// and p3) at t in [0, 1]: a curve through every fit point that neither loops
+// nor overshoots where the points bunch up.
+TAcadPoint CatmullRom(const TAcadPoint& p0, const TAcadPoint& p1, const TAcadPoint& p2, const TAcadPoint& p3,
+                      long double t) {
+  const auto knot = [](const TAcadPoint& a, const TAcadPoint& b) {
+    const long double d = std::hypot(b.x - a.x, b.y - a.y, b.z - a.z);
+    return std::max(std::sqrt(d), 1e-12L);
+  };
+  const long double t1 = knot(p0, p1);
+  const long double t2 = t1 + knot(p1, p2);
+  const long double t3 = t2 + knot(p2, p3);
+  const long double u = t1 + (t2 - t1) * t;
+  const auto lerp = [](const TAcadPoint& a, const TAcadPoint& b, long double ta, long double tb, long double x) {
+    const long double wa = (tb - x) / (tb - ta);
+    const long double wb = (x - ta) / (tb - ta);
+    TAcadPoint p;
+    p.x = wa * a.x + wb * b.x;
+    p.y = wa * a.y + wb * b.y;
+    p.z = wa * a.z + wb * b.z;
+    return p;
+  };
+  const TAcadPoint a1 = lerp(p0, p1, 0, t1, u);
+  const TAcadPoint a2 = lerp(p1, p2, t1, t2, u);
+  const TAcadPoint a3 = lerp(p2, p3, t2, t3, u);
+  const TAcadPoint b1 = lerp(a1, a2, 0, t2, u);
+  const TAcadPoint b2 = lerp(a2, a3, t1, t3, u);
+  return lerp(b1, b2, t1, t2, u);
+}
+
+// A spline given by its fit points only (no control points), as newer CAD
+// programs and LibreDWG write them: a curve through the fit points, each span
+// in kFitSpanLines lines.
+constexpr int kFitSpanLines = 8;
+
+void AddFitCurve(DynArray<TAcadLineBlk>& lines, const Style& style, const DynArray<TAcadPoint>& fit) {
+  const qsizetype n = fit.size();
+  const auto mirrored = [](const TAcadPoint& about, const TAcadPoint& p) {
+    TAcadPoint q = about;
+    q.x = 2 * about.x - p.x;
+    q.y = 2 * about.y - p.y;
+    q.z = 2 * about.z - p.z;
+    return q;
+  };
+  for (qsizetype i = 0; i + 1 < n; ++i) {
+    const TAcadPoint& p1 = fit[i];
+    const TAcadPoint& p2 = fit[i + 1];
+    if (p1.x == p2.x && p1.y == p2.y && p1.z == p2.z) continue;
+    const TAcadPoint p0 = i > 0 ? fit[i - 1] : mirrored(p1, p2);
+    const TAcadPoint p3 = i + 2 < n ? fit[i + 2] : mirrored(p2, p1);
+    TAcadPoint from = p1;
+    for (int step = 1; step <= kFitSpanLines; ++step) {
+      const TAcadPoint to = step == kFitSpanLines ? p2 : CatmullRom(p0, p1, p2, p3, static_cast<long double>(step) / kFitSpanLines);
+      AddLine(lines, style, from, to);
+      from = to;
+    }
+  }
+}
+
 void ExplodeSplines(DrawingModel& m) {
   for (const TSplineBlk& spline : m.EntSplineAry) {
-    if (spline.code60 != 0 || !(spline.code70 & 8) || spline.code10Ary.size() < 2) continue;
+    if (spline.code60 != 0 || !(spline.code70 & 8)) continue;
     const Style style{spline.bname, spline.layer, spline.ltype, spline.color, 0, kExtrusionUp};
+    if (spline.code10Ary.size() < 2) {
+      if (spline.code11Ary.size() >= 2) AddFitCurve(m.EntLineAry, style, spline.code11Ary);
+      continue;
+    }
     for (qsizetype i = 0; i + 1 < spline.code10Ary.size(); ++i) {
       AddLine(m.EntLineAry, style, spline.code10Ary[i], spline.code10Ary[i + 1]);
     }

@@ -152,6 +152,13 @@ QString DwgClipCaption(bool clipFlag) {
   return clipFlag ? QStringLiteral("DWG イメージ=拡大") : QStringLiteral("DWG イメージ=そのまま");
 }
 
+QString ConverterItemCaption(const QString& registered, const QString& defaultConverter) {
+  const QString used = registered.isEmpty() ? defaultConverter : registered;
+  if (used.isEmpty()) return QStringLiteral("DWG 変換プログラムを登録（使用中: なし）");
+  const qsizetype slash = used.lastIndexOf(QLatin1Char('/'));
+  return QStringLiteral("DWG 変換プログラムを登録（使用中: %1）").arg(used.mid(slash + 1));
+}
+
 QString ThumbnailSizeItem(int columnWidth) {
   switch (columnWidth) {
     case 200: return QStringLiteral("200 x 160");

@@ -65,5 +65,8 @@ QByteArray WriteSettingsToBytes(const QByteArray& before, const KorvaleSettings&
 // Menu captions and check marks that follow from settings.
 QString DwgBltModeCaption(int bltMode);
 QString DwgClipCaption(bool clipFlag);
+// The converter's register item, naming the converter in use: the one
+// registered (`ExePath`), else Korvale's own (`defaultConverter`), else none.
+QString ConverterItemCaption(const QString& registered, const QString& defaultConverter);
 // The thumbnail-size menu item to check for a column width, or empty.
 QString ThumbnailSizeItem(int columnWidth);

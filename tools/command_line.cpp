@@ -204,3 +204,9 @@ QString ArgumentFiles::openingPath(const QString& argument) {
   if (!aliases_->isValid()) return QString();
   return OpeningPath(bytes, aliases_->path());
 }
+
+DrawingConverter ToolConverter() {
+  DrawingConverter converter = ChosenConverter(QString(), DefaultConverterPath());
+  converter.conversionFolder = ConversionFolder();
+  return converter;
+}

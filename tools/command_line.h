@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/open_drawing.h"
+
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -98,3 +100,8 @@ bool IsTextName(const QString& argument);
 
 // Text written to a stream as UTF-8, a name that is not UTF-8 as its bytes.
 void PrintText(std::FILE* stream, const QString& text);
+
+// The converter korvale-info and korvale-render run for a DWG: Korvale's own
+// (korvale-dwg2dxf), writing into Korvale's conversion folder, where an
+// earlier conversion of the same drawing is used again.
+DrawingConverter ToolConverter();

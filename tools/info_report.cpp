@@ -70,7 +70,8 @@ QString Quoted(const QString& value) {
 
 }  // namespace
 
-QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparation preparation) {
+QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparation preparation,
+                           const DrawingConverter& converter) {
   QJsonObject info;
   info[QStringLiteral("file")] = path;
   info[QStringLiteral("read")] = ReadStatusName(ReadStatus::Nothing);
@@ -78,6 +79,7 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
   QElapsedTimer timer;
   OpenDrawingOptions opening;
   opening.reading = [&timer] { timer.start(); };
+  opening.converter = converter;
   const OpenedDrawing opened = OpenDrawing(model, path, DrawingUse::Tool, messages, opening);
   const bool looked = opened.outcome == OpenOutcome::Read || opened.outcome == OpenOutcome::NeedsConverter ||
                       opened.outcome == OpenOutcome::ConversionFailed;
@@ -106,13 +108,17 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
       } else {
         info[QStringLiteral("kind")] = QStringLiteral("binary-dxf");
       }
-      info[QStringLiteral("error")] = QStringLiteral("not a text DXF: not read");
+      info[QStringLiteral("error")] = opened.outcome == OpenOutcome::ConversionFailed
+                                          ? QStringLiteral("conversion failed: ") + opened.conversionFailure
+                                          : QStringLiteral("not a text DXF: not read");
       return info;
   }
   const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   const TextDxfRead& read = opened.read;
   const bool jww = opened.kind == DrawingKind::Jww;
-  info[QStringLiteral("kind")] = jww ? QStringLiteral("jww") : QStringLiteral("dxf");
+  const bool dwg = opened.kind == DrawingKind::Dwg;
+  info[QStringLiteral("kind")] = jww ? QStringLiteral("jww") : dwg ? QStringLiteral("dwg") : QStringLiteral("dxf");
+  if (opened.converted) info[QStringLiteral("converted")] = true;
   QString errorReport = read.errorReport;
   const QString& readVersion = read.readVersion;
   ReadStatus status = ReadStatusOf(model, errorReport, jww || HoldsDxfSection(path), false);

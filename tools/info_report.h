@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/open_drawing.h"
 #include "platform/message_boxes.h"
 
 #include <QJsonObject>
@@ -12,8 +13,9 @@
 enum class Preparation { ReadOnly, Prepared };
 // With Prepared, the read drawing is also prepared for display and the object
 // gets "prepared": the four entity counts, the extents and the time taken.
+// With a converter, a DWG is converted and reported as read ("converted": true).
 QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages,
-                           Preparation preparation = Preparation::ReadOnly);
+                           Preparation preparation = Preparation::ReadOnly, const DrawingConverter& converter = {});
 
 // The exit status of korvale-info for one file: 0 read whole, 3 in part,
 // 1 not at all.

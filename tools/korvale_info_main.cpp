@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   bool readInPart = false;
   for (const QString& file : files) {
     const QString path = paths.openingPath(file);
-    QJsonObject info = InspectDrawing(path.isEmpty() ? file : path, messages, preparation);
+    QJsonObject info = InspectDrawing(path.isEmpty() ? file : path, messages, preparation, ToolConverter());
     info[QStringLiteral("file")] = ShownArgument(file);
     const int status = InfoExitStatus(info);
     nothingRead = nothingRead || status == kExitNothingRead;

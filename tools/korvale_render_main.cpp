@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   const QString shownInput = ShownArgument(files[0]);
 
   StderrMessageBoxes messages;
-  PreparedDrawing drawing = request.input.isEmpty() ? PreparedDrawing{} : PrepareDrawingFile(request.input, messages);
+  PreparedDrawing drawing = request.input.isEmpty() ? PreparedDrawing{} : PrepareDrawingFile(request.input, messages, ToolConverter());
   if (request.input.isEmpty()) drawing.errorReport = QStringLiteral("cannot reach the file by its name");
   if (drawing.expansionStopped) {
     std::fprintf(stderr, "%s: %s\n", shownInput.toUtf8().constData(), ExpansionStoppedMessage().toUtf8().constData());

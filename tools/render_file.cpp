@@ -7,9 +7,11 @@
 #include "render/draw_pass.h"
 
 
-PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages) {
+PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages, const DrawingConverter& converter) {
   PreparedDrawing drawing;
-  const OpenedDrawing opened = OpenDrawing(drawing.model, input, DrawingUse::Tool, messages);
+  OpenDrawingOptions opening;
+  opening.converter = converter;
+  const OpenedDrawing opened = OpenDrawing(drawing.model, input, DrawingUse::Tool, messages, opening);
   switch (opened.outcome) {
     case OpenOutcome::Read: break;
     case OpenOutcome::NotFound:
@@ -17,8 +19,10 @@ PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages)
     // A FIFO or device would block the probes, or never end.
     case OpenOutcome::NotAFile: drawing.errorReport = QStringLiteral("not a regular file"); return drawing;
     case OpenOutcome::Unreadable: drawing.errorReport = QStringLiteral("cannot open"); return drawing;
-    case OpenOutcome::NeedsConverter:
-    case OpenOutcome::ConversionFailed: drawing.errorReport = QStringLiteral("not a text DXF: not read"); return drawing;
+    case OpenOutcome::NeedsConverter: drawing.errorReport = QStringLiteral("not a text DXF: not read"); return drawing;
+    case OpenOutcome::ConversionFailed:
+      drawing.errorReport = QStringLiteral("conversion failed: ") + opened.conversionFailure;
+      return drawing;
   }
   const TextDxfRead& read = opened.read;
   drawing.errorReport = read.errorReport;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/drawing_model.h"
+#include "model/open_drawing.h"
 #include "platform/canvas.h"
 #include "platform/message_boxes.h"
 #include "platform/pen_style.h"
@@ -31,7 +32,9 @@ struct PreparedDrawing {
 // its version calls for, prepare and fit the view to the extents. A DWG or
 // binary DXF is not read: the model stays empty and the report says so, as
 // for a missing file, one that is not a regular file or one holding no DXF.
-PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages);
+// With a converter, a DWG is converted and read as the tools read it.
+PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages,
+                                   const DrawingConverter& converter = {});
 
 // Clears the canvas to the background and draws the whole drawing centred on
 // its extents; returns the number of entities drawn.
@@ -45,5 +48,5 @@ struct RenderOutcome {
   ReadStatus status = ReadStatus::Nothing;
 };
 
-// The drawing as a thumbnail picture.
+// The drawing as a thumbnail picture (never converted).
 RenderOutcome RenderDrawingFile(const RenderRequest& request, MessageBoxes& messages);

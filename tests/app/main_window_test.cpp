@@ -256,9 +256,10 @@ TEST(MainWindow, AConversionEndsAtTheTimeLimitOrWhenTheWindowCloses) {
     const char* what;
     std::chrono::milliseconds timeLimit;
     bool closeWindow;
+    const char* status;  // why nothing is shown
   } cases[] = {
-      {"past the time limit", std::chrono::milliseconds(600), false},
-      {"the window closed", kConverterTimeLimit, true},
+      {"past the time limit", std::chrono::milliseconds(600), false, "変換に失敗しました: 変換が時間内に終わりませんでした"},
+      {"the window closed", kConverterTimeLimit, true, "変換に失敗しました: 変換を中止しました"},
   };
   for (const auto& c : cases) {
     WindowFixture f;
@@ -290,7 +291,7 @@ TEST(MainWindow, AConversionEndsAtTheTimeLimitOrWhenTheWindowCloses) {
     EXPECT_LT(clock.elapsed(), 30000) << c.what;
     EXPECT_EQ(cursorWhileConverting, Qt::WaitCursor) << c.what;
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.what;
-    EXPECT_TRUE(window.statusPanel(0)->text().isEmpty()) << c.what;
+    EXPECT_EQ(window.statusPanel(0)->text(), QString::fromUtf8(c.status)) << c.what;
     EXPECT_TRUE(f.messages.shown().empty()) << c.what;
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.what;
@@ -333,6 +334,55 @@ TEST(MainWindow, RegisteringAConverterNeedsAnExecutableFile) {
     EXPECT_EQ(message.caption, QStringLiteral("エラー"));
     EXPECT_EQ(message.icon, MessageIcon::Error);
   }
+}
+
+// The register item names the converter in use: none, Korvale's own while
+// none is registered, then the registered one; its status tip the path.
+TEST(MainWindow, TheRegisterItemSaysWhichConverterIsInUse) {
+  WindowFixture f;
+  const QString own = f.dir.filePath(QStringLiteral("korvale-dwg2dxf"));
+  const QString theirs = f.dir.filePath(QStringLiteral("ODAFileConverter"));
+  for (const QString& path : {own, theirs}) {
+    f.write(QFileInfo(path).fileName(), "#!/bin/sh\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  }
+  {
+    TForm1 window(f.options());
+    EXPECT_EQ(window.action(QStringLiteral("eighaFileConverter1"))->text(),
+              QStringLiteral("DWG 変換プログラムを登録（使用中: なし）"));
+  }
+  TForm1::Options options = f.options();
+  options.defaultConverter = own;
+  TForm1 window(options);
+  QAction* item = window.action(QStringLiteral("eighaFileConverter1"));
+  EXPECT_EQ(item->text(), QStringLiteral("DWG 変換プログラムを登録（使用中: korvale-dwg2dxf）"));
+  EXPECT_EQ(item->statusTip(), own);
+  EXPECT_EQ(window.action(QStringLiteral("TeighaExePath1"))->text(), QStringLiteral("ExePath="));
+  window.RegisterConverterFile(theirs);
+  EXPECT_EQ(item->text(), QStringLiteral("DWG 変換プログラムを登録（使用中: ODAFileConverter）"));
+  EXPECT_EQ(item->statusTip(), theirs);
+}
+
+// `korvale plan.dwg` (or a dropped DWG) with no converter registered: the
+// DWG opens through Korvale's own converter (the stand-in here) on the detail
+// page, with its layers and counts. (Without any converter it shows its cell
+// on the list page, as the thumbnail tests check.)
+TEST(MainWindow, ADwgOpensThroughTheDefaultConverter) {
+  WindowFixture f;
+  f.write(QStringLiteral("plan.dwg"), QByteArray("AC1027") + QByteArray(64, '\0'));
+  TForm1::Options options = f.options();
+  options.defaultConverter = QStringLiteral(KORVALE_STANDIN_CONVERTER);
+  TForm1 window(options);
+  window.resize(900, 600);
+  window.show();
+  window.OpenPathArgument(QFile::encodeName(f.dir.filePath(QStringLiteral("plan.dwg"))));
+  EXPECT_EQ(window.pages()->currentIndex(), 1);
+  EXPECT_EQ(window.shownDrawingLabel()->text(), QStringLiteral("plan.dwg"));
+  QStringList labels;
+  for (const QLabel* label : window.findChildren<QLabel*>()) labels << label->text();
+  EXPECT_TRUE(labels.contains(QStringLiteral("Line : 4"))) << labels.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(labels.contains(QStringLiteral("Text : 1")));
+  EXPECT_TRUE(f.messages.shown().empty());
 }
 
 TEST(MainWindow, ShowsADrawingAndRepaintsAtANewSize) {

@@ -309,8 +309,8 @@ TEST(ShowDrawing, FilesThatCannotBeShownSayWhyQuietly) {
       {dir.path(), NotShownReason::NotADrawing, "図面ファイルではありません"},
       {dir.filePath(QStringLiteral("folder.dxf")), NotShownReason::NotADrawing, "図面ファイルではありません"},
       {file("plan.dwg", dwgBytes), NotShownReason::NoConverter, "変換プログラムが登録されていません（DWG）"},
-      {file("binary.dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a", 21) + QByteArray(64, '\x01')), NotShownReason::NoConverter,
-       "変換プログラムが登録されていません（DWG）", true},  // read as text: empty
+      {file("binary.dxf", QByteArray("AutoCAD Binary DXF\r\n\x1a", 21) + QByteArray(64, '\x01')),
+       NotShownReason::NoBinaryDxfConverter, "変換プログラムが登録されていません（バイナリ DXF）", true},  // read as text: empty
       {kSamples + QStringLiteral("/r12_plan_cp932.dxf"), NotShownReason::None, "", true},
   };
   for (const auto& c : cases) {
@@ -322,6 +322,85 @@ TEST(ShowDrawing, FilesThatCannotBeShownSayWhyQuietly) {
     EXPECT_EQ(o.placeholderPainted(), !shown.shown) << c.path.toStdString();
     EXPECT_TRUE(o.messages.shown().empty()) << c.path.toStdString();
   }
+}
+
+// When the conversion of a DWG fails, the detail view shows the DWG's own
+// preview as the list shows it, filling the view, and the status bar says
+// why; a DWG without a preview keeps the cross. Korvale's own converter
+// leaves a binary DXF to be read as text, with its own message.
+TEST(ShowDrawing, AFailedConversionShowsTheDwgsPreviewAndWhy) {
+  QTemporaryDir dir;
+  const QString failing = dir.filePath(QStringLiteral("failing-converter"));
+  WriteFile(failing, "#!/bin/sh\nexit 4\n");
+  QFile::setPermissions(failing, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  // A 40 × 20 preview as CAD programs store it (8 bits, a 256-grey palette):
+  // white lines on black in its left half.
+  QByteArray dib(40, '\0');
+  const auto put32 = [&dib](int at, quint32 value) {
+    for (int i = 0; i < 4; ++i) dib[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put32(0, 40);
+  put32(4, 40);
+  put32(8, 20);
+  dib[12] = 1;
+  dib[14] = 8;
+  put32(32, 256);
+  for (int i = 0; i < 256; ++i) dib.append(char(i)).append(char(i)).append(char(i)).append('\0');
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 40; ++x) dib += x < 20 && (x + y) % 4 == 0 ? '\xff' : '\0';
+  }
+  QByteArray withPreview("AC1015");
+  withPreview.resize(0x40 + 39, '\0');
+  const auto at = [&withPreview](int offset, quint32 value) {
+    for (int i = 0; i < 4; ++i) withPreview[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  at(13, 0x40);
+  withPreview[0x40 + 20] = 2;
+  withPreview[0x40 + 21] = 1;
+  withPreview[0x40 + 30] = 2;  // a bitmap
+  at(0x40 + 31, 0x80);
+  at(0x40 + 35, static_cast<quint32>(dib.size()));
+  withPreview.resize(0x80, '\0');
+  withPreview += dib;
+  const QString previewed = dir.filePath(QStringLiteral("previewed.dwg"));
+  WriteFile(previewed, withPreview);
+  const QString bare = dir.filePath(QStringLiteral("bare.dwg"));
+  WriteFile(bare, QByteArray("AC1015") + QByteArray(64, '\0'));
+  const QString binary = dir.filePath(QStringLiteral("binary.dxf"));
+  WriteFile(binary, QByteArray("AutoCAD Binary DXF\r\n\x1a", 21) + QByteArray(64, '\x01'));
+
+  const struct {
+    QString path;
+    bool preview;
+    NotShownReason reason;
+    const char* text;
+  } cases[] = {
+      {previewed, true, NotShownReason::ConversionFailed, "変換に失敗しました: 変換プログラムが失敗しました（終了コード 4）"},
+      {bare, false, NotShownReason::ConversionFailed, "変換に失敗しました: 変換プログラムが失敗しました（終了コード 4）"},
+      {binary, false, NotShownReason::NoBinaryDxfConverter, "変換プログラムが登録されていません（バイナリ DXF）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    Opening o;
+    o.context.converter = ChosenConverter(QString(), failing);
+    o.context.converter.conversionFolder = o.conversions.path();
+    const ShownDrawing shown = o.open(c.path);
+    EXPECT_EQ(shown.emptyBecause, c.reason);
+    EXPECT_EQ(NotShownText(shown.emptyBecause, shown.conversionFailure), QString::fromUtf8(c.text));
+    EXPECT_EQ(!shown.preview.isNull(), c.preview);
+    EXPECT_TRUE(o.messages.shown().empty());
+    if (!c.preview) continue;
+    // The view's size, the preview's white lines in it and black around them.
+    ASSERT_EQ(shown.preview.size(), QSize(400, 300));
+    int white = 0;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) white += shown.preview.pixel(x, y) == qRgb(255, 255, 255);
+    }
+    EXPECT_GT(white, 1000);
+    EXPECT_EQ(shown.preview.pixel(0, 0), qRgb(0, 0, 0));
+  }
+  EXPECT_TRUE(DwgPreviewPicture(bare, 100, 100, StretchMode::WhiteWins, true).isNull());
+  EXPECT_EQ(DwgPreviewPicture(previewed, 120, 90, StretchMode::Halftone, false).size(), QSize(120, 90));
 }
 
 // Layer names written with "\U+" escapes are listed decoded and sorted as

@@ -20,13 +20,15 @@ set(below_browser browser render model platform)
 set(below_output output render model platform)
 set(below_cad cad render model platform)
 set(below_app app settings cad output browser detail render model platform)
+# The DWG converter is a program of its own that needs none of Korvale's libraries.
+set(below_converter converter)
 set(below_tools tools settings cad output browser detail render model platform)
-set(below_fuzz fuzz settings cad output browser detail render model platform)
+set(below_fuzz fuzz converter settings cad output browser detail render model platform)
 # Benchmarks measure what a user meets, the window's own opening among it.
 set(below_bench bench app settings cad output browser detail render model platform)
 
 set(faults "")
-foreach(folder platform settings model render detail browser output cad app tools fuzz bench)
+foreach(folder platform settings model render detail browser output cad app tools converter fuzz bench)
   file(GLOB_RECURSE sources "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
   foreach(source IN LISTS sources)
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")

@@ -175,6 +175,60 @@ TEST(Converter, AConverterThatRunsOnIsStoppedWithWhatItStarted) {
   }
 }
 
+// A converter that ends badly has failed, whatever it left behind: its part
+// of a DXF is deleted, so it is neither read now nor reused as a finished
+// conversion later.
+TEST(Converter, AConverterThatFailsLeavesNothingToRead) {
+  const struct {
+    const char* what;
+    const char* ending;  // the script's last line, after it wrote part of a DXF
+    const char* failure;
+  } cases[] = {
+      {"non-zero status", "exit 4", "変換プログラムが失敗しました（終了コード 4）"},
+      {"crash", "kill -SEGV $$", "変換プログラムが異常終了しました"},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("failing-converter"));
+    WriteFile(script, QStringLiteral("#!/bin/sh\nprintf '0\\nSECTION\\n2\\nENTITIES\\n' > \"$2/plan.dxf\"\n%1\n")
+                          .arg(QString::fromLatin1(c.ending))
+                          .toUtf8());
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
+    WriteFile(dwg, "AC1015");
+    RecordingMessageBoxes messages;
+    QString failure;
+    EXPECT_FALSE(DwgToDxf(script, dwg, dir.path(), ConverterWindow::Hidden, messages, {}, &failure)) << c.what;
+    EXPECT_EQ(failure, QString::fromUtf8(c.failure)) << c.what;
+    EXPECT_FALSE(QFile::exists(ConvertedDxfPath(dir.path(), dwg))) << c.what;
+    EXPECT_TRUE(messages.shown().empty()) << c.what;
+    // Through the conversion folder: the next attempt runs the converter again.
+    QTemporaryDir conversions;
+    const QString target = ConvertIntoFolder(script, dwg, conversions.path(), ConverterWindow::Hidden, messages);
+    EXPECT_FALSE(QFile::exists(target)) << c.what;
+  }
+}
+
+// Korvale's own converter: found where it was built when nothing else names
+// it; the environment can name another or none.
+TEST(Converter, TheDefaultConverterIsFoundUnlessRegisteredOrNamed) {
+  qunsetenv("KORVALE_DWG2DXF");
+  const QString found = DefaultConverterPath();
+  if (!found.isEmpty()) {
+    EXPECT_TRUE(QFileInfo(found).isExecutable());
+    EXPECT_EQ(QFileInfo(found).fileName(), QStringLiteral("korvale-dwg2dxf"));
+  }
+  qputenv("KORVALE_DWG2DXF", "");
+  EXPECT_EQ(DefaultConverterPath(), QString());
+  EXPECT_EQ(ConverterInUse(QString()), QString());
+  qputenv("KORVALE_DWG2DXF", "/opt/other/dwg2dxf");
+  EXPECT_EQ(DefaultConverterPath(), QStringLiteral("/opt/other/dwg2dxf"));
+  EXPECT_EQ(ConverterInUse(QString()), QStringLiteral("/opt/other/dwg2dxf"));
+  // A registered converter wins.
+  EXPECT_EQ(ConverterInUse(QStringLiteral("/usr/local/bin/mine")), QStringLiteral("/usr/local/bin/mine"));
+  qunsetenv("KORVALE_DWG2DXF");
+}
+
 TEST(Converter, ConversionFolderBelongsToKorvale) {
   QTemporaryDir cache;
   qputenv("XDG_CACHE_HOME", cache.path().toUtf8());

@@ -229,6 +229,8 @@ TEST(DxfEntities, SplineAndDimension) {
   EXPECT_EQ(spline.code10Ary[1], (TAcadPoint{1, 2, 0}));
   EXPECT_EQ(spline.code40Ary, (QList<double>{0, 0, 1}));
   EXPECT_EQ(spline.code41Ary, (QList<double>{0.5}));
+  ASSERT_EQ(spline.code11Ary.size(), 1);  // the fit point
+  EXPECT_EQ(spline.code11Ary[0].x, 9);
   EXPECT_EQ(spline.color, 2);
   ASSERT_EQ(read->model.DimensionAry.size(), 1);
   const TDimensionBlk& dimension = read->model.DimensionAry[0];

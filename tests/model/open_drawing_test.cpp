@@ -80,6 +80,7 @@ struct Files {
     write("whole.jww", JwwDrawing());
     write("jww_upload", JwwDrawing());
     write("text_named.jww", TextDxf());
+    write("dwg_named.dxf", QByteArray("AC1015") + QByteArray(64, '\0'));
     QDir(dir.path()).mkdir(QStringLiteral("folder.dxf"));
     ::mkfifo(QFile::encodeName(path("pipe.dxf")).constData(), 0600);
   }
@@ -97,54 +98,61 @@ TEST(OpenDrawing, EachUseDecidesByTheSameRules) {
   const Files files;
   constexpr auto Read = OpenOutcome::Read;
   constexpr auto Needs = OpenOutcome::NeedsConverter;
+  // Korvale's own converter stands in for a registered one, for DWG only.
+  enum Converter { None, Registered, Own };
   const struct {
     const char* name;
     DrawingUse use;
-    bool converter;
+    Converter converter;
     OpenOutcome outcome;
     const char* versionCell;
     const char* statusCell;
     bool converted;
   } cases[] = {
-      {"text.dxf", DrawingUse::Opening, false, Read, "2000 DXF", "", false},
-      {"text.dxf", DrawingUse::Tool, false, Read, "2000 DXF", "", false},
-      {"text.dxf", DrawingUse::Search, true, Read, "2000 DXF", "", false},
-      {"absent.dxf", DrawingUse::Opening, false, OpenOutcome::NotFound, "", "", false},
-      {"folder.dxf", DrawingUse::Printing, false, OpenOutcome::NotAFile, "", "", false},
-      {"pipe.dxf", DrawingUse::Opening, false, OpenOutcome::NotAFile, "", "", false},
+      {"text.dxf", DrawingUse::Opening, None, Read, "2000 DXF", "", false},
+      {"text.dxf", DrawingUse::Tool, None, Read, "2000 DXF", "", false},
+      {"text.dxf", DrawingUse::Search, Registered, Read, "2000 DXF", "", false},
+      {"absent.dxf", DrawingUse::Opening, None, OpenOutcome::NotFound, "", "", false},
+      {"folder.dxf", DrawingUse::Printing, None, OpenOutcome::NotAFile, "", "", false},
+      {"pipe.dxf", DrawingUse::Opening, None, OpenOutcome::NotAFile, "", "", false},
       // Only the tools, which are handed any file, read one named otherwise.
-      {"notes.txt", DrawingUse::Opening, false, OpenOutcome::NotADrawing, "", "", false},
-      {"notes.txt", DrawingUse::Tool, false, Read, "2000 DXF", "", false},
+      {"notes.txt", DrawingUse::Opening, None, OpenOutcome::NotADrawing, "", "", false},
+      {"notes.txt", DrawingUse::Tool, None, Read, "2000 DXF", "", false},
       // A DWG is converted where the use converts and a converter is registered.
-      {"plan.dwg", DrawingUse::Opening, false, Needs, "2000 DWG", "DWG", false},
-      {"plan.dwg", DrawingUse::Opening, true, Read, "2000 DWG", "DWG", true},
-      {"plan.dwg", DrawingUse::Printing, true, Read, "2000 DWG", "DWG", true},
-      {"plan.dwg", DrawingUse::Search, true, Read, "2000 DWG", "DWG", true},
-      {"plan.dwg", DrawingUse::Thumbnail, true, Needs, "2000 DWG", "DWG", false},
-      {"plan.dwg", DrawingUse::Tool, true, Needs, "2000 DWG", "DWG", false},
+      {"plan.dwg", DrawingUse::Opening, None, Needs, "2000 DWG", "DWG", false},
+      {"plan.dwg", DrawingUse::Opening, Registered, Read, "2000 DWG", "DWG", true},
+      {"plan.dwg", DrawingUse::Printing, Registered, Read, "2000 DWG", "DWG", true},
+      {"plan.dwg", DrawingUse::Search, Registered, Read, "2000 DWG", "DWG", true},
+      {"plan.dwg", DrawingUse::Thumbnail, Registered, Needs, "2000 DWG", "DWG", false},
+      {"plan.dwg", DrawingUse::Tool, Registered, Read, "2000 DWG", "DWG", true},
+      {"plan.dwg", DrawingUse::Tool, None, Needs, "2000 DWG", "DWG", false},
+      {"plan.dwg", DrawingUse::Opening, Own, Read, "2000 DWG", "DWG", true},
+      {"plan.dwg", DrawingUse::Thumbnail, Own, Needs, "2000 DWG", "DWG", false},
+      {"dwg_named.dxf", DrawingUse::Printing, Own, Read, "2000 DXF", "BinaryDXF", true},
       // A DWG name decides, whatever the bytes (the label is the bytes, as for any stamp not listed).
-      {"text_named.dwg", DrawingUse::Printing, false, Needs, "0\nSECT DWG", "DWG", false},
-      {"text_named.dwg", DrawingUse::Printing, true, Read, "0\nSECT DWG", "DWG", true},
-      {"binary.dxf", DrawingUse::Printing, false, Needs, "AutoCA DXF", "BinaryDXF", false},
-      {"binary.dxf", DrawingUse::Printing, true, Read, "AutoCA DXF", "BinaryDXF", true},
-      {"binary.dxf", DrawingUse::Thumbnail, true, Needs, "AutoCA DXF", "BinaryDXF", false},
+      {"text_named.dwg", DrawingUse::Printing, None, Needs, "0\nSECT DWG", "DWG", false},
+      {"text_named.dwg", DrawingUse::Printing, Registered, Read, "0\nSECT DWG", "DWG", true},
+      {"binary.dxf", DrawingUse::Printing, None, Needs, "AutoCA DXF", "BinaryDXF", false},
+      {"binary.dxf", DrawingUse::Printing, Registered, Read, "AutoCA DXF", "BinaryDXF", true},
+      {"binary.dxf", DrawingUse::Thumbnail, Registered, Needs, "AutoCA DXF", "BinaryDXF", false},
+      {"binary.dxf", DrawingUse::Printing, Own, Needs, "AutoCA DXF", "BinaryDXF", false},
+      {"text_named.dwg", DrawingUse::Printing, Own, Read, "0\nSECT DWG", "DWG", true},
       // A Jw_cad drawing is read as it is, never converted, and says where a cut file stops.
-      {"plan.jww", DrawingUse::Opening, true, Read, "JWW 7.00", "15896:CDataSen", false},
-      {"plan.jww", DrawingUse::Thumbnail, false, Read, "JWW 7.00", "15896:CDataSen", false},
-      {"plan.jww", DrawingUse::Search, true, Read, "JWW 7.00", "15896:CDataSen", false},
-      {"jww_upload", DrawingUse::Tool, false, Read, "JWW 7.00", "", false},
-      {"jww_upload", DrawingUse::Opening, false, OpenOutcome::NotADrawing, "", "", false},
-      {"text_named.jww", DrawingUse::Printing, false, OpenOutcome::Unreadable, "", "", false},
+      {"plan.jww", DrawingUse::Opening, Registered, Read, "JWW 7.00", "15896:CDataSen", false},
+      {"plan.jww", DrawingUse::Thumbnail, None, Read, "JWW 7.00", "15896:CDataSen", false},
+      {"plan.jww", DrawingUse::Search, Registered, Read, "JWW 7.00", "15896:CDataSen", false},
+      {"jww_upload", DrawingUse::Tool, None, Read, "JWW 7.00", "", false},
+      {"jww_upload", DrawingUse::Opening, None, OpenOutcome::NotADrawing, "", "", false},
+      {"text_named.jww", DrawingUse::Printing, None, OpenOutcome::Unreadable, "", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " use " + std::to_string(static_cast<int>(c.use)) +
-                 (c.converter ? " with converter" : ""));
+                          " converter " + std::to_string(c.converter));
     QTemporaryDir conversions;
     OpenDrawingOptions options;
-    if (c.converter) {
-      options.converter.exePath = QStringLiteral(KORVALE_STANDIN_CONVERTER);
-      options.converter.conversionFolder = conversions.path();
-    }
+    if (c.converter == Registered) options.converter = ChosenConverter(QStringLiteral(KORVALE_STANDIN_CONVERTER), QString());
+    if (c.converter == Own) options.converter = ChosenConverter(QString(), QStringLiteral(KORVALE_STANDIN_CONVERTER));
+    options.converter.conversionFolder = conversions.path();
     QStringList busy;
     options.status = [&busy](const QString& text) { busy << text; };
     DrawingModel model;

@@ -481,6 +481,31 @@ TEST(Decomposition, FacesLeadersSolidsSplines) {
   ExpectPoint(ring[3], 0, 4);
 }
 
+// A spline given by fit points only (LibreDWG writes newer DWGs' splines so)
+// is a curve through them; with control points it stays their polygon.
+TEST(Decomposition, ASplineOfFitPointsOnlyIsDrawnThroughThem) {
+  const DxfPairs entities = {
+      {0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"}, {11, "10"}, {21, "10"}, {11, "20"}, {21, "0"},
+      {0, "SPLINE"}, {70, "0"}, {74, "2"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "5"},  // not planar: not drawn
+      {0, "SPLINE"}, {70, "8"}, {74, "1"}, {11, "0"}, {21, "0"},                          // one point: nothing
+      {0, "SPLINE"}, {70, "8"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {11, "7"}, {21, "7"}, {11, "8"}, {21, "8"}};
+  Prepared p = Prepare(kLayers, {}, entities);
+  const auto& lines = p.model().EntLineAry;
+  ASSERT_EQ(lines.size(), 16 + 1);
+  ExpectPoint(lines[0].st, 0, 0);
+  ExpectPoint(lines[7].ed, 10, 10);
+  ExpectPoint(lines[15].ed, 20, 0);
+  for (qsizetype i = 0; i < 16; ++i) {
+    if (i > 0) ExpectPoint(lines[i].st, static_cast<double>(lines[i - 1].ed.x), static_cast<double>(lines[i - 1].ed.y));
+    // A smooth arch between the ends, never below them nor far above the top.
+    EXPECT_GE(lines[i].ed.y, -1e-9) << i;
+    EXPECT_LE(lines[i].ed.y, 11) << i;
+  }
+  EXPECT_GT(lines[3].ed.y, 6);  // bent, not the straight chord from 0,0 to 10,10 at x = 5
+  ExpectPoint(lines[16].st, 0, 0);  // the control polygon
+  ExpectPoint(lines[16].ed, 1, 1);
+}
+
 TEST(Decomposition, DegenerateGeometryGivesResultsOrNothing) {
   const DxfPairs entities = {
       {0, "LINE"}, {10, "1"}, {11, "1"},                               // zero length

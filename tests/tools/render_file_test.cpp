@@ -7,7 +7,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -215,6 +219,59 @@ TEST(RenderFile, ExitStatusSaysHowMuchWasRead) {
   const QString absent = cases[3].input;
   EXPECT_EQ(RunTool(KORVALE_INFO_EXE, {whole, partial}).status, 3);
   EXPECT_EQ(RunTool(KORVALE_INFO_EXE, {absent, whole, partial}).status, 1);
+}
+
+// korvale-render and korvale-info on a DWG, as on a fresh machine without
+// settings: converted through korvale-dwg2dxf (from the build tree) into a
+// conversion folder of their own. The converter's failure is the file's:
+// nothing read, and why.
+TEST(RenderFile, ToolsConvertADwgThroughKorvalesOwnConverter) {
+  QTemporaryDir dir;
+  const auto run = [&dir](const char* tool, const QStringList& arguments, const QString& converter, bool named) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    environment.remove(QStringLiteral("KORVALE_DWG2DXF"));
+    if (named) environment.insert(QStringLiteral("KORVALE_DWG2DXF"), converter);
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromLatin1(tool), arguments);
+    process.waitForFinished(120000);
+    return std::pair{process.exitCode(), process.readAllStandardOutput() + process.readAllStandardError()};
+  };
+  const QString failing = Write(dir.filePath(QStringLiteral("failing")), "#!/bin/sh\nexit 4\n");
+  QFile::setPermissions(failing, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const QString fake = Write(dir.filePath(QStringLiteral("model.dwg")), QByteArray("AC1015") + QByteArray(200, '\0'));
+  const auto [failed, failure] = run(KORVALE_INFO_EXE, {fake}, failing, true);
+  EXPECT_EQ(failed, 1);
+  EXPECT_TRUE(QString::fromUtf8(failure).contains(QStringLiteral("conversion failed: 変換プログラムが失敗しました（終了コード 4）")))
+      << failure.constData();
+  const auto [none, noneSaid] = run(KORVALE_INFO_EXE, {fake}, QString(), true);
+  EXPECT_EQ(none, 1);
+  EXPECT_TRUE(noneSaid.contains("not a text DXF: not read")) << noneSaid.constData();
+
+  const QString dwg = QStringLiteral(KORVALE_SHARED_DIR "/corpus/dwg/libredwg/example_2018.dwg");
+  if (!QFileInfo::exists(dwg)) GTEST_SKIP() << "no corpus";
+  if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() ||
+      !QFileInfo::exists(QStringLiteral(KORVALE_DWG2DXF_SOURCE_DIR "/node_modules/@mlightcad/libredwg-web/package.json"))) {
+    GTEST_SKIP() << "Node.js or the converter's npm package is not installed (scripts/setup-deps)";
+  }
+  const QString png = dir.filePath(QStringLiteral("example.png"));
+  const auto [rendered, renderSaid] = run(KORVALE_RENDER_EXE, {dwg, png}, QString(), false);
+  EXPECT_EQ(rendered, 0) << renderSaid.constData();
+  EXPECT_GT(LitPixels(QImage(png), qRgb(0, 0, 0)), 1000);
+  const auto [read, info] = run(KORVALE_INFO_EXE, {QStringLiteral("--json"), dwg}, QString(), false);
+  EXPECT_EQ(read, 0) << info.constData();
+  const QJsonObject report = QJsonDocument::fromJson(info.left(info.lastIndexOf(']') + 1)).array().at(0).toObject();
+  EXPECT_EQ(report.value(QStringLiteral("kind")).toString(), QStringLiteral("dwg"));
+  EXPECT_TRUE(report.value(QStringLiteral("converted")).toBool());
+  EXPECT_EQ(report.value(QStringLiteral("version")).toString(), QStringLiteral("AC1032"));
+  EXPECT_EQ(report.value(QStringLiteral("counts")).toObject().value(QStringLiteral("Line")).toInt(), 8);
+  // One conversion, which the second tool found for the unchanged drawing.
+  QDirIterator converted(dir.filePath(QStringLiteral("cache/korvale/converted")), {QStringLiteral("*.dxf")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+  QStringList names;
+  while (converted.hasNext()) names << QFileInfo(converted.next()).fileName();
+  EXPECT_EQ(names, QStringList{QStringLiteral("example_2018.dxf")});
 }
 
 }  // namespace
