@@ -10,7 +10,6 @@
 
 // The file list's columns, in the order the list shows them.
 enum class FileListColumn { Name = 0, Version = 1, Size = 2, Time = 3, Status = 4, CodePage = 5 };
-inline constexpr int kFileListColumns = 6;
 
 // One drawing of the listed folder: what the scan found, and what the batch
 // scans, the thumbnails and opening have learned of it since. The texts are

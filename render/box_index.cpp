@@ -301,9 +301,3 @@ void FigureIndexCache::keep(std::shared_ptr<const BoxIndex> index, const Drawing
   index_ = std::move(index);
   stamp_ = model.figuresStamp;
 }
-
-void FigureIndexCache::clear() {
-  const std::lock_guard guard(lock_);
-  index_.reset();
-  stamp_ = 0;
-}

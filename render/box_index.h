@@ -70,7 +70,6 @@ public:
   std::shared_ptr<const BoxIndex> indexFor(const DrawingModel& model);
   // Keeps an index built elsewhere (on the other core) for the model's figures.
   void keep(std::shared_ptr<const BoxIndex> index, const DrawingModel& model);
-  void clear();
 
 private:
   std::mutex lock_;  // the two halves of a picture ask at once
