@@ -3,11 +3,13 @@
 #include "app/radio_group.h"
 #include "platform/qt_canvas.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -96,6 +98,8 @@ TForm2::TForm2(const Options& options, QWidget* parent) : QDialog(parent), optio
 
   radioGroup1_ = RadioGroup(this, "RadioGroup1", QStringLiteral("画像"),
                             {QStringLiteral("WMF/EMF"), QStringLiteral("BMP")}, 0, kindButtons_);
+  kindButtons_->button(0)->setToolTip(QStringLiteral("保存するときに WMF・EMF・SVG・PDF を選べます"));
+  kindButtons_->button(1)->setToolTip(QStringLiteral("保存するときに BMP・PNG を選べます"));
 
   groupBox1_ = new QGroupBox(QStringLiteral("サイズ"), this);
   groupBox1_->setObjectName(QStringLiteral("GroupBox1"));
@@ -228,12 +232,13 @@ ExportSettings TForm2::settings() const {
 void TForm2::Button1Click() { MakeImage(button1_); }
 
 void TForm2::Button2Click() {
-  if (kindButtons_->checkedId() == 1) {
-    fileTypes_ = {QStringLiteral("*.BMP (*.bmp)")};
-  } else {
-    fileTypes_ = {QStringLiteral("*.WMF (*.wmf)"), QStringLiteral("*EMF (*.emf)")};
-  }
+  fileTypes_ = SaveFileTypes(settings().kind);
   MakeImage(button2_);
+}
+
+QString TForm2::saveStartFile() const {
+  if (options_.saveStart.isEmpty()) return QString();
+  return options_.saveStart + SaveTypeExtension(settings().kind, 0);
 }
 
 std::optional<SaveAnswer> TForm2::runSaveDialog() {
@@ -245,6 +250,21 @@ std::optional<SaveAnswer> TForm2::runSaveDialog() {
   dialog.selectNameFilter(fileTypes_.value(0));
   // The overwrite question is Korvale's own, asked after the extension rules.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const QString start = saveStartFile();
+  if (!start.isEmpty()) {
+    dialog.setDirectory(QFileInfo(start).path());
+    dialog.selectFile(QFileInfo(start).fileName());
+  }
+  // The proposed name follows the type chosen, as long as it has a type's extension.
+  const PictureKind kind = settings().kind;
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, kind, this](const QString& filter) {
+    const QStringList selected = dialog.selectedFiles();
+    if (selected.isEmpty()) return;
+    const QFileInfo current(selected.first());
+    if (current.isDir() || UpperExtension(current.fileName()).isEmpty()) return;
+    const int type = std::max<int>(0, static_cast<int>(fileTypes_.indexOf(filter)));
+    dialog.selectFile(current.completeBaseName() + SaveTypeExtension(kind, type));
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   SaveAnswer answer;
   answer.fileName = dialog.selectedFiles().first();

@@ -33,6 +33,9 @@ public:
     QSize detailImageSize;  // the detail view's picture
     MessageBoxes* messages = nullptr;
     PictureClipboard* clipboard = nullptr;  // the system's when null
+    // Where the save dialog starts: a folder and a name without extension;
+    // the file dialog's own start when empty.
+    QString saveStart;
     // Runs the save dialog; the platform's file dialog when empty.
     std::function<std::optional<SaveAnswer>(const QStringList& fileTypes)> askSaveName;
   };
@@ -43,6 +46,9 @@ public:
   void MakeImage(QObject* sender);
   ExportSettings settings() const;
   const QImage& lastPicture() const { return preview_; }
+  // The file the save dialog proposes: the start with the first type's
+  // extension of the picture's kind.
+  QString saveStartFile() const;
 
 protected:
   void showEvent(QShowEvent* event) override;

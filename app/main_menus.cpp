@@ -56,7 +56,7 @@ void TForm1::buildMenus() {
   QAction* wmf1 = Item(file, "WMF1", QStringLiteral("WMF/EMF・BMP作成"));
   wmf1->setEnabled(false);
   connect(wmf1, &QAction::triggered, this,
-          [this] { WMF1Click(this, model_, view_, detailImageWidget()->size(), *messages_); });
+          [this] { WMF1Click(this, model_, view_, detailImageWidget()->size(), *messages_, shownRawPath_); });
   file->addSeparator();
   connect(Item(file, "N5", QStringLiteral("終了")), &QAction::triggered, this, &QWidget::close);
 

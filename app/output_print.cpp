@@ -44,7 +44,8 @@ void TForm1::n13Click() {
   options.printer = &printer();
   options.messages = messages_;
   options.fileCount = static_cast<int>(files.size());
-  options.printAll = [this, &files](int retu, int gyou, int cosw, ProgressIndicator& pg, bool* PrintContinue) {
+  options.printAll = [this, &files](QPrinter& target, int retu, int gyou, int cosw, ProgressIndicator& pg,
+                                    bool* PrintContinue) {
     DrawingConverter converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
     converter.conversionFolder = options_.conversionFolder;
     converter.window =
@@ -62,7 +63,7 @@ void TForm1::n13Click() {
     hooks.pump = [] { QCoreApplication::processEvents(); };
     hooks.PrintContinue = PrintContinue;
     try {
-      PrintAll(printer(), files, retu, gyou, cosw, converter, hooks);
+      PrintAll(target, files, retu, gyou, cosw, converter, hooks);
     } catch (const std::exception& failure) {
       ShowPrintFailure(*messages_, failure);
     }
@@ -78,7 +79,7 @@ void TForm1::n24Click() {
   options.printer = &printer();
   options.messages = messages_;
   options.fileCount = 0;
-  options.printZoom = [this](int hanisw, int cosw, int scale, bool* PrintContinue) {
+  options.printZoom = [this](QPrinter& target, int hanisw, int cosw, int scale, bool* PrintContinue) {
     DetailPrint print;
     print.hanisw = hanisw;
     print.cosw = cosw;
@@ -89,7 +90,7 @@ void TForm1::n24Click() {
     hooks.pump = [] { QCoreApplication::processEvents(); };
     hooks.PrintContinue = PrintContinue;
     try {
-      PrintZoom(printer(), model_, view_, print, hooks);
+      PrintZoom(target, model_, view_, print, hooks);
     } catch (const std::exception& failure) {
       ShowPrintFailure(*messages_, failure);
     }

@@ -6,7 +6,10 @@
 #include "output/print_layout.h"
 
 #include <QButtonGroup>
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,7 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,11 +63,15 @@ TForm3::TForm3(const Options& options, QWidget* parent) : QDialog(parent), optio
   speedButton1_ = new QToolButton(groupBox2_);
   speedButton1_->setObjectName(QStringLiteral("SpeedButton1"));
   speedButton1_->setText(QStringLiteral("セットアップ"));
+  // Portrait or landscape at once, without the set-up's dialogs.
+  radioGroup3_ = RadioGroup(groupBox2_, "RadioGroup3", QStringLiteral("用紙の向き"),
+                            {QStringLiteral("縦"), QStringLiteral("横")}, 0, orientationButtons_);
   auto* printerLayout = new QGridLayout(groupBox2_);
   printerLayout->addWidget(label3_, 0, 0, 1, 3);
   printerLayout->addWidget(label5_, 1, 0);
   printerLayout->addWidget(label4_, 1, 1);
   printerLayout->addWidget(speedButton1_, 1, 2, Qt::AlignRight);
+  printerLayout->addWidget(radioGroup3_, 2, 0, 1, 3);
 
   groupBox1_ = new QGroupBox(QStringLiteral("分割"), this);
   groupBox1_->setObjectName(QStringLiteral("GroupBox1"));
@@ -105,12 +115,16 @@ TForm3::TForm3(const Options& options, QWidget* parent) : QDialog(parent), optio
   button2_ = new QPushButton(QStringLiteral("中止"), this);
   button2_->setObjectName(QStringLiteral("Button2"));
   button2_->setAutoDefault(false);
+  button3_ = new QPushButton(QStringLiteral("印刷プレビュー"), this);
+  button3_->setObjectName(QStringLiteral("Button3"));
+  button3_->setAutoDefault(false);
   progressBar1_ = new QProgressBar(this);
   progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
   progressBar1_->setTextVisible(false);
   progressBar1_->setValue(0);
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(button3_);
   buttons->addStretch(1);
   buttons->addWidget(button1_);
   buttons->addWidget(button2_);
@@ -139,6 +153,8 @@ TForm3::TForm3(const Options& options, QWidget* parent) : QDialog(parent), optio
   connect(upDown1_, &QSpinBox::valueChanged, this, [this] { UpDown1Click(); });
   connect(button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(button2_, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(button3_, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(orientationButtons_, &QButtonGroup::idClicked, this, [this](int id) { OrientationClick(id); });
   FillPrinterInformation();
 }
 
@@ -152,13 +168,23 @@ void TForm3::FillPrinterInformation() {
   if (options_.printer != nullptr) {
     label3_->setText(PrinterNameOf(*options_.printer));
     label5_->setText(GetPaperName(*options_.printer));
-    label4_->setText(IsPortrait(*options_.printer) ? QStringLiteral("縦") : QStringLiteral("横"));
+    const bool portrait = IsPortrait(*options_.printer);
+    label4_->setText(portrait ? QStringLiteral("縦") : QStringLiteral("横"));
+    orientationButtons_->button(portrait ? 0 : 1)->setChecked(true);
   }
+  radioGroup3_->setEnabled(options_.printer != nullptr);
   UpDown1Click();
 }
 
+void TForm3::OrientationClick(int id) {
+  if (options_.printer == nullptr || printing_) return;
+  options_.printer->setPageOrientation(id == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  FillPrinterInformation();
+}
+
 void TForm3::UpDown1Click() {
-  const int cellsDown = CellsDown(across(), label4_->text() == QStringLiteral("縦"));
+  const bool portrait = options_.printer != nullptr && IsPortrait(*options_.printer);
+  const int cellsDown = CellsDown(across(), portrait);
   edit2_->setText(QString::number(cellsDown));
   edit3_->setText(QString::number(ListPageCount(options_.fileCount, across(), cellsDown)));
 }
@@ -207,22 +233,83 @@ void TForm3::Button1Click() {
   // the printer that is still busy with the first.
   if (printing_ || !ReadyToPrint()) return;
   button1_->setEnabled(false);
+  button3_->setEnabled(false);
   printing_ = true;
-  if (options_.mode == Mode::List) {
-    ProgressBarIndicator progress(*progressBar1_);
-    if (options_.printAll) {
-      options_.printAll(across(), down(), std::max(0, colourButtons_->checkedId()), progress, &PrintContinue_);
-    }
-  } else if (options_.printZoom) {
-    options_.printZoom(std::max(0, rangeButtons_->checkedId()), std::max(0, colourButtons_->checkedId()),
-                       comboBox1_->currentData().toInt(), &PrintContinue_);
-  }
+  ProgressBarIndicator progress(*progressBar1_);
+  if (options_.printer != nullptr) RunJob(*options_.printer, progress, &PrintContinue_);
   printing_ = false;
+  button3_->setEnabled(true);
   if (!PrintContinue_) {
     QDialog::reject();
     return;
   }
   accept();
+}
+
+void TForm3::RunJob(QPrinter& printer, ProgressIndicator& progress, bool* PrintContinue) {
+  const int colours = std::max(0, colourButtons_->checkedId());
+  if (options_.mode == Mode::List) {
+    if (options_.printAll) options_.printAll(printer, across(), down(), colours, progress, PrintContinue);
+  } else if (options_.printZoom) {
+    options_.printZoom(printer, std::max(0, rangeButtons_->checkedId()), colours, comboBox1_->currentData().toInt(),
+                       PrintContinue);
+  }
+}
+
+void TForm3::Button3Click() {
+  QPrinter* printer = options_.printer;
+  if (printer == nullptr || printing_) return;
+  // A printer of its own with the same paper: the preview never starts the
+  // real one, and a PDF printer needs no file for it (nothing is written
+  // while Qt previews).
+  QPrinter preview(QPrinter::HighResolution);
+  const QTemporaryDir scratch;
+  if (printer->outputFormat() == QPrinter::PdfFormat) {
+    preview.setOutputFormat(QPrinter::PdfFormat);
+    preview.setOutputFileName(QDir(scratch.path()).filePath(QStringLiteral("preview.pdf")));
+  } else {
+    preview.setPrinterName(printer->printerName());
+  }
+  preview.setResolution(printer->resolution());
+  preview.setFullPage(printer->fullPage());
+  preview.setColorMode(printer->colorMode());
+  preview.setPageLayout(printer->pageLayout());
+
+  QPrintPreviewDialog dialog(&preview, this);
+  dialog.setObjectName(QStringLiteral("PrintPreviewDialog1"));
+  dialog.setWindowTitle(QStringLiteral("印刷プレビュー"));
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pages) {
+    bool keepGoing = true;
+    ProgressBarIndicator progress(*progressBar1_);
+    printing_ = true;
+    RunJob(*pages, progress, &keepGoing);
+    printing_ = false;
+    progress.setPosition(0);
+  });
+  // The preview's print button prints through this dialog, with its PDF
+  // file and overwrite questions, on the printer the dialog shows.
+  bool printAfter = false;
+  const QString printCaption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+  for (QAction* action : dialog.findChildren<QAction*>()) {
+    if (action->text() != printCaption) continue;
+    disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, &dialog, [&dialog, &printAfter] {
+      printAfter = true;
+      dialog.accept();
+    });
+  }
+  if (options_.runPreview) {
+    if (auto* pages = dialog.findChild<QPrintPreviewWidget*>()) pages->updatePreview();
+    options_.runPreview(dialog);
+  } else {
+    dialog.exec();
+  }
+  // A paper or orientation chosen in the preview counts for the print.
+  if (preview.pageLayout() != printer->pageLayout()) {
+    printer->setPageLayout(preview.pageLayout());
+    FillPrinterInformation();
+  }
+  if (printAfter) Button1Click();
 }
 
 void TForm3::Button2Click() {

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
+class QPrintPreviewDialog;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -30,11 +31,12 @@ public:
     Mode mode = Mode::List;
     QPrinter* printer = nullptr;
     int fileCount = 0;  // drawings in the file list
-    // The list print: cells across and down, colour mode, the dialog's bar
-    // and the stop flag.
-    std::function<void(int retu, int gyou, int cosw, ProgressIndicator& pg, bool* PrintContinue)> printAll;
+    // The list print on a printer (the dialog's, or the preview's): cells
+    // across and down, colour mode, the dialog's bar and the stop flag.
+    std::function<void(QPrinter& printer, int retu, int gyou, int cosw, ProgressIndicator& pg, bool* PrintContinue)>
+        printAll;
     // The detail print: range, colour mode, scale (0 fits) and the stop flag.
-    std::function<void(int hanisw, int cosw, int scale, bool* PrintContinue)> printZoom;
+    std::function<void(QPrinter& printer, int hanisw, int cosw, int scale, bool* PrintContinue)> printZoom;
     // Runs the page set-up over the printer; true when confirmed. Qt's page
     // set-up dialog when empty.
     std::function<bool(QPrinter&)> setUp;
@@ -43,6 +45,9 @@ public:
     std::function<QString()> choosePdfFile;
     // Asks before an existing PDF file is printed over; none asks nothing.
     MessageBoxes* messages = nullptr;
+    // Runs the preview dialog once its pages are drawn; its own exec() when
+    // empty. The tests look at the pages here.
+    std::function<void(QPrintPreviewDialog&)> runPreview;
   };
   explicit TForm3(const Options& options, QWidget* parent = nullptr);
   ~TForm3() override;
@@ -58,6 +63,10 @@ public:
   void UpDown1Click();
   void Button1Click();
   void Button2Click();
+  // "印刷プレビュー": the pages as they will print, drawn by the same job
+  // over a printer of the same paper. The preview's own print button prints
+  // through this dialog, and a paper changed there is kept.
+  void Button3Click();
 
   // Esc and the title bar's close button: while a job runs they stop it as
   // "中止" does, and the dialog closes when the job returns.
@@ -69,6 +78,9 @@ private:
   bool ReadyToPrint();
   // Printer name, paper, orientation and the division they imply.
   void FillPrinterInformation();
+  // Runs the job of the dialog's mode on `printer`.
+  void RunJob(QPrinter& printer, ProgressIndicator& progress, bool* PrintContinue);
+  void OrientationClick(int id);
 
   Options options_;
   bool PrintContinue_ = true;
@@ -79,6 +91,8 @@ private:
   QLabel* label5_ = nullptr;
   QLabel* label4_ = nullptr;
   QToolButton* speedButton1_ = nullptr;
+  QGroupBox* radioGroup3_ = nullptr;
+  QButtonGroup* orientationButtons_ = nullptr;
   QGroupBox* groupBox1_ = nullptr;
   QSpinBox* upDown1_ = nullptr;
   QLineEdit* edit2_ = nullptr;
@@ -91,5 +105,6 @@ private:
   QButtonGroup* colourButtons_ = nullptr;
   QPushButton* button1_ = nullptr;
   QPushButton* button2_ = nullptr;
+  QPushButton* button3_ = nullptr;
   QProgressBar* progressBar1_ = nullptr;
 };

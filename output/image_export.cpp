@@ -79,7 +79,49 @@ QString WithExtension(const QString& fileName, const QString& extension) {
   return fileName.left(fileName.size() - current.size()) + extension;
 }
 
-QString MetafileExtension(int fileType) { return fileType == 1 ? QStringLiteral(".emf") : QStringLiteral(".wmf"); }
+struct SaveType {
+  const char* filter;
+  const char* extension;  // upper case, with its dot
+  PictureFormat format;
+};
+
+// The first of each kind is the design's own and the default.
+constexpr SaveType kMetafileTypes[] = {
+    {"*.WMF (*.wmf)", ".WMF", PictureFormat::Wmf},
+    {"*EMF (*.emf)", ".EMF", PictureFormat::Emf},
+    {"*.SVG (*.svg)", ".SVG", PictureFormat::Svg},
+    {"*.PDF (*.pdf)", ".PDF", PictureFormat::Pdf},
+};
+constexpr SaveType kBitmapTypes[] = {
+    {"*.BMP (*.bmp)", ".BMP", PictureFormat::Bmp},
+    {"*.PNG (*.png)", ".PNG", PictureFormat::Png},
+};
+
+template <typename F>
+void ForEachType(PictureKind kind, F each) {
+  if (kind == PictureKind::Metafile) {
+    for (const SaveType& type : kMetafileTypes) each(type);
+  } else {
+    for (const SaveType& type : kBitmapTypes) each(type);
+  }
+}
+
+// Outside the list: the kind's first type.
+const SaveType& TypeAt(PictureKind kind, int fileType) {
+  const auto pick = [fileType](const auto& types) -> const SaveType& {
+    return fileType >= 0 && static_cast<size_t>(fileType) < std::size(types) ? types[fileType] : types[0];
+  };
+  return kind == PictureKind::Metafile ? pick(kMetafileTypes) : pick(kBitmapTypes);
+}
+
+const SaveType* TypeOfName(PictureKind kind, const QString& fileName) {
+  const QString ext = UpperExtension(fileName);
+  const SaveType* found = nullptr;
+  ForEachType(kind, [&](const SaveType& type) {
+    if (ext == QLatin1String(type.extension)) found = &type;
+  });
+  return found;
+}
 
 bool AskYesNo(MessageBoxes& messages, const QString& text, const QString& caption) {
   return messages.show(text, caption, MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::Yes;
@@ -87,23 +129,28 @@ bool AskYesNo(MessageBoxes& messages, const QString& text, const QString& captio
 
 }  // namespace
 
+QStringList SaveFileTypes(PictureKind kind) {
+  QStringList types;
+  ForEachType(kind, [&](const SaveType& type) { types.append(QString::fromLatin1(type.filter)); });
+  return types;
+}
+
+QString SaveTypeExtension(PictureKind kind, int fileType) {
+  return QString::fromLatin1(TypeAt(kind, fileType).extension).toLower();
+}
+
 std::optional<QString> ApplyExtensionRules(PictureKind kind, const SaveAnswer& answer, MessageBoxes& messages) {
   const QString ext = UpperExtension(answer.fileName);
-  if (kind == PictureKind::Metafile) {
-    if (ext.isEmpty()) return answer.fileName + MetafileExtension(answer.fileType);
-    if (ext == QLatin1String(".WMF") || ext == QLatin1String(".EMF")) return answer.fileName;
-    if (!AskYesNo(messages, QStringLiteral("拡張子が.WMF / .EMFではありません．変更しますか？ "),
-                  QStringLiteral("Pelthorne.exe"))) {
-      return std::nullopt;
-    }
-    return WithExtension(answer.fileName, MetafileExtension(answer.fileType));
-  }
-  if (ext.isEmpty()) return answer.fileName + QStringLiteral(".bmp");
-  if (ext == QLatin1String(".BMP")) return answer.fileName;
-  if (!AskYesNo(messages, QStringLiteral("拡張子が.BMPではありません．変更しますか？ "), QStringLiteral("Pelthorne.exe"))) {
+  const QString chosen = SaveTypeExtension(kind, answer.fileType);
+  if (ext.isEmpty()) return answer.fileName + chosen;
+  if (TypeOfName(kind, answer.fileName) != nullptr) return answer.fileName;
+  QStringList known;
+  ForEachType(kind, [&](const SaveType& type) { known.append(QString::fromLatin1(type.extension)); });
+  if (!AskYesNo(messages, QStringLiteral("拡張子が%1ではありません．変更しますか？ ").arg(known.join(QStringLiteral(" / "))),
+                QStringLiteral("Pelthorne.exe"))) {
     return std::nullopt;
   }
-  return WithExtension(answer.fileName, QStringLiteral(".bmp"));
+  return WithExtension(answer.fileName, chosen);
 }
 
 bool ConfirmOverwrite(const QString& path, MessageBoxes& messages) {
@@ -112,8 +159,8 @@ bool ConfirmOverwrite(const QString& path, MessageBoxes& messages) {
 }
 
 PictureFormat SaveFormatOf(PictureKind kind, const QString& finalName) {
-  if (kind == PictureKind::Bitmap) return PictureFormat::Bmp;
-  return UpperExtension(finalName) == QLatin1String(".EMF") ? PictureFormat::Emf : PictureFormat::Wmf;
+  const SaveType* type = TypeOfName(kind, finalName);
+  return type != nullptr ? type->format : TypeAt(kind, 0).format;
 }
 
 QMimeData* MetafileMimeData(const QByteArray& emf, const QByteArray& svg, const QImage& png) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -33,7 +34,7 @@ struct ExportSettings {
 };
 
 inline constexpr int kMinExportSide = 16;
-inline constexpr int kMaxExportSide = 1024;
+inline constexpr int kMaxExportSide = 8192;
 inline constexpr int kMaxExportPenWidth = 5;
 
 // Size, view and drawing arguments of one picture.
@@ -51,7 +52,7 @@ struct ExportPicture {
 };
 
 // The current size is the detail image's as it is; only a given size is held
-// to 16..1024. The whole drawing is its extents; the current view is the
+// to 16..8192. The whole drawing is its extents; the current view is the
 // view's centre and fitted size.
 ExportPicture PlanExportPicture(const ExportSettings& settings, const ViewState& view, QSize detailImageSize);
 
@@ -64,12 +65,16 @@ QByteArray EncodeExportPicture(DrawingModel& model, const ExportPicture& picture
 // The picture as the dialog previews it: transparent where no background is.
 QImage PreviewExportPicture(DrawingModel& model, const ExportPicture& picture, PictureKind kind);
 
-// The save dialog's file types: "*.WMF" and "*EMF" for metafiles, "*.BMP"
-// for bitmaps; the answer tells the name and which type was selected.
+// The save dialog's file types: "*.WMF", "*EMF", "*.SVG" and "*.PDF" for
+// metafiles (the vector kinds), "*.BMP" and "*.PNG" for bitmaps; the answer
+// tells the name and which type was selected.
 struct SaveAnswer {
   QString fileName;
-  int fileType = 0;  // 0 the first type, 1 the second
+  int fileType = 0;  // the index of the selected type
 };
+QStringList SaveFileTypes(PictureKind kind);
+// The extension of a type of the save dialog, with its dot (".wmf").
+QString SaveTypeExtension(PictureKind kind, int fileType);
 
 // The upper-cased extension with its dot; empty when the name has none.
 QString UpperExtension(const QString& fileName);
@@ -81,8 +86,9 @@ std::optional<QString> ApplyExtensionRules(PictureKind kind, const SaveAnswer& a
 // True when nothing of that name exists or the user agrees to replace it.
 bool ConfirmOverwrite(const QString& path, MessageBoxes& messages);
 
-// The metafile's format by the final name: enhanced for ".EMF", Windows
-// metafile otherwise; bitmaps are BMP.
+// The format by the final name: for metafiles enhanced for ".EMF", SVG for
+// ".SVG", PDF for ".PDF" and Windows metafile otherwise; for bitmaps PNG for
+// ".PNG" and BMP otherwise.
 PictureFormat SaveFormatOf(PictureKind kind, const QString& finalName);
 
 // Where a picture can be copied to.

@@ -1,6 +1,7 @@
 // The image export dialog over the main window's detail view.
 #include "app/export_dialog.h"
 #include "app/main_window.h"
+#include "app/output_export.h"
 #include "platform/qt_canvas.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,11 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,8 +77,8 @@ TEST(ExportDialog, OpensFromTheMenuWithTheScreenPicture) {
     EXPECT_EQ(Control<QLabel>(dialog, "Label1")->text(), QStringLiteral("W"));
     EXPECT_EQ(Control<QLabel>(dialog, "Label2")->text(), QStringLiteral("H"));
     const QSize screen = f.window->detailImageWidget()->size();
-    EXPECT_EQ(Control<QSpinBox>(dialog, "UpDown1")->value(), std::clamp(screen.width(), 16, 1024));
-    EXPECT_EQ(Control<QSpinBox>(dialog, "UpDown2")->value(), std::clamp(screen.height(), 16, 1024));
+    EXPECT_EQ(Control<QSpinBox>(dialog, "UpDown1")->value(), std::clamp(screen.width(), 16, 8192));
+    EXPECT_EQ(Control<QSpinBox>(dialog, "UpDown2")->value(), std::clamp(screen.height(), 16, 8192));
     EXPECT_NE(Control<QLineEdit>(dialog, "Edit1"), nullptr);
     EXPECT_EQ(Control<QGroupBox>(dialog, "RadioGroup3")->title(), QStringLiteral("色"));
     EXPECT_EQ(Control<QRadioButton>(dialog, "RadioGroup3_2")->text(), QStringLiteral("カラー反転"));
@@ -116,7 +121,8 @@ TEST(ExportDialog, SaveAndCopyButtons) {
   dialog.show();
   QApplication::processEvents();
   Control<QPushButton>(&dialog, "Button2")->click();
-  EXPECT_EQ(typesAsked, (QStringList{QStringLiteral("*.WMF (*.wmf)"), QStringLiteral("*EMF (*.emf)")}));
+  EXPECT_EQ(typesAsked, (QStringList{QStringLiteral("*.WMF (*.wmf)"), QStringLiteral("*EMF (*.emf)"),
+                                     QStringLiteral("*.SVG (*.svg)"), QStringLiteral("*.PDF (*.pdf)")}));
   EXPECT_TRUE(QFile::exists(target + QStringLiteral(".wmf")));
   Control<QPushButton>(&dialog, "Button1")->click();
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
@@ -133,12 +139,92 @@ TEST(ExportDialog, SaveAndCopyButtons) {
   QSpinBox* height = Control<QSpinBox>(&dialog, "UpDown2");
   height->setValue(1024);
   Control<QPushButton>(&dialog, "Button2")->click();
-  EXPECT_EQ(typesAsked, QStringList{QStringLiteral("*.BMP (*.bmp)")});
+  EXPECT_EQ(typesAsked, (QStringList{QStringLiteral("*.BMP (*.bmp)"), QStringLiteral("*.PNG (*.png)")}));
   const QImage saved(target + QStringLiteral(".bmp"));
   EXPECT_EQ(saved.size(), QSize(16, 1024));
   EXPECT_EQ(dialog.lastPicture().size(), QSize(16, 1024));
   EXPECT_TRUE(f.messages.shown().empty());
   EXPECT_TRUE(dialog.isVisible());
+}
+
+// From the menu, the Save As starts in the drawing's folder with the
+// drawing's name; choosing PNG there saves a PNG of the size given, up to
+// 8192 pixels a side.
+TEST(ExportDialog, SaveAsStartsAtTheDrawingAndWritesAPngOfTheGivenSize) {
+  QTemporaryDir home;
+  QTemporaryDir plans;
+  const QString drawing = plans.filePath(QStringLiteral("平面図.dxf"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf"), drawing));
+  RecordingMessageBoxes messages;
+  TForm1::Options options;
+  options.settingsPath = home.filePath(QStringLiteral("Korvale2025.ini"));
+  options.conversionFolder = home.filePath(QStringLiteral("converted"));
+  options.messages = &messages;
+  TForm1 window(options);
+  window.resize(900, 600);
+  window.show();
+  window.ShowDrawingFile(drawing);
+  window.pages()->setCurrentIndex(1);
+  QApplication::processEvents();
+
+  QString startFolder;
+  QString startName;
+  QString afterPng;
+  bool exported = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TForm2*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    Control<QRadioButton>(dialog, "RadioGroup1_1")->click();
+    Control<QRadioButton>(dialog, "RadioButton2")->click();
+    EXPECT_EQ(Control<QSpinBox>(dialog, "UpDown1")->maximum(), 8192);
+    Control<QSpinBox>(dialog, "UpDown1")->setValue(3000);
+    Control<QSpinBox>(dialog, "UpDown2")->setValue(2000);
+    QTimer::singleShot(0, [&] {
+      auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(save, nullptr);
+      startFolder = save->directory().absolutePath();
+      startName = QFileInfo(save->selectedFiles().value(0)).fileName();
+      save->selectNameFilter(QStringLiteral("*.PNG (*.png)"));
+      afterPng = QFileInfo(save->selectedFiles().value(0)).fileName();
+      static_cast<QDialog*>(save)->accept();
+    });
+    Control<QPushButton>(dialog, "Button2")->click();
+    exported = true;
+    dialog->reject();
+  });
+  window.action(QStringLiteral("WMF1"))->trigger();
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(startFolder, QDir(plans.path()).absolutePath());
+  EXPECT_EQ(startName, QStringLiteral("平面図.bmp"));
+  EXPECT_EQ(afterPng, QStringLiteral("平面図.png"));
+  QFile png(plans.filePath(QStringLiteral("平面図.png")));
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(png.read(4) == QByteArray("\x89PNG", 4));
+  EXPECT_EQ(QImage(png.fileName()).size(), QSize(3000, 2000));
+  EXPECT_TRUE(messages.shown().empty());
+}
+
+// The start of the save dialog by the drawing's bytes.
+TEST(ExportDialog, SaveStartFollowsTheDrawingsBytes) {
+  struct Case {
+    QByteArray drawing;
+    QString start;
+  };
+  const QString home = QDir::homePath();
+  const Case cases[] = {
+      {QByteArray(), QString()},
+      {QByteArray("/plans/a.dxf"), QStringLiteral("/plans/a")},
+      {QByteArray("/plans/a.b.dwg"), QStringLiteral("/plans/a.b")},
+      {QByteArray("/plans/.dxf"), QStringLiteral("/plans/.dxf")},
+      {QStringLiteral("/図面/平面.jww").toUtf8(), QStringLiteral("/図面/平面")},
+      // A code page 932 folder the dialog cannot name: the home folder, the
+      // name decoded as the list shows it.
+      {QByteArray("/\x90\x7D\x96\xCA/\x95\xBD\x96\xCA.dxf"), home + QStringLiteral("/平面")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing.toStdString());
+    EXPECT_EQ(ExportSaveStart(c.drawing), c.start);
+  }
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <QToolButton>
 
 namespace {
@@ -148,7 +152,7 @@ TEST(PrintDialog, PrintPassesTheChoicesAndStopClears) {
   options.printer = p.printer.get();
   options.fileCount = 3;
   std::vector<int> asked;
-  options.printAll = [&](int retu, int gyou, int cosw, ProgressIndicator&, bool* PrintContinue) {
+  options.printAll = [&](QPrinter&, int retu, int gyou, int cosw, ProgressIndicator&, bool* PrintContinue) {
     asked = {retu, gyou, cosw, *PrintContinue ? 1 : 0};
   };
   TForm3 list(options);
@@ -159,7 +163,7 @@ TEST(PrintDialog, PrintPassesTheChoicesAndStopClears) {
   EXPECT_EQ(list.result(), QDialog::Accepted);
 
   options.mode = TForm3::Mode::Detail;
-  options.printZoom = [&](int hanisw, int cosw, int scale, bool*) { asked = {hanisw, cosw, scale}; };
+  options.printZoom = [&](QPrinter&, int hanisw, int cosw, int scale, bool*) { asked = {hanisw, cosw, scale}; };
   TForm3 detail(options);
   Control<QRadioButton>(&detail, "RadioGroup2_1")->setChecked(true);
   Control<QComboBox>(&detail, "ComboBox1")->setCurrentIndex(7);
@@ -172,6 +176,81 @@ TEST(PrintDialog, PrintPassesTheChoicesAndStopClears) {
   EXPECT_FALSE(stopped.printContinue());
   EXPECT_EQ(stopped.result(), QDialog::Rejected);
   EXPECT_FALSE(stopped.isVisible());
+}
+
+// "縦" and "横" turn the paper at once; the division follows, and a set-up
+// that turns it shows in the buttons.
+TEST(PrintDialog, TheOrientationButtonsTurnThePaper) {
+  Printer p;
+  TForm3::Options options;
+  options.printer = p.printer.get();
+  options.fileCount = 10;
+  options.setUp = [](QPrinter& printer) {
+    printer.setPageOrientation(QPageLayout::Portrait);
+    return true;
+  };
+  TForm3 dialog(options);
+  EXPECT_EQ(Control<QGroupBox>(&dialog, "RadioGroup3")->title(), QStringLiteral("用紙の向き"));
+  EXPECT_EQ(Control<QRadioButton>(&dialog, "RadioGroup3_0")->text(), QStringLiteral("縦"));
+  EXPECT_EQ(Control<QRadioButton>(&dialog, "RadioGroup3_1")->text(), QStringLiteral("横"));
+  EXPECT_TRUE(Control<QRadioButton>(&dialog, "RadioGroup3_0")->isChecked());
+  Control<QRadioButton>(&dialog, "RadioGroup3_1")->click();
+  EXPECT_EQ(p.printer->pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(Control<QLabel>(&dialog, "Label4")->text(), QStringLiteral("横"));
+  EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit2")->text(), QStringLiteral("2"));
+  EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit3")->text(), QStringLiteral("3"));
+  Control<QToolButton>(&dialog, "SpeedButton1")->click();
+  EXPECT_TRUE(Control<QRadioButton>(&dialog, "RadioGroup3_0")->isChecked());
+  EXPECT_EQ(Control<QLineEdit>(&dialog, "Edit2")->text(), QStringLiteral("4"));
+}
+
+// "印刷プレビュー" runs the job over a printer of the same paper without
+// touching the real one; the preview's print button prints through the
+// dialog, and a paper turned in the preview is kept.
+TEST(PrintDialog, ThePreviewDrawsTheJobAndPrintsThroughTheDialog) {
+  Printer p;
+  p.printer->setPageOrientation(QPageLayout::Landscape);
+  TForm3::Options options;
+  options.printer = p.printer.get();
+  options.fileCount = 3;
+  std::vector<QPrinter*> printers;
+  std::vector<QPageLayout> layouts;
+  options.printAll = [&](QPrinter& printer, int, int, int, ProgressIndicator&, bool* PrintContinue) {
+    printers.push_back(&printer);
+    layouts.push_back(printer.pageLayout());
+    EXPECT_TRUE(*PrintContinue);
+  };
+  bool pressPrint = false;
+  int pages = -1;
+  options.runPreview = [&](QPrintPreviewDialog& preview) {
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("印刷プレビュー"));
+    if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+    preview.printer()->setPageOrientation(QPageLayout::Portrait);
+    if (!pressPrint) return;
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : preview.findChildren<QAction*>()) {
+      if (action->text() == print) action->trigger();
+    }
+  };
+  TForm3 dialog(options);
+  dialog.show();
+  EXPECT_EQ(Control<QPushButton>(&dialog, "Button3")->text(), QStringLiteral("印刷プレビュー"));
+  Control<QPushButton>(&dialog, "Button3")->click();
+  ASSERT_EQ(printers.size(), 1u);
+  EXPECT_NE(printers[0], p.printer.get());
+  EXPECT_EQ(layouts[0].orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(layouts[0].pageSize().id(), QPageSize::A4);
+  EXPECT_EQ(pages, 0);  // the stand-in job draws no page
+  EXPECT_FALSE(QFile::exists(p.pdf));
+  EXPECT_EQ(Control<QLabel>(&dialog, "Label4")->text(), QStringLiteral("縦"));
+  EXPECT_TRUE(dialog.isVisible());
+
+  pressPrint = true;
+  Control<QPushButton>(&dialog, "Button3")->click();
+  ASSERT_EQ(printers.size(), 3u);
+  EXPECT_EQ(printers[2], p.printer.get());
+  EXPECT_EQ(layouts[2].orientation(), QPageLayout::Portrait);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 // Esc, the title bar's close button and "中止" during a list print all stop
@@ -197,7 +276,7 @@ TEST(PrintDialog, ClosingDuringAJobStopsIt) {
     int cells = 0;
     bool upAfterClosing = false;
     int jobs = 0;
-    options.printAll = [&](int, int, int, ProgressIndicator&, bool* PrintContinue) {
+    options.printAll = [&](QPrinter&, int, int, int, ProgressIndicator&, bool* PrintContinue) {
       ++jobs;
       *PrintContinue = true;
       for (int cell = 0; cell < 10 && *PrintContinue; ++cell) {
@@ -265,7 +344,7 @@ TEST(PrintDialog, APdfPrinterAsksForItsFile) {
       return pathOf(c.chosen);
     };
     QString printedTo;
-    options.printAll = [&](int, int, int, ProgressIndicator&, bool*) { printedTo = printer->outputFileName(); };
+    options.printAll = [&](QPrinter&, int, int, int, ProgressIndicator&, bool*) { printedTo = printer->outputFileName(); };
     TForm3 dialog(options);
     dialog.show();
     Control<QPushButton>(&dialog, "Button1")->click();
@@ -337,6 +416,53 @@ TEST(PrintMenu, ListAndDetailPrintsFromTheWindow) {
   EXPECT_TRUE(PdfPageTexts(w.p.pdf).value(0).contains(QStringLiteral("r2000_flange_cp932.dxf")));
   // The list print read other drawings; the detail view kept its own.
   EXPECT_EQ(w.window->shownDrawingLabel()->text(), QStringLiteral("r2000_flange_cp932.dxf"));
+}
+
+// The preview shows as many pages as the print then makes, for the list
+// (three drawings, one across: two pages) and for the detail print.
+TEST(PrintMenu, ThePreviewShowsThePagesThatPrint) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+  PrintingWindow w;
+  struct Step {
+    const char* item;
+    int across;  // 0 leaves the division alone
+  };
+  for (const Step step : {Step{"N13", 1}, Step{"N24", 0}}) {
+    SCOPED_TRACE(step.item);
+    if (std::string(step.item) == "N24") {
+      w.window->ShowDrawingFile(w.folder.filePath(QStringLiteral("r2000_flange_cp932.dxf")));
+      QApplication::processEvents();
+    }
+    QFile::remove(w.p.pdf);
+    int previewed = -1;
+    bool fileDuringPreview = true;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<TForm3*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      if (step.across > 0) Control<QSpinBox>(dialog, "UpDown1")->setValue(step.across);
+      // The job pumps events while it draws the pages: the preview is
+      // looked at once it is the modal window, with its pages drawn.
+      auto* poll = new QTimer(dialog);
+      auto polls = std::make_shared<int>(0);
+      QObject::connect(poll, &QTimer::timeout, [&, poll, polls] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* pages = preview ? preview->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (pages == nullptr || (pages->pageCount() == 0 && ++*polls < 1000)) return;
+        poll->stop();
+        previewed = pages->pageCount();
+        fileDuringPreview = QFile::exists(w.p.pdf);
+        preview->reject();
+      });
+      poll->start(10);
+      Control<QPushButton>(dialog, "Button3")->click();
+      poll->stop();
+      Control<QPushButton>(dialog, "Button1")->click();
+    });
+    w.window->action(QString::fromLatin1(step.item))->trigger();
+    EXPECT_FALSE(fileDuringPreview);
+    EXPECT_EQ(previewed, step.across == 1 ? 2 : 1);
+    EXPECT_EQ(PdfPageCount(w.p.pdf), previewed);
+  }
 }
 
 TEST(PrintMenu, APrinterThatFailsToStartIsReported) {

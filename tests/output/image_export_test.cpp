@@ -80,7 +80,8 @@ TEST(ExportPlan, SizeAndRange) {
       {true, 16, 16, QSize(640, 480), QSize(640, 480)},
       {true, 16, 16, QSize(1600, 1200), QSize(1600, 1200)},  // the screen's size as it is
       {false, 16, 1024, QSize(640, 480), QSize(16, 1024)},
-      {false, 8, 5000, QSize(640, 480), QSize(16, 1024)},     // a given size stays within 16..1024
+      {false, 8, 5000, QSize(640, 480), QSize(16, 5000)},
+      {false, 8192, 9000, QSize(640, 480), QSize(8192, 8192)},  // a given size stays within 16..8192
   };
   for (const Case& c : sizes) {
     ExportSettings settings;
@@ -191,8 +192,8 @@ TEST(ExportPicture, DrawingWithoutExtentsGivesOnlyTheBackground) {
 // The extension rules: what the user typed, the file type selected in the
 // save dialog and the answer to the question give the name saved, or none.
 TEST(SaveRules, Extensions) {
-  const QString metafileQuestion = QStringLiteral("拡張子が.WMF / .EMFではありません．変更しますか？ ");
-  const QString bitmapQuestion = QStringLiteral("拡張子が.BMPではありません．変更しますか？ ");
+  const QString metafileQuestion = QStringLiteral("拡張子が.WMF / .EMF / .SVG / .PDFではありません．変更しますか？ ");
+  const QString bitmapQuestion = QStringLiteral("拡張子が.BMP / .PNGではありません．変更しますか？ ");
   struct Case {
     PictureKind kind;
     const char* typed;
@@ -212,10 +213,20 @@ TEST(SaveRules, Extensions) {
       {PictureKind::Metafile, "/d/plan.png", 1, MessageAnswer::Yes, "/d/plan.emf", true, PictureFormat::Emf},
       {PictureKind::Metafile, "/d/plan.png", 0, MessageAnswer::No, "", true, PictureFormat::Wmf},
       {PictureKind::Metafile, "/d.x/plan", 0, MessageAnswer::Yes, "/d.x/plan.wmf", false, PictureFormat::Wmf},
+      {PictureKind::Metafile, "/d/plan", 2, MessageAnswer::Yes, "/d/plan.svg", false, PictureFormat::Svg},
+      {PictureKind::Metafile, "/d/plan", 3, MessageAnswer::Yes, "/d/plan.pdf", false, PictureFormat::Pdf},
+      {PictureKind::Metafile, "/d/plan.Svg", 0, MessageAnswer::Yes, "/d/plan.Svg", false, PictureFormat::Svg},
+      {PictureKind::Metafile, "/d/plan.PDF", 1, MessageAnswer::Yes, "/d/plan.PDF", false, PictureFormat::Pdf},
+      {PictureKind::Metafile, "/d/plan.bmp", 3, MessageAnswer::Yes, "/d/plan.pdf", true, PictureFormat::Pdf},
+      {PictureKind::Metafile, "/d/plan", 9, MessageAnswer::Yes, "/d/plan.wmf", false, PictureFormat::Wmf},
       {PictureKind::Bitmap, "/d/plan", 0, MessageAnswer::Yes, "/d/plan.bmp", false, PictureFormat::Bmp},
       {PictureKind::Bitmap, "/d/plan.BMP", 0, MessageAnswer::Yes, "/d/plan.BMP", false, PictureFormat::Bmp},
-      {PictureKind::Bitmap, "/d/plan.png", 0, MessageAnswer::Yes, "/d/plan.bmp", true, PictureFormat::Bmp},
-      {PictureKind::Bitmap, "/d/plan.png", 0, MessageAnswer::No, "", true, PictureFormat::Bmp},
+      {PictureKind::Bitmap, "/d/plan", 1, MessageAnswer::Yes, "/d/plan.png", false, PictureFormat::Png},
+      {PictureKind::Bitmap, "/d/plan.png", 0, MessageAnswer::Yes, "/d/plan.png", false, PictureFormat::Png},
+      {PictureKind::Bitmap, "/d/plan.PNG", 0, MessageAnswer::Yes, "/d/plan.PNG", false, PictureFormat::Png},
+      {PictureKind::Bitmap, "/d/plan.jpg", 0, MessageAnswer::Yes, "/d/plan.bmp", true, PictureFormat::Bmp},
+      {PictureKind::Bitmap, "/d/plan.jpg", 1, MessageAnswer::Yes, "/d/plan.png", true, PictureFormat::Png},
+      {PictureKind::Bitmap, "/d/plan.jpg", 0, MessageAnswer::No, "", true, PictureFormat::Bmp},
       {PictureKind::Bitmap, "/d/plan.wmf", 0, MessageAnswer::Yes, "/d/plan.bmp", true, PictureFormat::Bmp},
   };
   for (const Case& c : cases) {
@@ -254,6 +265,9 @@ TEST(SaveRules, MakeImageWritesTheRightFormatAndAsksBeforeReplacing) {
       {PictureKind::Metafile, "b", 1, "b.emf", QByteArray("\x01\x00\x00\x00", 4)},
       {PictureKind::Metafile, "c.EMF", 0, "c.EMF", QByteArray("\x01\x00\x00\x00", 4)},
       {PictureKind::Bitmap, "d", 0, "d.bmp", QByteArray("BM")},
+      {PictureKind::Bitmap, "e", 1, "e.png", QByteArray("\x89PNG", 4)},
+      {PictureKind::Metafile, "f", 2, "f.svg", QByteArray("<?xml")},
+      {PictureKind::Metafile, "g.pdf", 0, "g.pdf", QByteArray("%PDF")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
