@@ -18,7 +18,10 @@
 #include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QSplitter>
+#include <QStyle>
+#include <QToolTip>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -131,8 +134,34 @@ public:
     if (!edit) return;
     model->setData(index, commit_(index, edit->text()), Qt::EditRole);
   }
+  // A name the pane cuts short shows in full as its tooltip; one that fits
+  // needs none.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    if (IsCutShort(view, option, index)) {
+      QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
 
 private:
+  bool IsCutShort(QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem shown = option;
+    initStyleOption(&shown, index);
+    const QStyle* style = view->style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &shown, view);
+    // What the viewport shows of it: a deep node may reach past the pane.
+    const int right = std::min(text.right(), view->viewport()->width() - 1);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int room = right - text.left() + 1 - 2 * margin;
+    return shown.fontMetrics.horizontalAdvance(shown.text) > room;
+  }
+
   Commit commit_;
 };
 
@@ -383,7 +412,7 @@ void TForm1::n28Click() {
     return;
   }
   panel1_->setVisible(true);
-  SetPaneSize(mainSplitter_, 0, 183);
+  SetPaneSize(mainSplitter_, 0, kFolderTreeWidth);
 }
 
 void TForm1::n32Click() {

@@ -2,6 +2,7 @@
 // built yet are present and do nothing.
 #include "app/main_window.h"
 
+#include "app/help_page.h"
 #include "app/output_export.h"
 
 #include <QAction>
@@ -148,6 +149,9 @@ void TForm1::buildMenus() {
 
   QMenu* help = bar->addMenu(WithAccessKey(QStringLiteral("ヘルプ"), 'H'));
   help->setObjectName(QStringLiteral("N15"));
+  connect(Item(help, "OperationHelp1", QStringLiteral("操作方法")), &QAction::triggered, this,
+          [this] { ShowOperationHelp(this); });
+  help->addSeparator();
   connect(Item(help, "N16", QStringLiteral("バージョン情報")), &QAction::triggered, this, &TForm1::showAboutBox);
 
   auto* thumbnails = new QMenu(this);

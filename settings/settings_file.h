@@ -5,12 +5,15 @@
 #include <QStringList>
 
 inline constexpr int kHistorySlots = 16;
+// The folder tree's width at a first start and when it is shown again: room
+// for the names of a few levels of folders.
+inline constexpr int kFolderTreeWidth = 260;
 
 // What the main window keeps between runs in "Korvale2025.ini".
 struct KorvaleSettings {
   int Left = 0;
   int Top = 0;
-  int Panel1Width = 183;  // folder tree; 0 hides it
+  int Panel1Width = kFolderTreeWidth;  // folder tree; 0 hides it
   int Panel4Height = 125;  // file list; 0 hides it
   int Panel3Width = 135;   // layer and text panes; read, never written
   int DrawGridColWidth = 200;

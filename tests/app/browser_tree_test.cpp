@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHelpEvent>
 #include <QSplitter>
+#include <QToolTip>
 
 namespace {
 
@@ -201,6 +203,33 @@ TEST(FolderTree, ALinkBackUpTheTreeOffersNoEndlessExpansion) {
   EXPECT_FALSE(a->isExpanded());
 }
 
+// A folder name the pane cuts short shows in full as its tooltip; one that
+// fits has none.
+TEST(FolderTree, NamesCutShortShowInFullAsTooltips) {
+  TreeWindow w;
+  const QString longName = QStringLiteral("2026年度_設計図面_第3期工事_最終確認用_差し替え版");
+  ASSERT_TRUE(w.files.folder("top/" + longName.toUtf8()));
+  QTreeWidgetItem* top = w.tree()->topLevelItem(0);
+  top->setExpanded(false);  // listed again when expanded
+  top->setExpanded(true);
+  QTreeWidgetItem* cut = w.node({longName});
+  QTreeWidgetItem* fits = w.node({QStringLiteral("a")});
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(fits, nullptr);
+  const auto tooltipOver = [&](QTreeWidgetItem* node) {
+    // A tip goes a moment after it is told to; each case starts without one.
+    QToolTip::hideText();
+    for (int wait = 0; QToolTip::isVisible() && wait < 500; ++wait) QTest::qWait(10);
+    const QPoint at = w.tree()->visualItemRect(node).center();
+    QHelpEvent help(QEvent::ToolTip, at, w.tree()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(w.tree()->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tooltipOver(cut), longName);
+  EXPECT_EQ(tooltipOver(fits), QString());
+  QToolTip::hideText();
+}
+
 TEST(FolderTree, PaneCommands) {
   TreeWindow w;
   QWidget* tree = w.window->findChild<QWidget*>(QStringLiteral("Panel1"));
@@ -209,7 +238,7 @@ TEST(FolderTree, PaneCommands) {
   EXPECT_FALSE(tree->isVisible());
   w.action("N28")->trigger();
   EXPECT_TRUE(tree->isVisible());
-  EXPECT_EQ(tree->width(), 183);
+  EXPECT_EQ(tree->width(), 260);
   w.action("N32")->trigger();
   EXPECT_FALSE(list->isVisible());
   w.action("N32")->trigger();

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTableWidget>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -280,6 +282,37 @@ int PixelsOf(const QImage& image, const QRect& area, QRgb colour) {
     for (int x = area.left(); x <= area.right(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
   }
   return count;
+}
+
+// "ヘルプ" → "操作方法": one page beside the window telling the gestures, the
+// keys and measuring, the same as the README tells them.
+TEST(ViewerHelp, TheOperationPageTellsTheGesturesAsTheReadmeDoes) {
+  Viewer v{QString()};
+  QAction* item = v.window->action(QStringLiteral("OperationHelp1"));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QStringLiteral("操作方法"));
+  item->trigger();
+  auto* page = v.window->findChild<QDialog*>(QStringLiteral("HelpForm"));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_FALSE(page->isModal());
+  EXPECT_EQ(page->windowTitle(), QStringLiteral("操作方法"));
+  auto* text = page->findChild<QTextBrowser*>(QStringLiteral("HelpText"));
+  ASSERT_NE(text, nullptr);
+  const QString shown = text->toPlainText();
+  QFile readme(QStringLiteral(KORVALE_SAMPLES_DIR "/../README.md"));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString told = QString::fromUtf8(readme.readAll());
+  for (const char* phrase : {"ホイール", "中ボタンでドラッグ", "右下へドラッグ", "右上へドラッグ", "左上へドラッグ",
+                             "左下へドラッグ", "Shift + クリック", "相互距離", "Home / F", "Backspace", "Ctrl+L"}) {
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(phrase))) << phrase;
+    EXPECT_TRUE(told.contains(QString::fromUtf8(phrase))) << phrase;
+  }
+  page->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+  EXPECT_FALSE(page->isVisible());
+  item->trigger();
+  EXPECT_EQ(v.window->findChildren<QDialog*>(QStringLiteral("HelpForm")).size(), 1);
+  EXPECT_TRUE(page->isVisible());
 }
 
 TEST(ViewerLayers, RowsReadableOnEveryColour) {

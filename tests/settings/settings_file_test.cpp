@@ -49,7 +49,7 @@ TEST(SettingsFile, FirstStartGivesEveryDefault) {
   const KorvaleSettings s = ReadSettings(dir.filePath(QStringLiteral("Korvale2025.ini")), 11, 22, QStringLiteral("/home"));
   EXPECT_EQ(s.Left, 11);
   EXPECT_EQ(s.Top, 22);
-  EXPECT_EQ(s.Panel1Width, 183);
+  EXPECT_EQ(s.Panel1Width, 260);
   EXPECT_EQ(s.Panel4Height, 125);
   EXPECT_EQ(s.Panel3Width, 135);
   EXPECT_EQ(s.DrawGridColWidth, 200);
