@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -26,6 +27,25 @@ void TForm1::connectCad() {
   connect(action(QStringLiteral("N18")), &QAction::triggered, this, &TForm1::N18Click);
   connect(action(QStringLiteral("CAD1")), &QAction::triggered, this, &TForm1::CAD1Click);
   connect(action(QStringLiteral("CAD2")), &QAction::triggered, this, &TForm1::CAD1Click);
+  // The insert commands are greyed out for a Jw_cad drawing as their menu opens.
+  for (const char* name : {"N14", "PopupMenu1"}) {
+    if (auto* menu = findChild<QMenu*>(QString::fromLatin1(name))) {
+      connect(menu, &QMenu::aboutToShow, this, &TForm1::updateInsertCommands);
+    }
+  }
+}
+
+void TForm1::updateInsertCommands() {
+  const bool detail = pageControl1_->currentIndex() == 1;
+  const QString path = detail ? detailDrawingPath() : selectedThumbnailPath();
+  const bool insertable = path.isEmpty() || IsInsertableDrawing(path);
+  const char* names[] = {"AutoCAD2", "AutoCAD1", "N17", "N18"};
+  for (const char* name : names) {
+    QAction* command = action(QString::fromLatin1(name));
+    command->setEnabled(insertable);
+    command->setStatusTip(insertable ? QString() : NotInsertableMessage());
+  }
+  if (!insertable) statusPanels_[0]->setText(NotInsertableMessage());
 }
 
 void TForm1::lookUpTargetCad() {
@@ -86,6 +106,11 @@ void TForm1::AutoCAD1Click() {
 }
 
 void TForm1::InsertToCad(const QString& fileName) {
+  // Checked here too: a command can be given without its menu open.
+  if (!IsInsertableDrawing(fileName)) {
+    statusPanels_[0]->setText(NotInsertableMessage());
+    return;
+  }
   CadTarget target;
   target.progId = targetProgId_;
   target.windows = windowRaiser_.get();

@@ -152,6 +152,8 @@ private:
   void AutoCAD1Click();
   void N17Click();
   void N18Click();
+  // Greys out the insert commands for a Jw_cad drawing, saying why.
+  void updateInsertCommands();
   QString selectedThumbnailPath() const;
   QString detailDrawingPath() const;
   void repaintDetail();

@@ -67,3 +67,37 @@ inline MmapFloorResult MmapFloor(const char* path) {
   ::close(fd);
   return result;
 }
+
+// The floor of a binary drawing (a Jw_cad file): map it and read every byte
+// once, summed as 64-bit words. Nothing is stored.
+struct MmapBytesFloorResult {
+  std::size_t bytes = 0;
+  unsigned long long checksum = 0;
+};
+
+inline MmapBytesFloorResult MmapBytesFloor(const char* path) {
+  MmapBytesFloorResult result;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return result;
+  struct stat info {};
+  ::fstat(fd, &info);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  void* mapped = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (mapped == MAP_FAILED) {
+    ::close(fd);
+    return result;
+  }
+  ::madvise(mapped, size, MADV_SEQUENTIAL);
+  const auto* bytes = static_cast<const unsigned char*>(mapped);
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    unsigned long long word = 0;
+    std::memcpy(&word, bytes + at, 8);
+    result.checksum += word;
+  }
+  for (; at < size; ++at) result.checksum += bytes[at];
+  result.bytes = size;
+  ::munmap(mapped, size);
+  ::close(fd);
+  return result;
+}

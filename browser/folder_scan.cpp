@@ -57,6 +57,7 @@ private:
 bool MatchesDrawingPattern(const QByteArray& name) {
   if (!name.contains('.')) return false;
   const QByteArray extension = LastExtension(name);
+  if (extension.toUpper() == "JWW") return true;
   return !extension.isEmpty() && extension.size() <= 3 && (extension[0] == 'd' || extension[0] == 'D');
 }
 

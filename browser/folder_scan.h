@@ -19,7 +19,7 @@ struct ScannedFile {
 };
 
 struct FolderScan {
-  // Some entry looked like a drawing by its name ("*.d??"), drawing or not.
+  // Some entry looked like a drawing by its name ("*.d??" or "*.jww"), drawing or not.
   bool anyMatched = false;
   // A later scan took over while this one let events through; the files are
   // incomplete and must not be shown.
@@ -28,7 +28,7 @@ struct FolderScan {
 };
 
 struct ScanHooks {
-  // Called once for every entry that matches "*.d??", before it is looked at;
+  // Called once for every entry that matches "*.d??" or "*.jww", before it is looked at;
   // returning false abandons the scan.
   std::function<bool()> pump;
   // Called with the number of drawings kept so far, each time one is kept.
@@ -36,14 +36,14 @@ struct ScanHooks {
 };
 
 // Lists the regular files of `folder` (links followed) whose extension,
-// upper-cased, is ".DXF" or ".DWG". Folders, devices, pipes and broken links
+// upper-cased, is ".DXF", ".DWG" or ".JWW". Folders, devices, pipes and broken links
 // are never drawings, whatever their names: opening a pipe would wait for a
 // writer forever. An unreadable folder, or a path that is not absolute,
 // lists nothing.
 FolderScan ScanFolder(const QByteArray& folder, const ScanHooks& hooks = {});
 
-// Whether a name matches "*.d??": its last extension is "d" and at most two
-// more characters, in any case.
+// Whether a name matches "*.d??" or "*.jww": its last extension is "d" and
+// at most two more characters, or "jww", in any case.
 bool MatchesDrawingPattern(const QByteArray& name);
 
 // The Size column: whole kilobytes, "37KB"; under 1024 bytes "0KB".

@@ -24,18 +24,20 @@ struct TDxfbmp {
 };
 
 // The cache file of a drawing: "base_DXF.bmp" beside a .dxf (any case),
-// "base_DWG.bmp" beside anything else. Only the last extension is replaced.
+// "base_JWW.bmp" beside a .jww, "base_DWG.bmp" beside anything else. Only
+// the last extension is replaced.
 QByteArray ThumbnailCacheName(const QByteArray& drawingPath);
 QString ThumbnailCacheName(const QString& drawingPath);
 
 // Whether a file name is one of Korvale's own cache files (ends in
-// "_DXF.bmp" or "_DWG.bmp", any case).
+// "_DXF.bmp", "_DWG.bmp" or "_JWW.bmp", any case).
 bool IsOwnCacheFileName(const QString& fileName);
 
 // Writes a picture as a Windows bitmap file, replacing a regular file there
 // but never writing through a link or over anything else (false then):
 // 8 bits per pixel with a 256-entry palette holding the colours used for a
-// DXF picture (24 bits if it ever holds more than 256), 24 bits for a DWG one.
+// DXF or Jw_cad picture (24 bits if it ever holds more than 256), 24 bits
+// for a DWG one.
 enum class CacheDepth { Indexed8, Rgb24 };
 CacheDepth CacheDepthFor(const QString& drawingPath);
 bool SaveThumbnailCache(const QImage& picture, const QByteArray& cachePath, CacheDepth depth);

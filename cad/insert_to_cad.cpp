@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include "cad/bus_name.h"
+#include "model/drawing_kind.h"
+#include "model/header_probes.h"
 
 #include <QDBusConnectionInterface>
 #include <QFileInfo>
@@ -102,7 +104,20 @@ QString RefusedFileNameMessage(const QString& path) {
          QStringLiteral("」には引用符または制御文字が含まれているため、ターゲット CAD へ挿入できません。");
 }
 
+bool IsInsertableDrawing(const QString& fileName) {
+  const QString path = fileName.startsWith(QLatin1Char('*')) ? fileName.mid(1) : fileName;
+  const DrawingKind kind = DrawingKindOfName(QFileInfo(path).fileName());
+  if (kind != DrawingKind::None) return kind != DrawingKind::Jww;
+  // A pipe or device is never read: it could block.
+  if (!QFileInfo(path).isFile()) return true;
+  QByteArray firstBytes;
+  return !ReadFirstBytes(path, kJwwStartLength, firstBytes) || !IsJwwStart(firstBytes);
+}
+
+QString NotInsertableMessage() { return QStringLiteral("Jw_cad 図面は挿入できません"); }
+
 InsertOutcome InsertToCad(const QString& fileName, const CadTarget& target, MessageBoxes& messages) {
+  if (!IsInsertableDrawing(fileName)) return InsertOutcome::NotInsertable;
   if (!IsCadRunning(target.bus, target.progId)) return InsertOutcome::NoCad;
   const bool exploded = fileName.startsWith(QLatin1Char('*'));
   const QString path = exploded ? fileName.mid(1) : fileName;

@@ -25,6 +25,7 @@ struct CadTarget {
 // the window ignores it, as the exchange itself shows nothing.
 enum class InsertOutcome {
   NoCad,    // no CAD runs under the ProgID: nothing done
+  NotInsertable,  // a Jw_cad drawing, which no target CAD inserts: nothing sent
   Refused,  // the file name could change the command text: nothing sent
   Failed,   // a call failed; the exchange ended there (variables restored)
   Done,
@@ -53,9 +54,17 @@ QString PurgeFailedMessage(const QString& blockName);
 // The message of a refused file name.
 QString RefusedFileNameMessage(const QString& path);
 
+// Whether a target CAD's INSERT takes the drawing: a Jw_cad drawing (by its
+// name, or for a regular file named otherwise by its first bytes) is not
+// inserted. A leading "*" (an exploded insert) is left out of the path.
+bool IsInsertableDrawing(const QString& fileName);
+// Why a Jw_cad drawing is not inserted, as the status bar says it.
+QString NotInsertableMessage();
+
 // Inserts the file (a leading "*" asks for an exploded insert) into the
 // active drawing of the running target CAD. Shows only the purge message,
-// and the refusal of an unsafe file name.
+// and the refusal of an unsafe file name; a drawing that is not insertable
+// is turned down before anything else, and its caller says why.
 InsertOutcome InsertToCad(const QString& fileName, const CadTarget& target, MessageBoxes& messages);
 
 Dispatch NewTempSelectionSet(const Dispatch& doc);

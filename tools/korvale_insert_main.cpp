@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "korvale-insert: the target CAD %s is not running\n", qPrintable(shownTarget));
       return kNoCad;
     case InsertOutcome::Refused: return kRefused;  // the message says why
+    case InsertOutcome::NotInsertable:
+      std::fprintf(stderr, "korvale-insert: %s: a Jw_cad drawing cannot be inserted into the target CAD\n",
+                   ShownArgument(file).toUtf8().constData());
+      return kRefused;
     case InsertOutcome::Failed:
       std::fprintf(stderr, "korvale-insert: %s did not complete the insertion\n", qPrintable(shownTarget));
       return kFailed;

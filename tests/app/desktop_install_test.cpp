@@ -1,6 +1,7 @@
 // cmake --install into a temporary prefix, and what a desktop then finds there.
 #include "settings/settings_file.h"
 #include "cad/target_cad_list.h"
+#include "tests/model/jww_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST_F(DesktopInstall, DesktopEntryValidAndComplete) {
       {"Type", "Application"},
       {"Name", "Korvale"},
       {"Exec", "korvale %f"},
-      {"MimeType", "image/vnd.dxf;image/vnd.dwg;"},
+      {"MimeType", "image/vnd.dxf;image/vnd.dwg;application/x-jww;"},
       {"Categories", "Graphics;Viewer;Engineering;"},
       {"Actions", "insert;"},
   };
@@ -149,20 +150,69 @@ TEST_F(DesktopInstall, ThumbnailerEntryRunsTheInstalledProgram) {
   const auto& thumbnailer = entry[QStringLiteral("Thumbnailer Entry")];
   const QString program = Prefix(QStringLiteral("bin/korvale-thumbnailer"));
   EXPECT_EQ(thumbnailer.value(QStringLiteral("TryExec")), program);
-  EXPECT_EQ(thumbnailer.value(QStringLiteral("MimeType")), QStringLiteral("image/vnd.dxf;image/vnd.dwg;"));
-  QStringList command = thumbnailer.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
+  EXPECT_EQ(thumbnailer.value(QStringLiteral("MimeType")),
+            QStringLiteral("image/vnd.dxf;image/vnd.dwg;application/x-jww;"));
+  const QStringList command = thumbnailer.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
   ASSERT_EQ(command.size(), 5);
-  EXPECT_EQ(command.takeFirst(), program);
+  EXPECT_EQ(command[0], program);
   QTemporaryDir work;
-  const QString output = work.filePath(QStringLiteral("thumbnail.png"));
-  command.replaceInStrings(QStringLiteral("%s"), QStringLiteral("128"));
-  command.replaceInStrings(QStringLiteral("%i"), QStringLiteral(KORVALE_SOURCE_DIR "/samples/r2000_flange_cp932.dxf"));
-  command.replaceInStrings(QStringLiteral("%o"), output);
-  QProcess process;
-  process.start(program, command);
-  ASSERT_TRUE(process.waitForFinished(60000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  EXPECT_EQ(QImage(output).width(), 128);
+  // A Jw_cad drawing of a line and a circle, as the type the entry claims.
+  const QString jww = work.filePath(QStringLiteral("平面図.jww"));
+  {
+    JwwWriter w;
+    w.count(2);
+    w.line({}, 0, 0, 100, 50);
+    w.round({}, 50, 25, 20, 0, 6.283185307179586, 0, 1, true);
+    w.count(0);
+    QFile file(jww);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(w.bytes());
+  }
+  for (const QString& input : {QStringLiteral(KORVALE_SOURCE_DIR "/samples/r2000_flange_cp932.dxf"), jww}) {
+    SCOPED_TRACE(input.toStdString());
+    const QString output = work.filePath(QFileInfo(input).completeBaseName() + QStringLiteral(".png"));
+    QStringList arguments = command.mid(1);
+    arguments.replaceInStrings(QStringLiteral("%s"), QStringLiteral("128"));
+    arguments.replaceInStrings(QStringLiteral("%i"), input);
+    arguments.replaceInStrings(QStringLiteral("%o"), output);
+    QProcess process;
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage(output).width(), 128);
+  }
+}
+
+// The Jw_cad drawing type both entries claim is defined where shared-mime-info
+// finds it: by the name's *.jww and by the first bytes "JwwData.".
+TEST_F(DesktopInstall, TheJwCadDrawingTypeIsDefined) {
+  const QString definition = Prefix(QStringLiteral("share/mime/packages/korvale.xml"));
+  QFile installed(definition);
+  QFile source(QStringLiteral(KORVALE_SOURCE_DIR "/app/mime/korvale.xml"));
+  ASSERT_TRUE(installed.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+  EXPECT_EQ(installed.readAll(), source.readAll());
+  const QString updater = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+  if (updater.isEmpty()) GTEST_SKIP() << "no update-mime-database";
+  // A database of this definition alone, as a desktop builds it from share/mime.
+  QTemporaryDir mime;
+  ASSERT_TRUE(QDir().mkpath(mime.filePath(QStringLiteral("packages"))));
+  ASSERT_TRUE(QFile::copy(definition, mime.filePath(QStringLiteral("packages/korvale.xml"))));
+  QProcess update;
+  update.setProcessChannelMode(QProcess::MergedChannels);
+  update.start(updater, {mime.path()});
+  ASSERT_TRUE(update.waitForFinished(60000));
+  ASSERT_EQ(update.exitCode(), 0) << update.readAll().toStdString();
+  // Its complaints name the file (it also notes that the folder is not searched).
+  EXPECT_FALSE(update.readAll().contains("korvale.xml"));
+  QFile globs(mime.filePath(QStringLiteral("globs2")));
+  ASSERT_TRUE(globs.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(globs.readAll().contains(":application/x-jww:*.jww"));
+  QFile magic(mime.filePath(QStringLiteral("magic")));
+  ASSERT_TRUE(magic.open(QIODevice::ReadOnly));
+  const QByteArray rules = magic.readAll();
+  EXPECT_TRUE(rules.contains("[60:application/x-jww]"));
+  EXPECT_TRUE(rules.contains("JwwData."));
+  EXPECT_TRUE(QFileInfo(mime.filePath(QStringLiteral("application/x-jww.xml"))).isFile());
 }
 
 // bin/ of a prefix in the home folder is writable, yet an installed Korvale

@@ -3,6 +3,7 @@
 #include "platform/code_page.h"
 #include "platform/qt_canvas.h"
 #include "tests/cad/standin_cad_process.h"
+#include "tests/model/jww_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 #include <QToolButton>
 
 namespace {
@@ -305,6 +309,91 @@ TEST(CadInsertCommands, MenusSendTheChosenDrawing) {
   EXPECT_EQ(cad.log().count(sent(plan)), 3);
   ASSERT_EQ(messages.shown().size(), 1u);
   EXPECT_EQ(messages.shown()[0].text, QStringLiteral("ブロック名: Plan-01 をパージできませんでした."));
+}
+
+// A Jw_cad drawing is not inserted: its insert commands grey out as their
+// menu opens, the status bar says why, and a command given all the same
+// sends nothing and says it again.
+TEST(CadInsertCommands, JwCadDrawingsAreGreyedOutWithTheReason) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("drawings"));
+  QDir().mkpath(folder);
+  const QString plan = folder + QStringLiteral("/Plan-01.dxf");
+  const QString jww = folder + QStringLiteral("/平面図.jww");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf"), plan));
+  {
+    JwwWriter w;
+    w.count(1);
+    w.line({}, 0, 0, 100, 50);
+    w.count(0);
+    QFile file(jww);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(w.bytes());
+  }
+  std::optional<StandinCadProcess> cad;
+  if (HasPrivateSessionBus()) {
+    cad.emplace(dir.filePath(QStringLiteral("cad.log")));
+    ASSERT_TRUE(cad->start(QStringLiteral(KORVALE_STANDIN_CAD), kBricscad));
+  }
+  RecordingMessageBoxes messages;
+  TForm1::Options options;
+  options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  options.conversionFolder = dir.filePath(QStringLiteral("converted"));
+  options.messages = &messages;
+  options.cadWait = [](std::chrono::milliseconds) {};
+  TForm1 window(options);
+  auto* insertMenu = window.findChild<QMenu*>(QStringLiteral("N14"));
+  auto* popup = window.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+  ASSERT_TRUE(insertMenu && popup);
+  const QStringList commands = {QStringLiteral("AutoCAD2"), QStringLiteral("AutoCAD1"), QStringLiteral("N17"),
+                                QStringLiteral("N18")};
+  const auto expectEnabled = [&](bool enabled) {
+    for (const QString& name : commands) EXPECT_EQ(window.action(name)->isEnabled(), enabled) << name.toStdString();
+  };
+  const QString reason = QStringLiteral("Jw_cad 図面は挿入できません");
+
+  // The detail page, the Jw_cad drawing shown.
+  window.OpenPathArgument(jww.toUtf8());
+  QApplication::processEvents();
+  ASSERT_EQ(window.pages()->currentIndex(), 1);
+  window.statusPanel(0)->clear();
+  emit insertMenu->aboutToShow();
+  expectEnabled(false);
+  EXPECT_EQ(window.statusPanel(0)->text(), reason);
+  EXPECT_EQ(window.action(QStringLiteral("AutoCAD2"))->statusTip(), reason);
+  window.statusPanel(0)->clear();
+  window.InsertToCad(QLatin1Char('*') + jww);
+  EXPECT_EQ(window.statusPanel(0)->text(), reason);
+
+  // The list page: the selected thumbnail decides.
+  window.pages()->setCurrentIndex(0);
+  QApplication::processEvents();
+  const auto select = [&](const QString& path) {
+    const auto& items = window.thumbnails();
+    const auto at = std::find_if(items.begin(), items.end(), [&](const TDxfbmp& item) { return item.name == path; });
+    ASSERT_NE(at, items.end());
+    const int index = int(at - items.begin());
+    QTableWidget* grid = window.thumbnailGrid();
+    grid->setCurrentCell(index / grid->columnCount(), index % grid->columnCount());
+  };
+  select(plan);
+  emit popup->aboutToShow();
+  expectEnabled(true);
+  select(jww);
+  window.statusPanel(0)->clear();
+  emit popup->aboutToShow();
+  expectEnabled(false);
+  EXPECT_EQ(window.statusPanel(0)->text(), reason);
+  select(plan);
+  emit popup->aboutToShow();
+  expectEnabled(true);
+  EXPECT_EQ(window.action(QStringLiteral("N17"))->statusTip(), QString());
+  if (cad) {
+    window.action(QStringLiteral("N17"))->trigger();
+    EXPECT_TRUE(cad->log().join(QLatin1Char('\n')).contains(QStringLiteral("Plan-01.dxf")));
+    EXPECT_FALSE(cad->log().join(QLatin1Char('\n')).contains(QStringLiteral(".jww")));
+  }
+  EXPECT_TRUE(messages.shown().empty());
 }
 
 }  // namespace

@@ -17,14 +17,15 @@ QStringList Names(const FolderScan& scan) {
   return names;
 }
 
-TEST(FolderScan, KeepsDxfAndDwgByTheirUpperCasedExtensionSortedWithoutCase) {
+TEST(FolderScan, KeepsDxfDwgAndJwwByTheirUpperCasedExtensionSortedWithoutCase) {
   FolderFixture f;
-  for (const char* name : {"c.dxb", "B.dwg", "a.DXF", "d.dwl", "e.dxf.bak", "f.dxfx", "noext", "g.txt"}) {
+  for (const char* name : {"c.dxb", "B.dwg", "a.DXF", "d.dwl", "e.dxf.bak", "f.dxfx", "noext", "g.txt", "h.Jww",
+                           "i.jww.bak", "j.jw"}) {
     ASSERT_TRUE(f.file(name, "x"));
   }
   const FolderScan scan = ScanFolder(f.root);
   EXPECT_TRUE(scan.anyMatched);
-  EXPECT_EQ(Names(scan), (QStringList{QStringLiteral("a.DXF"), QStringLiteral("B.dwg")}));
+  EXPECT_EQ(Names(scan), (QStringList{QStringLiteral("a.DXF"), QStringLiteral("B.dwg"), QStringLiteral("h.Jww")}));
 }
 
 TEST(FolderScan, TheLocalesOrderIgnoringCaseWithAFixedOrderForTies) {
@@ -50,6 +51,7 @@ TEST(FolderScan, WhatMatchedThePatternAndWhatWasKept) {
       {"nothing like a drawing", {"a.txt", "b.png"}, false, 0},
       {"only other d?? kinds", {"a.doc", "b.dwl", "c.d"}, true, 0},
       {"drawings among others", {"a.doc", "b.dxf"}, true, 1},
+      {"only a Jw_cad drawing", {"a.txt", "b.JWW"}, true, 1},
   };
   for (const Case& c : cases) {
     FolderFixture f;

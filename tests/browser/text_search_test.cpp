@@ -1,5 +1,6 @@
 // Finding texts across a folder's drawings, and the command-line search.
 #include "browser/text_search.h"
+#include "tests/model/jww_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,63 @@ TEST(TextSearch, FindsTheTitleBlockOfACorpusDrawing) {
     QStringList found;
     SearchTexts(folder, needle, {}, [&](const TextHit& hit) { found << hit.text; });
     EXPECT_FALSE(found.isEmpty());
+  }
+}
+
+// Jw_cad plans, of either string encoding, are searched beside DXF: a room
+// name is found on its named layer, and a drawing named otherwise that starts
+// as Jw_cad's is no drawing of the folder.
+TEST(TextSearch, FindsARoomNameInJwCadPlans) {
+  const auto plan = [](std::uint32_t version, bool utf16) {
+    JwwWriter::Header header;
+    header.version = version;
+    header.utf16 = utf16;
+    header.layerName[0][2] = QStringLiteral("室名");
+    JwwWriter w(header);
+    w.count(3);
+    w.line({}, 0, 0, 3640, 0);
+    w.text({.layer = 2}, 100, 100, 4, 4, 0, QStringLiteral("居間・食堂"));
+    w.text({.layer = 2}, 2000, 100, 4, 4, 0, QStringLiteral("ｸﾛｰｾﾞｯﾄ"));
+    w.count(0);
+    return w.bytes();
+  };
+  Folder folder;
+  folder.write(QStringLiteral("一階平面図.jww"), plan(600, false));
+  folder.write(QStringLiteral("sub/二階平面図.JWW"), plan(700, true));
+  folder.write(QStringLiteral("sub/copy.bak"), plan(600, false));
+  EXPECT_EQ(Found(folder, QStringLiteral("居間"), {.recursive = true}),
+            (QStringList{QStringLiteral("一階平面図.jww|室名|居間・食堂"), QStringLiteral("sub/二階平面図.JWW|室名|居間・食堂")}));
+  // In full width, as the half-width text reads.
+  EXPECT_EQ(Found(folder, QStringLiteral("クローゼット"), {}), QStringList{QStringLiteral("一階平面図.jww|室名|ｸﾛｰｾﾞｯﾄ")});
+
+  QProcess process;
+  process.start(QStringLiteral(KORVALE_FIND_EXE), {QStringLiteral("居間"), folder.dir.path()});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+            folder.dir.filePath(QStringLiteral("一階平面図.jww")) + QStringLiteral("\t室名\t居間・食堂\n"));
+}
+
+// The apartment plan of the corpus: its room names, one on each of its four
+// flats, found by korvale-find as a user types them.
+TEST(TextSearch, KorvaleFindFindsARoomNameInACorpusJwCadPlan) {
+  const QString folder = QStringLiteral(KORVALE_CORPUS_DIR "/jww");
+  const QString plan = folder + QStringLiteral("/Ａマンション平面例.jww");
+  if (!QFileInfo(plan).isFile()) GTEST_SKIP() << "the corpus is absent";
+  for (const QString& room : {QStringLiteral("浴室"), QStringLiteral("キッチン"), QStringLiteral("クローゼット")}) {
+    SCOPED_TRACE(room.toStdString());
+    QProcess process;
+    process.start(QStringLiteral(KORVALE_FIND_EXE), {QStringLiteral("--recursive"), room, folder});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 4);
+    for (const QString& line : lines) {
+      const QStringList fields = line.split(QLatin1Char('\t'));
+      ASSERT_EQ(fields.size(), 3);
+      EXPECT_EQ(fields[0], plan);
+      EXPECT_EQ(fields[1], QStringLiteral("室名"));
+    }
   }
 }
 

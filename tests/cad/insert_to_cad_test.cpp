@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +44,40 @@ TEST(InsertCommandText, ParsedOnlyWhenExactlyTheCommand) {
       {"no last carriage return", InsertCommandText(path).chopped(1)},
   };
   for (const auto& c : refused) EXPECT_FALSE(ParseInsertCommandText(c.text)) << c.what;
+}
+
+// A Jw_cad drawing is known by its name, and a regular file named otherwise
+// by its first bytes; a pipe is never read for them.
+TEST(InsertableDrawing, JwCadDrawingsAreNot) {
+  QTemporaryDir dir;
+  const auto file = [&](const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+  };
+  const QByteArray jww = QByteArray("JwwData.") + QByteArray("\xbc\x02\0\0", 4);
+  const QString pipe = dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const struct {
+    QString path;
+    bool insertable;
+  } cases[] = {
+      {file("Plan.dxf", SmallDrawing()), true},
+      {file("Plan.dwg", "AC1015"), true},
+      {file("平面図.jww", jww), false},
+      {file("PLAN.JWW", "not even Jw_cad's"), false},  // by its name, as the list shows it
+      {dir.filePath(QStringLiteral("Missing.jww")), false},
+      {file("plan.bak", jww), false},                    // by its first bytes
+      {file("notes.txt", "JwwDat"), true},
+      {pipe, true},
+      {dir.filePath(QStringLiteral("Missing.dat")), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsInsertableDrawing(c.path), c.insertable) << c.path.toStdString();
+    EXPECT_EQ(IsInsertableDrawing(QLatin1Char('*') + c.path), c.insertable) << c.path.toStdString();
+  }
 }
 
 class StandinCadTest : public ::testing::Test {
@@ -360,13 +395,29 @@ TEST_F(StandinCadTest, QuoteOrControlCharacterInTheNameIsRefusedAndNothingSent) 
   EXPECT_TRUE(log().isEmpty()) << log().join(QLatin1Char('\n')).toStdString();
 }
 
+// A Jw_cad drawing is turned down before the CAD is asked anything, and
+// without a message box: the window says why in its status bar.
+TEST_F(StandinCadTest, JwCadDrawingIsNotInsertedAndNothingSent) {
+  startCad();
+  const QString jww = writeFile(QStringLiteral("Plan-02.jww"), QByteArray("JwwData.\xbc\x02\0\0", 12));
+  const QString unnamed = writeFile(QStringLiteral("Plan-03.bak"), QByteArray("JwwData.\xbc\x02\0\0", 12));
+  for (const QString& file : {jww, QLatin1Char('*') + jww, unnamed}) {
+    EXPECT_EQ(InsertToCad(file, target(), messages_), InsertOutcome::NotInsertable);
+  }
+  EXPECT_TRUE(messages_.shown().empty());
+  EXPECT_TRUE(log().isEmpty()) << log().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(waits_.empty());
+}
+
 // korvale-insert's exit status tells scripts what happened.
 TEST_F(StandinCadTest, CommandLineToolExitStatus) {
   startCad();
   const QString refused = writeFile(QStringLiteral("a\"b.dxf"), SmallDrawing());
+  const QString jww = writeFile(QStringLiteral("Plan-02.jww"), QByteArray("JwwData.\xbc\x02\0\0", 12));
   struct Case {
     QStringList arguments;
     int status;
+    QByteArray said = {};
   };
   const Case cases[] = {
       {{QStringLiteral("--progid"), kProgId, plan_}, 0},
@@ -375,6 +426,9 @@ TEST_F(StandinCadTest, CommandLineToolExitStatus) {
       {{QStringLiteral("--progid=") + kProgId, plan_, QStringLiteral("--explode")}, 0},
       {{QStringLiteral("--progid"), QStringLiteral("Nobody.Here"), plan_}, 1},
       {{QStringLiteral("--progid"), kProgId, refused}, 2},
+      {{QStringLiteral("--progid"), kProgId, jww}, 2, "Plan-02.jww: a Jw_cad drawing cannot be inserted"},
+      {{QStringLiteral("--explode"), QStringLiteral("--progid"), QStringLiteral("Nobody.Here"), jww}, 2,
+       "a Jw_cad drawing cannot be inserted"},
       {{QStringLiteral("--progid"), kProgId, dir_.filePath(QStringLiteral("Missing.dxf"))}, 3},
   };
   for (const Case& c : cases) {
@@ -384,10 +438,13 @@ TEST_F(StandinCadTest, CommandLineToolExitStatus) {
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_EQ(tool.exitCode(), c.status);
     if (c.status != 0) {
-      EXPECT_FALSE(tool.readAllStandardError().isEmpty());
+      const QByteArray said = tool.readAllStandardError();
+      EXPECT_FALSE(said.isEmpty());
+      EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
     }
   }
   EXPECT_FALSE(log().join(QLatin1Char('\n')).contains(QStringLiteral("a\"b")));
+  EXPECT_FALSE(log().join(QLatin1Char('\n')).contains(QStringLiteral("Plan-02")));
 }
 
 }  // namespace

@@ -288,6 +288,8 @@ TEST_F(ToolFolder, InsertCommandLine) {
       {"no file", {"--explode"}, 64, "", "usage: korvale-insert [--explode] [--progid PROGID] [--settings INI] FILE\n"},
       {"two files", {"plan.dxf", "-5.dxf"}, 64, "", "usage: korvale-insert"},
       {"a ProgID without a value", {"plan.dxf", "--progid"}, 64, "", "usage: korvale-insert"},
+      {"a Jw_cad drawing, with no CAD asked", {"--explode", "--progid", "Nobody.Here", "平面図.jww"}, 2, "",
+       QStringLiteral("korvale-insert: 平面図.jww: a Jw_cad drawing cannot be inserted into the target CAD\n").toUtf8()},
       {"help", {"-h"}, 0, "usage: korvale-insert", ""},
   };
   for (const ToolCase& c : cases) ExpectRuns(KORVALE_INSERT_EXE, folder(), c);
