@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -150,6 +151,60 @@ TEST(Dwg2DxfCorpus, JapaneseTextArrivesDecoded) {
   const QString dxf = out.filePath(QStringLiteral("九点円.dxf"));
   ASSERT_EQ(Convert(Corpus("dwg/tyautocad/九点円.dwg"), dxf), 0);
   EXPECT_EQ(Inspect(dxf).value(QStringLiteral("texts")).toArray(), (QJsonArray{QStringLiteral("0-00"), QStringLiteral("S=1/1")}));
+}
+
+// Texts of DWGs older than R2007 are bytes of the drawing's code page: they
+// pass through as those bytes under the drawing's $DWGCODEPAGE and $ACADVER,
+// and Korvale decodes them as any DXF of that version (in code page 932,
+// whatever $DWGCODEPAGE says). The corpus has no such drawing with texts
+// beyond ASCII: its R2000 example gets a text of the same length in code page
+// 932 or 1251, and the header's code page to match (LibreDWG reads the object
+// whose check sum no longer matches, as it reads any such object).
+TEST(Dwg2DxfCorpus, OlderDrawingsTextsTravelInTheirCodePage) {
+  if (const QString missing = MissingForConversion(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  QFile source(Corpus("dwg/libredwg/example_2000.dwg"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray drawing = source.readAll();
+  const QByteArray ascii = "teksto simpla";  // a TEXT's value, whole bytes in the object's data
+  const qsizetype at = drawing.indexOf(ascii);
+  ASSERT_GT(at, 0);
+  const struct {
+    const char* name;
+    char codePage;         // the header's code page number
+    const char* text;      // as Korvale reads it, in UTF-8; null: only the bytes are compared
+    QByteArray bytes;      // the same in the code page, as long as the ASCII text
+  } cases[] = {
+      {"ANSI_932", 38, "図面テキストA", QByteArray("\x90\x7d\x96\xca\x83\x65\x83\x4c\x83\x58\x83\x67" "A")},
+      {"ANSI_1251", 29, nullptr,  // "простой текст"
+       QByteArray("\xef\xf0\xee\xf1\xf2\xee\xe9\x20\xf2\xe5\xea\xf1\xf2")},
+  };
+  QTemporaryDir out;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.bytes.size(), ascii.size());
+    QByteArray patched = drawing;
+    patched.replace(at, ascii.size(), c.bytes);
+    patched[0x13] = c.codePage;  // the header's code page, a 16-bit number
+    patched[0x14] = '\0';
+    const QString dwg = out.filePath(QStringLiteral("older.dwg"));
+    QFile file(dwg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(patched);
+    file.close();
+    const QString dxf = out.filePath(QStringLiteral("older.dxf"));
+    QFile::remove(dxf);
+    QByteArray errors;
+    ASSERT_EQ(Convert(dwg, dxf, &errors), 0) << errors.constData();
+    QFile converted(dxf);
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(converted.readAll().contains("\r\n  1\r\n" + c.bytes + "\r\n"));
+    const QJsonObject info = Inspect(dxf);
+    EXPECT_EQ(info.value(QStringLiteral("version")).toString(), QStringLiteral("AC1015"));
+    EXPECT_EQ(info.value(QStringLiteral("dwgCodePage")).toString(), QLatin1String(c.name));
+    if (c.text == nullptr) continue;
+    EXPECT_TRUE(info.value(QStringLiteral("texts")).toArray().contains(QString::fromUtf8(c.text)))
+        << QJsonDocument(info.value(QStringLiteral("texts")).toArray()).toJson().constData();
+  }
 }
 
 // Every other drawing of the corpus: R13 to R2018 converts (but for the one
