@@ -65,7 +65,7 @@ TForm3::TForm3(const Options& options, QWidget* parent) : QDialog(parent), optio
   speedButton1_->setText(QStringLiteral("セットアップ"));
   // Portrait or landscape at once, without the set-up's dialogs.
   radioGroup3_ = RadioGroup(groupBox2_, "RadioGroup3", QStringLiteral("用紙の向き"),
-                            {QStringLiteral("縦"), QStringLiteral("横")}, 0, orientationButtons_);
+                            {QStringLiteral("縦"), QStringLiteral("横")}, 0, orientationButtons_, true);
   auto* printerLayout = new QGridLayout(groupBox2_);
   printerLayout->addWidget(label3_, 0, 0, 1, 3);
   printerLayout->addWidget(label5_, 1, 0);

@@ -3,13 +3,14 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 QGroupBox* RadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
-                      int checked, QButtonGroup*& buttons) {
+                      int checked, QButtonGroup*& buttons, bool across) {
   auto* box = new QGroupBox(caption, parent);
   box->setObjectName(QString::fromLatin1(name));
-  auto* layout = new QVBoxLayout(box);
+  QBoxLayout* layout = across ? static_cast<QBoxLayout*>(new QHBoxLayout(box)) : new QVBoxLayout(box);
   buttons = new QButtonGroup(box);
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], box);
