@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSplitter>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -154,7 +156,23 @@ TEST(CommandLine, AStartWithoutAPathComesBackWhereTheUserLeft) {
     w.list(w.files.path("plans"));
     w.grid()->setColumnWidth(0, 233);
     w.grid()->setColumnWidth(5, 41);
+    // The tree's width and the file list's height, dragged by their splitters.
+    QWidget* tree = w.window->findChild<QWidget*>(QStringLiteral("Panel1"));
+    QWidget* list = w.window->findChild<QWidget*>(QStringLiteral("Panel4"));
+    const auto drag = [](QWidget* pane, int size) {
+      auto* splitter = qobject_cast<QSplitter*>(pane->parentWidget());
+      ASSERT_NE(splitter, nullptr);
+      QList<int> sizes = splitter->sizes();
+      const int index = splitter->indexOf(pane);
+      sizes[index + 1] += sizes[index] - size;
+      sizes[index] = size;
+      splitter->setSizes(sizes);
+    };
+    drag(tree, 311);
+    drag(list, 173);
     w.restart();
+    EXPECT_EQ(w.window->findChild<QWidget*>(QStringLiteral("Panel1"))->width(), 311);
+    EXPECT_EQ(w.window->findChild<QWidget*>(QStringLiteral("Panel4"))->height(), 173);
     EXPECT_EQ(w.pathLabel()->text(), QStringLiteral("Path:"));  // nothing listed until asked
     ASSERT_TRUE(w.window->RestoreLastFolder());
     EXPECT_EQ(w.page(), c.page);
