@@ -55,8 +55,6 @@ public:
   // folder as the path label showed it (the settings file keeps them so).
   QStringList history;
 
-  // The parsing name of the tree's top node.
-  QString FRootFolder;
   // A file to select after the next scan that finds files on the detail page.
   QString PendingFileName;
   QByteArray pendingRawName;
