@@ -237,11 +237,7 @@ void TForm1::applySettings() {
   action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + settings_.ExePath);
   showConverterInUse();
   action(QStringLiteral("TeighaFileConverter2"))->setChecked(settings_.Show);
-  const QString sizeItem = ThumbnailSizeItem(settings_.DrawGridColWidth);
-  for (const char* name : {"N200x1601", "N160x1301", "N100x881", "N80x761"}) {
-    QAction* item = action(QString::fromLatin1(name));
-    item->setChecked(!sizeItem.isEmpty() && item->text() == sizeItem);
-  }
+  checkThumbnailSizeItem(settings_.DrawGridColWidth);
   findChild<QMenu*>(QStringLiteral("DWGIMAGE"))->setTitle(DwgBltModeCaption(settings_.bltMode));
   findChild<QMenu*>(QStringLiteral("DWG1"))->setTitle(DwgClipCaption(settings_.clipFlag));
   browser_.history.clear();
@@ -355,7 +351,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   const int row = stringGrid1_->currentRow() >= 0 ? stringGrid1_->currentRow() : 0;
   // The label names the drawing being opened from the start; the model is
   // not drawn again until it has been read and prepared in full.
-  label3_->setText(QFileInfo(path).fileName());
+  showDrawingName(QFileInfo(path).fileName());
   shownPath_ = path;
   shownRawPath_ = rawPath.isEmpty() ? QFile::encodeName(path) : rawPath;
   drawingShown_ = false;
@@ -388,7 +384,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   context.dwgCrop = settings_.clipFlag;
   context.encoding = encodingChoiceFor(path);
   showEncodingChoice(path);
-  context.statusText = [this](const QString& text) { statusPanels_[0]->setText(text); };
+  context.statusText = [this](const QString& text) { setStatusText(text); };
   context.converting = [](bool running) {
     if (running) {
       QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -445,8 +441,15 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
 
 void TForm1::showEmptyReason(const QString& text) {
   // Panel 0 also holds measuring results: only a reason of ours is replaced.
-  if (!text.isEmpty() || statusPanels_[0]->text() == emptyReasonText_) statusPanels_[0]->setText(text);
-  emptyReasonText_ = text;
+  if (!text.isEmpty() || emptyReasonShown_) {
+    statusPanels_[0]->setText(text);
+    emptyReasonShown_ = true;
+  }
+}
+
+void TForm1::setStatusText(const QString& text) {
+  statusPanels_[0]->setText(text);
+  emptyReasonShown_ = false;
 }
 
 void TForm1::repaintDetail() {
