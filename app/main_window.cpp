@@ -366,18 +366,12 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   QImage image(w, h, QImage::Format_RGB32);
   ProgressBarIndicator progress(*progressBar1_);
   OpeningContext context;
-  context.converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
-  context.converter.window = action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown
-                                                                                          : ConverterWindow::Hidden;
-  context.converter.conversionFolder = options_.conversionFolder;
-  context.converter.wait.timeLimit = options_.converterTimeLimit;
-  context.converter.wait.abandoned = [this] { return closed_; };
+  context.converter = windowConverter();
   // The window repaints and can be closed while a drawing converts, but its
   // clicks, keys and drops are refused until the drawing is open: they would
   // start a second open, a scan or a tree change under the first. Message
   // boxes of the open are windows of their own and take their input.
   WindowInputHold hold(*this);
-  context.converter.wait.pump = [] { QCoreApplication::processEvents(); };
   context.progress = &progress;
   context.figureIndex = &figureIndex_;
   context.dwgMode = StretchModeOf(settings_.bltMode);
@@ -472,6 +466,18 @@ void TForm1::RegisterConverterFile(const QString& chosen) {
   settings_.ExePath = chosen;
   action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + chosen);
   showConverterInUse();
+}
+
+DrawingConverter TForm1::windowConverter() const {
+  DrawingConverter converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
+  converter.conversionFolder = options_.conversionFolder;
+  converter.window =
+      action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown : ConverterWindow::Hidden;
+  converter.wait.timeLimit = options_.converterTimeLimit;
+  // The window repaints while it waits, and closing it ends the wait.
+  converter.wait.abandoned = [this] { return closed_; };
+  converter.wait.pump = [] { QCoreApplication::processEvents(); };
+  return converter;
 }
 
 void TForm1::showConverterInUse() {

@@ -275,6 +275,10 @@ private:
   void registerConverter();
   // The register item names the converter in use; its status tip the path.
   void showConverterInUse();
+  // The converter opening and printing run: the registered one or Korvale's
+  // own, its window as the menu says, its wait ended by the time limit or by
+  // closing the window.
+  DrawingConverter windowConverter() const;
   // Thumbnail list and its cache files (browser_thumbnails.cpp).
   void connectThumbnails();
   void PageControl1Resize();
