@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -126,7 +127,12 @@ void TForm1::connectFileList() {
   stringGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
   stringGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   stringGrid1_->setItemDelegate(new FileListDelegate(browser_, stringGrid1_));
+  // The current row is kept in the browser's state however it moves: chosen,
+  // set quietly, or moved by a new listing's fewer rows.
+  connect(stringGrid1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { browser_.currentRow = current.row(); });
   connect(stringGrid1_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+    browser_.currentRow = row;  // this signal may come first
     if (row != previousRow) stringGrid1Click();
   });
   label1_->installEventFilter(new ClickFilter([this] { Label1Click(); }, label1_));
@@ -206,7 +212,7 @@ void TForm1::Label1Click() {
   const int count = static_cast<int>(scan.files.size());
   if (scan.anyMatched) setStatusText(QStringLiteral("DXFファイル取得数 = ") + QString::number(count));
 
-  const int rowBefore = stringGrid1_->currentRow();
+  const int rowBefore = browser_.currentRow;
   {
     const QSignalBlocker quiet(stringGrid1_);
     stringGrid1_->setUpdatesEnabled(false);
@@ -273,7 +279,7 @@ void TForm1::Label1Click() {
 
 void TForm1::stringGrid1Click() {
   if (opening_) return;
-  const int row = stringGrid1_->currentRow();
+  const int row = browser_.currentRow;
   const ListedFile* file = browser_.file(row);
   const QString name = file ? file->name : QString();
   const bool byKey = fileListKeyPressed_;

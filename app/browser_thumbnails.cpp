@@ -174,7 +174,7 @@ void TForm1::MakeThumbnails() {
       drawGrid1_->setColumnCount(0);
     }
     PageControl1Resize();
-    selectThumbnailOfRow(stringGrid1_->currentRow());
+    selectThumbnailOfRow(browser_.currentRow);
 
     ThumbnailOptions options;
     options.picture = ThumbnailPictureSize(
@@ -225,7 +225,7 @@ void TForm1::drawGrid1Click() {
   const int index = drawGrid1_->currentRow() * drawGrid1_->columnCount() + drawGrid1_->currentColumn();
   const int files = static_cast<int>(browser_.files().size());
   if (drawGrid1_->currentRow() < 0 || index < 0 || index >= files) return;
-  if (stringGrid1_->currentRow() != index) stringGrid1_->setCurrentCell(index, std::max(0, stringGrid1_->currentColumn()));
+  if (browser_.currentRow != index) stringGrid1_->setCurrentCell(index, std::max(0, stringGrid1_->currentColumn()));
 }
 
 void TForm1::drawGrid1DblClick() {

@@ -348,7 +348,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   opening_ = true;
   const auto openingDone = qScopeGuard([this] { opening_ = false; });
   // The row that started the open gets its cells, whatever happens meanwhile.
-  const int row = stringGrid1_->currentRow() >= 0 ? stringGrid1_->currentRow() : 0;
+  const int row = std::max(0, browser_.currentRow);
   // The label names the drawing being opened from the start; the model is
   // not drawn again until it has been read and prepared in full.
   showDrawingName(QFileInfo(path).fileName());
