@@ -29,7 +29,7 @@ void TForm1::runBatchScan(const QString& activity, BatchCells (*work)(const QStr
       const int row = r - 1;
       if ((r - 1) % steps.step == 0) progressBar1_->setValue(std::min(++position, steps.maximum));
       // No events are let through; the texts are painted as they change.
-      statusPanels_[0]->setText(activity + QString::number(r) + QStringLiteral(" / ") + QString::number(count));
+      setStatusText(activity + QString::number(r) + QStringLiteral(" / ") + QString::number(count));
       statusPanels_[0]->repaint();
       progressBar1_->repaint();
       const QString path = openingPathOfRow(row);

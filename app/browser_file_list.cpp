@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,10 +34,11 @@ const QString kTitle = QStringLiteral("Korvale2025a");
 // from the left, cut at the cell's edge rather than shortened with "…", so
 // that "yyyy/MM/dd hh:mm" fits its 100-pixel column whole. DWG names stand
 // out on aqua: the cell is filled and the name written in black at its
-// top-left corner.
+// top-left corner. A row's kind is the listed drawing's, never read back
+// from the caption.
 class FileListDelegate final : public QStyledItemDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  FileListDelegate(const BrowserState& browser, QObject* parent) : QStyledItemDelegate(parent), browser_(browser) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
@@ -48,7 +50,8 @@ public:
     painter->save();
     painter->setClipRect(option.rect);
     painter->setFont(cell.font);
-    if (index.column() == 0 && DrawingKindOfName(text) == DrawingKind::Dwg) {
+    const ListedFile* file = browser_.file(index.row());
+    if (index.column() == 0 && file && file->kind == DrawingKind::Dwg) {
       painter->fillRect(option.rect, QColor(0, 255, 255));
       painter->setPen(Qt::black);
       painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, text);
@@ -59,6 +62,9 @@ public:
     }
     painter->restore();
   }
+
+private:
+  const BrowserState& browser_;
 };
 
 // Clicking the path label lists its folder again.
@@ -120,8 +126,13 @@ void TForm1::connectFileList() {
   stringGrid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
   stringGrid1_->setSelectionMode(QAbstractItemView::SingleSelection);
   stringGrid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  stringGrid1_->setItemDelegate(new FileListDelegate(stringGrid1_));
+  stringGrid1_->setItemDelegate(new FileListDelegate(browser_, stringGrid1_));
+  // The current row is kept in the browser's state however it moves: chosen,
+  // set quietly, or moved by a new listing's fewer rows.
+  connect(stringGrid1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { browser_.currentRow = current.row(); });
   connect(stringGrid1_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+    browser_.currentRow = row;  // this signal may come first
     if (row != previousRow) stringGrid1Click();
   });
   label1_->installEventFilter(new ClickFilter([this] { Label1Click(); }, label1_));
@@ -144,7 +155,17 @@ void TForm1::setFileListCell(int row, FileListColumn column, const QString& text
 }
 
 bool TForm1::isShownRow(int row) const {
-  return !label3_->text().isEmpty() && !shownRawPath_.isEmpty() && shownRawPath_ == rawPathOfRow(row);
+  return drawingNamed_ && !shownRawPath_.isEmpty() && shownRawPath_ == rawPathOfRow(row);
+}
+
+void TForm1::showDrawingName(const QString& name) {
+  label3_->setText(name);
+  drawingNamed_ = !name.isEmpty();
+}
+
+void TForm1::clearDrawingName() {
+  label3_->clear();
+  drawingNamed_ = false;
 }
 
 QString TForm1::openingPathOfRow(int row) {
@@ -183,15 +204,15 @@ void TForm1::Label1Click() {
   QElapsedTimer sinceShown;
   hooks.kept = [this, &sinceShown](int kept) {
     if (sinceShown.isValid() && sinceShown.elapsed() < 16) return;
-    statusPanels_[0]->setText(QStringLiteral("DXFファイル検索中 ... ") + QString::number(kept));
+    setStatusText(QStringLiteral("DXFファイル検索中 ... ") + QString::number(kept));
     sinceShown.start();
   };
   const FolderScan scan = ScanFolder(currentFolderBytes(), hooks);
   if (scan.abandoned) return;
   const int count = static_cast<int>(scan.files.size());
-  if (scan.anyMatched) statusPanels_[0]->setText(QStringLiteral("DXFファイル取得数 = ") + QString::number(count));
+  if (scan.anyMatched) setStatusText(QStringLiteral("DXFファイル取得数 = ") + QString::number(count));
 
-  const int rowBefore = stringGrid1_->currentRow();
+  const int rowBefore = browser_.currentRow;
   {
     const QSignalBlocker quiet(stringGrid1_);
     stringGrid1_->setUpdatesEnabled(false);
@@ -258,7 +279,7 @@ void TForm1::Label1Click() {
 
 void TForm1::stringGrid1Click() {
   if (opening_) return;
-  const int row = stringGrid1_->currentRow();
+  const int row = browser_.currentRow;
   const ListedFile* file = browser_.file(row);
   const QString name = file ? file->name : QString();
   const bool byKey = fileListKeyPressed_;
@@ -276,7 +297,7 @@ void TForm1::stringGrid1Click() {
   if (pageControl1_->currentIndex() != 1) return;
   if (!byKey) pageControl1_->setFocus();
   if (name.isEmpty() || !otherDrawing) return;
-  label3_->setText(name);
+  showDrawingName(name);
   const QString path = openingPathOfRow(row);
   if (path.isEmpty()) {
     setFileListCell(row, FileListColumn::Status, UnopenableNameText());
@@ -289,7 +310,7 @@ void TForm1::stringGrid1Click() {
     return;
   }
   ShowDrawingFile(path, rawPathOfRow(row));
-  label3_->setText(name);
+  showDrawingName(name);
   // Arrow keys go on through the list; a click hands the keys to the picture.
   if (byKey) stringGrid1_->setFocus();
 }

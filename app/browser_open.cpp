@@ -57,7 +57,7 @@ void TForm1::locationEntered() {
   const QByteArray path = LocationPath(typed, browser_.folder());
   if (path.isEmpty()) return;
   if (!QFileInfo::exists(QFile::decodeName(path))) {
-    statusPanels_[0]->setText(NotFoundLocationText(typed));
+    setStatusText(NotFoundLocationText(typed));
     return;
   }
   openLocation(path);

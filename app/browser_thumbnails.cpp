@@ -64,6 +64,10 @@ private:
   std::function<void()> resized_;
 };
 
+// The thumbnail-size items and the cell size each chooses.
+constexpr std::pair<const char*, QSize> kThumbnailSizes[] = {
+    {"N200x1601", {200, 160}}, {"N160x1301", {160, 130}}, {"N100x881", {100, 88}}, {"N80x761", {80, 76}}};
+
 }  // namespace
 
 void TForm1::connectThumbnails() {
@@ -100,9 +104,7 @@ void TForm1::connectThumbnails() {
   connect(action(QStringLiteral("BMP1")), &QAction::triggered, this, [this] { bmp1Click(); });
   connect(action(QStringLiteral("N7")), &QAction::triggered, this, [this] { n7Click(); });
   connect(action(QStringLiteral("N50")), &QAction::triggered, this, [this] { n50Click(); });
-  const std::pair<const char*, QSize> sizes[] = {
-      {"N200x1601", {200, 160}}, {"N160x1301", {160, 130}}, {"N100x881", {100, 88}}, {"N80x761", {80, 76}}};
-  for (const auto& [name, size] : sizes) {
+  for (const auto& [name, size] : kThumbnailSizes) {
     const QSize chosen = size;
     connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
             [this, chosen] { setThumbnailSize(chosen.width(), chosen.height()); });
@@ -122,7 +124,7 @@ void TForm1::connectThumbnails() {
 void TForm1::ClearImages() {
   image1_->image.fill(Qt::black);
   image1_->update();
-  label3_->clear();
+  clearDrawingName();
   if (browser_.files().empty()) return;
   ++thumbnailGeneration_;
   DxfbmpAry.clear();
@@ -172,7 +174,7 @@ void TForm1::MakeThumbnails() {
       drawGrid1_->setColumnCount(0);
     }
     PageControl1Resize();
-    selectThumbnailOfRow(stringGrid1_->currentRow());
+    selectThumbnailOfRow(browser_.currentRow);
 
     ThumbnailOptions options;
     options.picture = ThumbnailPictureSize(
@@ -187,7 +189,7 @@ void TForm1::MakeThumbnails() {
     hooks.progress = &progress;
     hooks.messages = messages_;
     hooks.status = [this](const QString& text) {
-      statusPanels_[0]->setText(text);
+      setStatusText(text);
       statusPanels_[0]->repaint();
     };
     hooks.setCell = [this](int row, int column, const QString& text) {
@@ -216,14 +218,14 @@ void TForm1::makeThumbnailsIfStale() {
   timer.start();
   MakeThumbnails();
   statusPanels_[3]->setText(QString::asprintf("%.3f", static_cast<double>(timer.elapsed()) / 1000));
-  label3_->clear();
+  clearDrawingName();
 }
 
 void TForm1::drawGrid1Click() {
   const int index = drawGrid1_->currentRow() * drawGrid1_->columnCount() + drawGrid1_->currentColumn();
   const int files = static_cast<int>(browser_.files().size());
   if (drawGrid1_->currentRow() < 0 || index < 0 || index >= files) return;
-  if (stringGrid1_->currentRow() != index) stringGrid1_->setCurrentCell(index, std::max(0, stringGrid1_->currentColumn()));
+  if (browser_.currentRow != index) stringGrid1_->setCurrentCell(index, std::max(0, stringGrid1_->currentColumn()));
 }
 
 void TForm1::drawGrid1DblClick() {
@@ -282,14 +284,14 @@ void TForm1::followMovedFolder(const QByteArray& from, const QByteArray& to) {
 
 void TForm1::bmp1Click() {
   SaveThumbnailCaches(DxfbmpAry, *messages_, [this](const QString& text) {
-    statusPanels_[0]->setText(text);
+    setStatusText(text);
     statusPanels_[0]->repaint();
   });
 }
 
 void TForm1::n7Click() {
   DeleteThumbnailCaches(currentFolderBytes(), *messages_, [this](const QString& text) {
-    statusPanels_[0]->setText(text);
+    setStatusText(text);
     statusPanels_[0]->repaint();
   });
 }
@@ -310,6 +312,12 @@ void TForm1::setThumbnailSize(int width, int height) {
   drawGrid1_->horizontalHeader()->setDefaultSectionSize(width);
   drawGrid1_->verticalHeader()->setDefaultSectionSize(height);
   MakeThumbnails();
+}
+
+void TForm1::checkThumbnailSizeItem(int columnWidth) {
+  for (const auto& [name, size] : kThumbnailSizes) {
+    action(QString::fromLatin1(name))->setChecked(size.width() == columnWidth);
+  }
 }
 
 void TForm1::setDwgBltMode(int mode) {

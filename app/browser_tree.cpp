@@ -277,7 +277,6 @@ void TForm1::SetTreeRoot(const QByteArray& folder, bool desktop) {
     treeView1_->clear();
     QTreeWidgetItem* top = MakeNode(desktop ? DesktopEntry() : TopEntryFor(folder), true);
     treeView1_->addTopLevelItem(top);
-    browser_.FRootFolder = GetFullPathFromTreeNodeEx(top);
     if (ExpandFolderNode(top)) top->setExpanded(true);
     treeView1_->setUpdatesEnabled(true);
     // No node is current until the user picks one; otherwise the view would

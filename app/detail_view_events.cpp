@@ -125,9 +125,9 @@ void TForm1::image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
     const int h = image1_->image.height();
     detail_.pick = PickNearest(model_, DetailPixelToWorld(view_, at, w, h));
     if (!detail_.pick.any()) return;
-    if (detail_.pick.circle >= 0) statusPanels_[0]->setText(CircleRadiusText(model_.EntCircleAry[detail_.pick.circle]));
-    if (detail_.pick.arc >= 0) statusPanels_[0]->setText(ArcRadiusText(model_.EntArcAry[detail_.pick.arc]));
-    if (detail_.pick.text >= 0) statusPanels_[0]->setText(TextHeightText(model_.EntTextAry[detail_.pick.text]));
+    if (detail_.pick.circle >= 0) setStatusText(CircleRadiusText(model_.EntCircleAry[detail_.pick.circle]));
+    if (detail_.pick.arc >= 0) setStatusText(ArcRadiusText(model_.EntArcAry[detail_.pick.arc]));
+    if (detail_.pick.text >= 0) setStatusText(TextHeightText(model_.EntTextAry[detail_.pick.text]));
     paintPickHighlight();
     image1_->update();
     return;
@@ -185,7 +185,7 @@ void TForm1::image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifie
   if (modifiers & Qt::ShiftModifier) {
     if (detail_.pick.line >= 0) {
       const TAcadLineBlk line = model_.EntLineAry[detail_.pick.line];
-      statusPanels_[0]->setText(LineLengthText(line, lastMeasuredLine_));
+      setStatusText(LineLengthText(line, lastMeasuredLine_));
       lastMeasuredLine_ = line;
     }
     if (detail_.pick.any()) {

@@ -237,11 +237,7 @@ void TForm1::applySettings() {
   action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + settings_.ExePath);
   showConverterInUse();
   action(QStringLiteral("TeighaFileConverter2"))->setChecked(settings_.Show);
-  const QString sizeItem = ThumbnailSizeItem(settings_.DrawGridColWidth);
-  for (const char* name : {"N200x1601", "N160x1301", "N100x881", "N80x761"}) {
-    QAction* item = action(QString::fromLatin1(name));
-    item->setChecked(!sizeItem.isEmpty() && item->text() == sizeItem);
-  }
+  checkThumbnailSizeItem(settings_.DrawGridColWidth);
   findChild<QMenu*>(QStringLiteral("DWGIMAGE"))->setTitle(DwgBltModeCaption(settings_.bltMode));
   findChild<QMenu*>(QStringLiteral("DWG1"))->setTitle(DwgClipCaption(settings_.clipFlag));
   browser_.history.clear();
@@ -352,10 +348,10 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   opening_ = true;
   const auto openingDone = qScopeGuard([this] { opening_ = false; });
   // The row that started the open gets its cells, whatever happens meanwhile.
-  const int row = stringGrid1_->currentRow() >= 0 ? stringGrid1_->currentRow() : 0;
+  const int row = std::max(0, browser_.currentRow);
   // The label names the drawing being opened from the start; the model is
   // not drawn again until it has been read and prepared in full.
-  label3_->setText(QFileInfo(path).fileName());
+  showDrawingName(QFileInfo(path).fileName());
   shownPath_ = path;
   shownRawPath_ = rawPath.isEmpty() ? QFile::encodeName(path) : rawPath;
   drawingShown_ = false;
@@ -370,25 +366,19 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   QImage image(w, h, QImage::Format_RGB32);
   ProgressBarIndicator progress(*progressBar1_);
   OpeningContext context;
-  context.converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
-  context.converter.window = action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown
-                                                                                          : ConverterWindow::Hidden;
-  context.converter.conversionFolder = options_.conversionFolder;
-  context.converter.wait.timeLimit = options_.converterTimeLimit;
-  context.converter.wait.abandoned = [this] { return closed_; };
+  context.converter = windowConverter();
   // The window repaints and can be closed while a drawing converts, but its
   // clicks, keys and drops are refused until the drawing is open: they would
   // start a second open, a scan or a tree change under the first. Message
   // boxes of the open are windows of their own and take their input.
   WindowInputHold hold(*this);
-  context.converter.wait.pump = [] { QCoreApplication::processEvents(); };
   context.progress = &progress;
   context.figureIndex = &figureIndex_;
   context.dwgMode = StretchModeOf(settings_.bltMode);
   context.dwgCrop = settings_.clipFlag;
   context.encoding = encodingChoiceFor(path);
   showEncodingChoice(path);
-  context.statusText = [this](const QString& text) { statusPanels_[0]->setText(text); };
+  context.statusText = [this](const QString& text) { setStatusText(text); };
   context.converting = [](bool running) {
     if (running) {
       QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -445,8 +435,15 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
 
 void TForm1::showEmptyReason(const QString& text) {
   // Panel 0 also holds measuring results: only a reason of ours is replaced.
-  if (!text.isEmpty() || statusPanels_[0]->text() == emptyReasonText_) statusPanels_[0]->setText(text);
-  emptyReasonText_ = text;
+  if (!text.isEmpty() || emptyReasonShown_) {
+    statusPanels_[0]->setText(text);
+    emptyReasonShown_ = true;
+  }
+}
+
+void TForm1::setStatusText(const QString& text) {
+  statusPanels_[0]->setText(text);
+  emptyReasonShown_ = false;
 }
 
 void TForm1::repaintDetail() {
@@ -469,6 +466,18 @@ void TForm1::RegisterConverterFile(const QString& chosen) {
   settings_.ExePath = chosen;
   action(QStringLiteral("TeighaExePath1"))->setText(QStringLiteral("ExePath=") + chosen);
   showConverterInUse();
+}
+
+DrawingConverter TForm1::windowConverter() const {
+  DrawingConverter converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
+  converter.conversionFolder = options_.conversionFolder;
+  converter.window =
+      action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown : ConverterWindow::Hidden;
+  converter.wait.timeLimit = options_.converterTimeLimit;
+  // The window repaints while it waits, and closing it ends the wait.
+  converter.wait.abandoned = [this] { return closed_; };
+  converter.wait.pump = [] { QCoreApplication::processEvents(); };
+  return converter;
 }
 
 void TForm1::showConverterInUse() {

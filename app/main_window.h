@@ -159,6 +159,8 @@ private:
   void repaintDetail();
   // Says in status panel 0 why the picture holds no drawing (empty: nothing to say).
   void showEmptyReason(const QString& text);
+  // Every other text of status panel 0: it takes the place of the reason.
+  void setStatusText(const QString& text);
 
   // Size and place at start, remembered at exit (window_geometry.cpp).
   // Settings without Left and Top centre this window.
@@ -240,6 +242,9 @@ private:
   // Whether the row's drawing is the one the detail page shows (by its
   // bytes: two names may read the same).
   bool isShownRow(int row) const;
+  // The detail side's caption names the drawing being shown, or nothing.
+  void showDrawingName(const QString& name);
+  void clearDrawingName();
   void showCurrentFolderInCaption(const QString& folder);
   // "開く...", "フォルダを開く..." and the location field (browser_open.cpp).
   void connectOpening();
@@ -272,6 +277,10 @@ private:
   void registerConverter();
   // The register item names the converter in use; its status tip the path.
   void showConverterInUse();
+  // The converter opening and printing run: the registered one or Korvale's
+  // own, its window as the menu says, its wait ended by the time limit or by
+  // closing the window.
+  DrawingConverter windowConverter() const;
   // Thumbnail list and its cache files (browser_thumbnails.cpp).
   void connectThumbnails();
   void PageControl1Resize();
@@ -281,6 +290,8 @@ private:
   void n7Click();
   void n50Click();
   void setThumbnailSize(int width, int height);
+  // Checks the thumbnail-size item of a column width; none for a width no item gives.
+  void checkThumbnailSizeItem(int columnWidth);
   void setDwgBltMode(int mode);
   void setDwgClip(bool clip);
   // What the thumbnail of a file-list row shows, is read from and is cached beside.
@@ -306,12 +317,13 @@ private:
   QString previewFallbackPath_;    // ... or the DWG whose preview stands in for it
   QString shownPath_;              // the drawing last opened, shown or not
   QByteArray shownRawPath_;        // its exact bytes; empty when the detail side is empty
+  bool drawingNamed_ = false;      // the caption names it: choosing its row again opens nothing
   bool opening_ = false;           // a drawing is being opened (or converted)
   bool fileListKeyPressed_ = false;  // the file list's row is being chosen by a key
   bool openingNamedDwg_ = false;     // the row is a DWG named on the command line or dropped
   std::map<QString, TextEncoding> encodingChoices_;  // for this run only
   TextSearchDialog* textSearch_ = nullptr;
-  QString emptyReasonText_;        // what status panel 0 says about it
+  bool emptyReasonShown_ = false;  // status panel 0 says why the picture is empty: nothing wrote over it
   QString targetProgId_ = QStringLiteral("BricscadApp.AcadApplication");
   QString targetCadName_ = QStringLiteral("BricsCAD");
   TTargetCADForm* targetCadForm_ = nullptr;

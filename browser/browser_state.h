@@ -55,8 +55,11 @@ public:
   // folder as the path label showed it (the settings file keeps them so).
   QStringList history;
 
-  // The parsing name of the tree's top node.
-  QString FRootFolder;
+  // The file list's current row: the entry chosen, which opening, the
+  // thumbnail grid and the cells a drawing's opening fills go by; -1 for none.
+  // The row may lie past the listing (an empty listing still shows one row).
+  int currentRow = -1;
+
   // A file to select after the next scan that finds files on the detail page.
   QString PendingFileName;
   QByteArray pendingRawName;

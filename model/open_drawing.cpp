@@ -146,7 +146,7 @@ OpenedDrawing OpenDrawing(DrawingModel& model, const QString& path, DrawingUse u
   if (!busyText.isEmpty()) {
     // Korvale's own converter takes a DWG by its name or its stamp, never a binary DXF.
     const bool converterReads = !options.converter.dwgOnly || opened.kind == DrawingKind::Dwg ||
-                                opened.signature.startsWith(QLatin1String("AC"));
+                                IsDwgStamp(opened.signature);
     if (policy.converts && converterReads && options.converter.isUsable()) {
       source = Converted(path, busyText, options, messages, opened.conversionFailure);
       if (source.isEmpty()) {

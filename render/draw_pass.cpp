@@ -90,54 +90,47 @@ void PaintLine(Canvas& canvas, QPoint origin, TAcadPoint p1, double scale, TAcad
 }
 
 void PaintArc(Canvas& canvas, const ArcPaint& arc) {
-  const QPoint origin = arc.origin;
-  const double scale = arc.scale;
+  // The centre and the angles are turned and mirrored here; the rest is used as given.
   TAcadPoint c = arc.centre;
-  const real80 radius = arc.radius;
   real80 start = arc.startAngle;
   real80 end = arc.endAngle;
-  const double xScale = arc.xScale;
-  const double yScale = arc.yScale;
-  const real80 rotation = arc.rotation;
-  const TColor colour = arc.colour;
-  const int penWidth = arc.penWidth;
-  const TPenStyle penStyle = arc.penStyle;
-  const PixelRows* rows = arc.rows;
-  if (rotation != 0) c = RotatePoint(c, rotation);
-  if (xScale != 1) c.x *= xScale;
-  if (yScale != 1) c.y *= yScale;
+  if (arc.rotation != 0) c = RotatePoint(c, arc.rotation);
+  if (arc.xScale != 1) c.x *= arc.xScale;
+  if (arc.yScale != 1) c.y *= arc.yScale;
   // A figure out of `rows` still ends the canvas's run of lines, as painting
   // it would.
   const auto dot = [&] {
-    const QPoint at = WorldToPixel(c, origin, scale);
-    if (Reaches(rows, at.y(), at.y(), penWidth)) {
-      canvas.setPixel(at, colour);
+    const QPoint at = WorldToPixel(c, arc.origin, arc.scale);
+    if (Reaches(arc.rows, at.y(), at.y(), arc.penWidth)) {
+      canvas.setPixel(at, arc.colour);
     } else {
       canvas.flush();
     }
   };
-  if (RoundSizeToPixels(radius / scale) <= 0) {
+  if (RoundSizeToPixels(arc.radius / arc.scale) <= 0) {
     dot();
     return;
   }
-  if (rotation != 0) {
-    start += rotation;
-    end += rotation;
+  if (arc.rotation != 0) {
+    start += arc.rotation;
+    end += arc.rotation;
   }
-  if (xScale < 0) MirrorArcAnglesX(start, end);
-  if (yScale < 0) MirrorArcAnglesY(start, end);
-  const QPoint startPixel = WorldToPixel(PolarPoint(c, start, radius), origin, scale);
-  const QPoint endPixel = WorldToPixel(PolarPoint(c, end, radius), origin, scale);
+  if (arc.xScale < 0) MirrorArcAnglesX(start, end);
+  if (arc.yScale < 0) MirrorArcAnglesY(start, end);
+  const QPoint startPixel = WorldToPixel(PolarPoint(c, start, arc.radius), arc.origin, arc.scale);
+  const QPoint endPixel = WorldToPixel(PolarPoint(c, end, arc.radius), arc.origin, arc.scale);
   if (end < start) end += kTwoPi;
   // Ends on one pixel: a whole circle (0° to 360°) or one too small to show.
   if (startPixel == endPixel && std::fabs(end - start) > kTinySweep && std::fabs(end - start) < kTwoPi - kTinySweep) {
     dot();
     return;
   }
-  const QPoint topLeft = WorldToPixel({c.x - radius, c.y + radius, 0}, origin, scale);
-  const QPoint bottomRight = WorldToPixel({c.x + radius, c.y - radius, 0}, origin, scale);
-  SetPen(canvas, penWidth, colour, penStyle);
-  if (!Reaches(rows, std::min(topLeft.y(), bottomRight.y()), std::max(topLeft.y(), bottomRight.y()), penWidth)) {
+  const QPoint topLeft = WorldToPixel({c.x - arc.radius, c.y + arc.radius, 0}, arc.origin, arc.scale);
+  const QPoint bottomRight = WorldToPixel({c.x + arc.radius, c.y - arc.radius, 0}, arc.origin, arc.scale);
+  SetPen(canvas, arc.penWidth, arc.colour, arc.penStyle);
+  const int top = std::min(topLeft.y(), bottomRight.y());
+  const int bottom = std::max(topLeft.y(), bottomRight.y());
+  if (!Reaches(arc.rows, top, bottom, arc.penWidth)) {
     canvas.flush();
     return;
   }
@@ -282,25 +275,16 @@ void ForEachFound(const BoxIndex::Found* found, BoxIndex::Kind kind, const DynAr
 }
 
 int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, const RowHalf* band) {
-  const QString& layerName = request.layerName;
-  const TAcadPoint& centre = request.centre;
-  const TColor background = request.background;
-  const double fitWidth = request.fitWidth;
-  const double fitHeight = request.fitHeight;
-  const int penWidth = request.penWidth;
-  const QPoint origin = request.origin;
-  const int pixWidth = request.pixWidth;
-  const int pixHeight = request.pixHeight;
-  const double zoom = request.zoom;
-  const int colourMode = request.colourMode;
   const DrawMethod method = band ? DrawMethod::Quick : request.method;
-  const int filter = layerName.isEmpty() ? -1 : LayerIndexOf(model, layerName);
+  const int filter = request.layerName.isEmpty() ? -1 : LayerIndexOf(model, request.layerName);
   int count = 0;
-  if ((fitWidth == 0 && fitHeight == 0) || zoom == 0) return 0;
-  const double scale = ViewScale(fitWidth, fitHeight, pixWidth, pixHeight, zoom);
-  const real80 halfWidth = pixWidth * static_cast<real80>(scale) / 2;
-  const real80 halfHeight = pixHeight * static_cast<real80>(scale) / 2;
-  const WorldBox window{{centre.x - halfWidth, centre.y - halfHeight, 0}, {centre.x + halfWidth, centre.y + halfHeight, 0}};
+  if ((request.fitWidth == 0 && request.fitHeight == 0) || request.zoom == 0) return 0;
+  const double scale =
+      ViewScale(request.fitWidth, request.fitHeight, request.pixWidth, request.pixHeight, request.zoom);
+  const real80 halfWidth = request.pixWidth * static_cast<real80>(scale) / 2;
+  const real80 halfHeight = request.pixHeight * static_cast<real80>(scale) / 2;
+  const WorldBox window{{request.centre.x - halfWidth, request.centre.y - halfHeight, 0},
+                        {request.centre.x + halfWidth, request.centre.y + halfHeight, 0}};
   const bool thin = request.thinning == Thinning::EverySecond;
   const bool cull = request.culling == Culling::CullToWindow;
 
@@ -333,6 +317,7 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
   // painted only where they may reach its rows.
   const PixelRows* rows = band ? &band->rows : nullptr;
   const bool counts = !band || band->counts;
+  const auto drawColour = [&](TColor pen) { return EntityDrawColor(pen, request.background, request.colourMode); };
   // Records are read through a const view: the halves read the same arrays
   // at once, and a non-const access could copy an array shared with another
   // list under the other's feet.
@@ -351,25 +336,26 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     if (!taken(fill, thin ? 0 : i, fillInWindow)) return;
     if (fill.minimumWidth > 0 && fill.minimumWidth / scale <= 1) return;
     if (counts) ++count;
-    PaintFill(canvas, origin, fill, centre, scale, EntityDrawColor(fill.PenColor, background, colourMode), penWidth);
+    PaintFill(canvas, request.origin, fill, request.centre, scale, drawColour(fill.PenColor), request.penWidth);
   });
   ForEachFound(candidates, BoxIndex::Line, records.EntLineAry, [&](qsizetype i) {
     const TAcadLineBlk& line = records.EntLineAry[i];
     if (!taken(line, i, LineInWindow)) return;
     if (counts) ++count;
-    PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
-              EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle, rows);
+    PaintLine(canvas, request.origin, RelativePoint(line.st, request.centre), scale,
+              RelativePoint(line.ed, request.centre), 1, 1, 0,
+              drawColour(line.PenColor), request.penWidth, line.PenStyle, rows);
   });
   ForEachFound(candidates, BoxIndex::Circle, records.EntCircleAry, [&](qsizetype i) {
     const TCircleBlk& circle = records.EntCircleAry[i];
     if (!taken(circle, i, CircleInWindow)) return;
     if (counts) ++count;
-    PaintArc(canvas, {.origin = origin,
+    PaintArc(canvas, {.origin = request.origin,
                       .scale = scale,
-                      .centre = RelativePoint(circle.center, centre),
+                      .centre = RelativePoint(circle.center, request.centre),
                       .radius = circle.hankei,
-                      .colour = EntityDrawColor(circle.PenColor, background, colourMode),
-                      .penWidth = penWidth,
+                      .colour = drawColour(circle.PenColor),
+                      .penWidth = request.penWidth,
                       .penStyle = circle.PenStyle,
                       .rows = rows});
   });
@@ -389,21 +375,22 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
         band->arcsTurned->push_back(i);
       }
     }
-    const TColor colour = EntityDrawColor(arc.PenColor, background, colourMode);
-    const TAcadPoint relative = RelativePoint(arc.center, centre);
+    const TColor colour = drawColour(arc.PenColor);
+    const TAcadPoint relative = RelativePoint(arc.center, request.centre);
     if (std::fabs(end - arc.st) <= 1) {
-      PaintLine(canvas, origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
-                PolarPoint(relative, end * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle, rows);
+      PaintLine(canvas, request.origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
+                PolarPoint(relative, end * kPi / 180, arc.hankei), 1, 1, 0, colour, request.penWidth, arc.PenStyle,
+                rows);
       return;
     }
-    PaintArc(canvas, {.origin = origin,
+    PaintArc(canvas, {.origin = request.origin,
                       .scale = scale,
                       .centre = relative,
                       .radius = arc.hankei,
                       .startAngle = static_cast<double>(arc.st * kPi / 180),
                       .endAngle = static_cast<double>(end * kPi / 180),
                       .colour = colour,
-                      .penWidth = penWidth,
+                      .penWidth = request.penWidth,
                       .penStyle = arc.PenStyle,
                       .rows = rows});
   });
@@ -415,8 +402,8 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     if (counts) ++count;
     // A text under two pixels high is not painted at all.
     if (quick && RoundSizeToPixels(1.3L * text.code40 / scale) <= 1) return;
-    PaintText(canvas, origin, text, ReplaceSpecialCodes(text.str), centre,
-              EntityDrawColor(text.PenColor, background, colourMode), scale);
+    PaintText(canvas, request.origin, text, ReplaceSpecialCodes(text.str), request.centre,
+              drawColour(text.PenColor), scale);
   });
   return count;
 }

@@ -159,12 +159,3 @@ QString ConverterItemCaption(const QString& registered, const QString& defaultCo
   return QStringLiteral("DWG 変換プログラムを登録（使用中: %1）").arg(used.mid(slash + 1));
 }
 
-QString ThumbnailSizeItem(int columnWidth) {
-  switch (columnWidth) {
-    case 200: return QStringLiteral("200 x 160");
-    case 160: return QStringLiteral("160 x 130");
-    case 100: return QStringLiteral("100 x  88");
-    case 80: return QStringLiteral(" 80 x  76");
-    default: return QString();
-  }
-}

@@ -71,5 +71,3 @@ QString DwgClipCaption(bool clipFlag);
 // The converter's register item, naming the converter in use: the one
 // registered (`ExePath`), else Korvale's own (`defaultConverter`), else none.
 QString ConverterItemCaption(const QString& registered, const QString& defaultConverter);
-// The thumbnail-size menu item to check for a column width, or empty.
-QString ThumbnailSizeItem(int columnWidth);

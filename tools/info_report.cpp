@@ -59,6 +59,21 @@ QJsonObject PrepareAndReport(DrawingModel& model) {
   return prepared;
 }
 
+// What korvale-info calls a file it read nothing of.
+QString NotReadKind(const OpenedDrawing& opened) {
+  switch (opened.outcome) {
+    case OpenOutcome::Read: return QString();
+    case OpenOutcome::NotFound:
+    case OpenOutcome::NotADrawing: return QStringLiteral("missing");
+    case OpenOutcome::NotAFile:
+    case OpenOutcome::Unreadable: return QStringLiteral("unreadable");
+    case OpenOutcome::NeedsConverter:
+    case OpenOutcome::ConversionFailed:
+      return opened.kind == DrawingKind::Dwg ? QStringLiteral("dwg") : QStringLiteral("binary-dxf");
+  }
+  return QString();
+}
+
 QString Quoted(const QString& value) {
   QString text = value;
   text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
@@ -84,34 +99,14 @@ QJsonObject InspectDrawing(const QString& path, MessageBoxes& messages, Preparat
   const bool looked = opened.outcome == OpenOutcome::Read || opened.outcome == OpenOutcome::NeedsConverter ||
                       opened.outcome == OpenOutcome::ConversionFailed;
   if (looked) info[QStringLiteral("signature")] = opened.signature;
-  switch (opened.outcome) {
-    case OpenOutcome::Read: break;
-    case OpenOutcome::NotFound:
-    case OpenOutcome::NotADrawing:
-      info[QStringLiteral("kind")] = QStringLiteral("missing");
-      info[QStringLiteral("error")] = QStringLiteral("no such file");
-      return info;
-    case OpenOutcome::NotAFile:
-      info[QStringLiteral("kind")] = QStringLiteral("unreadable");
-      info[QStringLiteral("error")] = QStringLiteral("not a regular file");
-      return info;
-    case OpenOutcome::Unreadable:
-      info[QStringLiteral("kind")] = QStringLiteral("unreadable");
-      info[QStringLiteral("error")] = QStringLiteral("cannot open");
-      return info;
-    case OpenOutcome::NeedsConverter:
-    case OpenOutcome::ConversionFailed:
-      if (opened.kind == DrawingKind::Dwg) {
-        info[QStringLiteral("kind")] = QStringLiteral("dwg");
-        info[QStringLiteral("version")] = opened.signature;
-        info[QStringLiteral("versionLabel")] = opened.versionLabel;
-      } else {
-        info[QStringLiteral("kind")] = QStringLiteral("binary-dxf");
-      }
-      info[QStringLiteral("error")] = opened.outcome == OpenOutcome::ConversionFailed
-                                          ? QStringLiteral("conversion failed: ") + opened.conversionFailure
-                                          : QStringLiteral("not a text DXF: not read");
-      return info;
+  if (opened.outcome != OpenOutcome::Read) {
+    info[QStringLiteral("kind")] = NotReadKind(opened);
+    if (looked && opened.kind == DrawingKind::Dwg) {
+      info[QStringLiteral("version")] = opened.signature;
+      info[QStringLiteral("versionLabel")] = opened.versionLabel;
+    }
+    info[QStringLiteral("error")] = NotReadText(opened);
+    return info;
   }
   const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   const TextDxfRead& read = opened.read;

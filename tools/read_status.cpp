@@ -35,6 +35,20 @@ QString ReadStatusName(ReadStatus status) {
   return QStringLiteral("none");
 }
 
+QString NotReadText(const OpenedDrawing& opened) {
+  switch (opened.outcome) {
+    case OpenOutcome::Read: return QString();
+    case OpenOutcome::NotFound:
+    case OpenOutcome::NotADrawing: return QStringLiteral("no such file");
+    // A FIFO or device would block the probes, or never end.
+    case OpenOutcome::NotAFile: return QStringLiteral("not a regular file");
+    case OpenOutcome::Unreadable: return QStringLiteral("cannot open");
+    case OpenOutcome::NeedsConverter: return QStringLiteral("not a text DXF: not read");
+    case OpenOutcome::ConversionFailed: return QStringLiteral("conversion failed: ") + opened.conversionFailure;
+  }
+  return QString();
+}
+
 bool HoldsDxfSection(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/drawing_model.h"
+#include "model/open_drawing.h"
 
 #include <QString>
 
@@ -21,6 +22,10 @@ inline constexpr int kExitCannotWrite = 4;
 int ExitStatusOf(ReadStatus status);
 // "whole", "partial" or "none", as korvale-info reports it.
 QString ReadStatusName(ReadStatus status);
+
+// Why a tool read nothing of a file, as korvale-info and korvale-render say
+// it; empty for a drawing that was read.
+QString NotReadText(const OpenedDrawing& opened);
 
 // Whether the file holds a DXF section ("0" then "SECTION") among its first
 // lines; a text file that does not is no drawing.

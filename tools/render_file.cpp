@@ -12,17 +12,9 @@ PreparedDrawing PrepareDrawingFile(const QString& input, MessageBoxes& messages,
   OpenDrawingOptions opening;
   opening.converter = converter;
   const OpenedDrawing opened = OpenDrawing(drawing.model, input, DrawingUse::Tool, messages, opening);
-  switch (opened.outcome) {
-    case OpenOutcome::Read: break;
-    case OpenOutcome::NotFound:
-    case OpenOutcome::NotADrawing: drawing.errorReport = QStringLiteral("no such file"); return drawing;
-    // A FIFO or device would block the probes, or never end.
-    case OpenOutcome::NotAFile: drawing.errorReport = QStringLiteral("not a regular file"); return drawing;
-    case OpenOutcome::Unreadable: drawing.errorReport = QStringLiteral("cannot open"); return drawing;
-    case OpenOutcome::NeedsConverter: drawing.errorReport = QStringLiteral("not a text DXF: not read"); return drawing;
-    case OpenOutcome::ConversionFailed:
-      drawing.errorReport = QStringLiteral("conversion failed: ") + opened.conversionFailure;
-      return drawing;
+  if (opened.outcome != OpenOutcome::Read) {
+    drawing.errorReport = NotReadText(opened);
+    return drawing;
   }
   const TextDxfRead& read = opened.read;
   drawing.errorReport = read.errorReport;

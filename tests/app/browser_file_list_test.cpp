@@ -191,6 +191,34 @@ TEST(FileList, NamesThatReadTheSameOpenTheirOwnDrawings) {
   EXPECT_NE(w.cell(second, 1), w.cell(first, 1));
 }
 
+// The browser's state knows the current row however the list's row moves:
+// clicked, chosen by the grid of pictures, set by a new listing, or moved by
+// one with fewer rows.
+TEST(FileList, TheCurrentRowIsKeptInTheBrowsersState) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("three"));
+  ASSERT_TRUE(w.files.folder("empty"));
+  for (const char* name : {"three/a.dxf", "three/b.dxf", "three/c.dxf"}) {
+    ASSERT_TRUE(w.files.file(name, SmallDxf("AC1015")));
+  }
+  const auto current = [&w] { return w.window->browserState().currentRow; };
+  w.list(w.files.path("three"));
+  EXPECT_EQ(current(), 0);
+  w.clickRow(2);
+  EXPECT_EQ(current(), 2);
+  QTableWidget* cells = w.window->thumbnailGrid();
+  QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cells->visualRect(cells->model()->index(0, 1)).center());
+  EXPECT_EQ(w.grid()->currentRow(), 1);
+  EXPECT_EQ(current(), 1);
+  w.clickRow(2);
+  w.list(w.files.path("empty"));
+  EXPECT_EQ(current(), w.grid()->currentRow());
+  EXPECT_EQ(w.window->browserState().file(current()), nullptr);
+  w.list(w.files.path("three"));
+  EXPECT_EQ(current(), 0);
+  EXPECT_EQ(w.grid()->currentRow(), 0);
+}
+
 // A folder without drawings listed on the detail page leaves no drawing of
 // the folder before behind: nothing comes back when the window is resized.
 TEST(FileList, AnEmptyListingEmptiesTheDetailSide) {

@@ -185,6 +185,27 @@ TEST(BrowserThumbnails, ADwgGivenOnTheCommandLineShowsItsFolderWithItsCellCurren
   EXPECT_TRUE(w.messages.shown().empty());
 }
 
+// Making the pictures takes the name off the detail side: the drawing shown
+// there is opened again by a double click on its picture, and named again.
+TEST(BrowserThumbnails, ThePictureOfTheDrawingLastShownOpensItAgain) {
+  BrowserWindow w;
+  ASSERT_TRUE(w.files.folder("a"));
+  for (const char* name : {"a/one.dxf", "a/two.dxf"}) ASSERT_TRUE(w.files.file(name, SmallDxf("AC1015")));
+  w.setPage(1);
+  w.list(w.files.path("a"));
+  ASSERT_EQ(w.shownName(), QStringLiteral("one.dxf"));
+  w.setPage(0);
+  ASSERT_EQ(w.window->thumbnails().size(), 2u);
+  EXPECT_TRUE(w.shownName().isEmpty());
+  QTableWidget* cells = w.window->thumbnailGrid();
+  const QPoint first = cells->visualRect(cells->model()->index(0, 0)).center();
+  QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseDClick(cells->viewport(), Qt::LeftButton, {}, first);
+  EXPECT_EQ(w.page(), 1);
+  EXPECT_EQ(w.shownName(), QStringLiteral("one.dxf"));
+  EXPECT_TRUE(w.messages.shown().empty());
+}
+
 // A drop while the grid's current cell is not the first: the dropped drawing
 // is the one opened.
 TEST(BrowserThumbnails, ADropWhileAnotherCellIsCurrentOpensTheDroppedDrawing) {

@@ -3,6 +3,7 @@
 #include "detail/panels.h"
 #include "platform/recording_canvas.h"
 #include "render/decomposition.h"
+#include "tests/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,6 @@ struct Opening {
     return lines.size() == 2 && lines[0].drawnColour == 0xFFFF00u && lines[0].point == QPoint(265, 199);
   }
 };
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 const QString kSamples = QStringLiteral(KORVALE_SAMPLES_DIR);
 
@@ -95,7 +90,7 @@ TEST(ShowDrawing, PanelsSortAsTheLocaleCollates) {
   dxf += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
   for (const char* name : names) dxf += QByteArray("0\nTEXT\n8\n") + name + "\n10\n0\n20\n0\n40\n1\n1\n" + name + "\n";
   dxf += "0\nENDSEC\n0\nEOF\n";
-  WriteFile(path, dxf);
+  WriteFileBytes(path, dxf);
   Opening o;
   const ShownDrawing shown = o.open(path);
   QLocale::setDefault(session);
@@ -127,7 +122,7 @@ TEST(ShowDrawing, ALongTextListIsInListOrder) {
     dxf += "0\nTEXT\n8\n0\n10\n" + QByteArray::number(i) + "\n20\n0\n40\n1\n1\n" + text + "\n";
   }
   dxf += "0\nENDSEC\n0\nEOF\n";
-  WriteFile(path, dxf);
+  WriteFileBytes(path, dxf);
   Opening o;
   const ShownDrawing shown = o.open(path);
   QList<int> expected(read.size());
@@ -146,7 +141,7 @@ TEST(ShowDrawing, DwgWithoutConverterGivesCellsAndThePlaceholder) {
   Opening o;
   QTemporaryDir dir;
   const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
-  WriteFile(dwg, QByteArray("AC1015") + QByteArray(64, '\0'));
+  WriteFileBytes(dwg, QByteArray("AC1015") + QByteArray(64, '\0'));
   const ShownDrawing shown = o.open(dwg);
   EXPECT_FALSE(shown.shown);
   EXPECT_EQ(shown.versionCell, QStringLiteral("2000 DWG"));
@@ -161,7 +156,7 @@ QString FirstText(const ShownDrawing& shown) { return shown.texts.isEmpty() ? QS
 // name elsewhere, or the file edited since, is converted again.
 TEST(ShowDrawing, AConversionIsReusedOnlyForTheSameFileUnchanged) {
   const auto writeDwg = [](const QString& path, const char* stamp, int padding) {
-    WriteFile(path, QByteArray(stamp) + QByteArray(padding, '\0'));
+    WriteFileBytes(path, QByteArray(stamp) + QByteArray(padding, '\0'));
   };
   const struct {
     const char* what;
@@ -208,7 +203,7 @@ TEST(ShowDrawing, AConversionIsReusedOnlyForTheSameFileUnchanged) {
     // Mark the conversion: a reuse reads the mark, a new conversion does not.
     const QString converted = ConvertedDxfPath(ConversionFolderFor(o.conversions.path(), first), first);
     ASSERT_TRUE(QFile::exists(converted)) << c.what;
-    WriteFile(converted, "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nreused\n0\nENDSEC\n0\nEOF\n");
+    WriteFileBytes(converted, "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\nreused\n0\nENDSEC\n0\nEOF\n");
     const ShownDrawing again = o.open(c.second(dir, first));
     EXPECT_EQ(FirstText(again), c.reused ? QStringLiteral("reused") : QStringLiteral("converted AC1032")) << c.what;
   }
@@ -218,7 +213,7 @@ TEST(ShowDrawing, ADxfWhoseBytesAreADwgIsBinary) {
   Opening o;
   QTemporaryDir dir;
   const QString misnamed = dir.filePath(QStringLiteral("really.dxf"));
-  WriteFile(misnamed, QByteArray("AC1018") + QByteArray(64, '\x01'));
+  WriteFileBytes(misnamed, QByteArray("AC1018") + QByteArray(64, '\x01'));
   const ShownDrawing shown = o.open(misnamed);
   EXPECT_EQ(shown.versionCell, QStringLiteral("2004 DXF"));
   EXPECT_EQ(shown.statusCell, QStringLiteral("BinaryDXF"));
@@ -232,7 +227,7 @@ TEST(ShowDrawing, ABadValueShowsWhatWasReadAndTheReport) {
   Opening o;
   QTemporaryDir dir;
   const QString broken = dir.filePath(QStringLiteral("broken.dxf"));
-  WriteFile(broken, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n11\n5\n0\nLINE\n10\nx,y\n0\nENDSEC\n0\nEOF\n");
+  WriteFileBytes(broken, "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n11\n5\n0\nLINE\n10\nx,y\n0\nENDSEC\n0\nEOF\n");
   const ShownDrawing shown = o.open(broken);
   EXPECT_TRUE(shown.shown);
   EXPECT_EQ(shown.statusCell, QStringLiteral("13:10/14:x,y"));
@@ -253,7 +248,7 @@ TEST(ShowDrawing, ExpansionPastItsBudgetShowsWhatWasMadeAndSaysSo) {
   for (int i = 0; i < 30; ++i) text += "0\nINSERT\n2\nR\n10\n" + QByteArray::number(10 * i) + "\n20\n0\n";
   text += "0\nENDSEC\n0\nEOF\n";
   const QString path = dir.filePath(QStringLiteral("cubed.dxf"));
-  WriteFile(path, text);
+  WriteFileBytes(path, text);
   for (const qsizetype budget : {qsizetype{0}, qsizetype{5000}}) {
     Opening o;
     o.context.expansionBudget = budget;
@@ -275,9 +270,9 @@ TEST(ShowDrawing, ExpansionPastItsBudgetShowsWhatWasMadeAndSaysSo) {
 TEST(ShowDrawing, AGuessedEncodingIsReadAndMarked) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("utf8_in_r2000.dxf"));
-  WriteFile(path, QByteArray("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
-                             "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n") +
-                      QStringLiteral("建具表").toUtf8() + "\n40\n1\n0\nENDSEC\n0\nEOF\n");
+  WriteFileBytes(path, QByteArray("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                                  "0\nSECTION\n2\nENTITIES\n0\nTEXT\n1\n") +
+                           QStringLiteral("建具表").toUtf8() + "\n40\n1\n0\nENDSEC\n0\nEOF\n");
   Opening o;
   const ShownDrawing shown = o.open(path);
   EXPECT_TRUE(shown.shown);
@@ -292,7 +287,7 @@ TEST(ShowDrawing, FilesThatCannotBeShownSayWhyQuietly) {
   QTemporaryDir dir;
   const auto file = [&dir](const char* name, const QByteArray& bytes) {
     const QString path = dir.filePath(QString::fromUtf8(name));
-    WriteFile(path, bytes);
+    WriteFileBytes(path, bytes);
     return path;
   };
   QDir(dir.path()).mkdir(QStringLiteral("folder.dxf"));
@@ -331,7 +326,7 @@ TEST(ShowDrawing, FilesThatCannotBeShownSayWhyQuietly) {
 TEST(ShowDrawing, AFailedConversionShowsTheDwgsPreviewAndWhy) {
   QTemporaryDir dir;
   const QString failing = dir.filePath(QStringLiteral("failing-converter"));
-  WriteFile(failing, "#!/bin/sh\nexit 4\n");
+  WriteFileBytes(failing, "#!/bin/sh\nexit 4\n");
   QFile::setPermissions(failing, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   // A 40 × 20 preview as CAD programs store it (8 bits, a 256-grey palette):
   // white lines on black in its left half.
@@ -363,11 +358,11 @@ TEST(ShowDrawing, AFailedConversionShowsTheDwgsPreviewAndWhy) {
   withPreview.resize(0x80, '\0');
   withPreview += dib;
   const QString previewed = dir.filePath(QStringLiteral("previewed.dwg"));
-  WriteFile(previewed, withPreview);
+  WriteFileBytes(previewed, withPreview);
   const QString bare = dir.filePath(QStringLiteral("bare.dwg"));
-  WriteFile(bare, QByteArray("AC1015") + QByteArray(64, '\0'));
+  WriteFileBytes(bare, QByteArray("AC1015") + QByteArray(64, '\0'));
   const QString binary = dir.filePath(QStringLiteral("binary.dxf"));
-  WriteFile(binary, QByteArray("AutoCAD Binary DXF\r\n\x1a", 21) + QByteArray(64, '\x01'));
+  WriteFileBytes(binary, QByteArray("AutoCAD Binary DXF\r\n\x1a", 21) + QByteArray(64, '\x01'));
 
   const struct {
     QString path;
@@ -414,7 +409,7 @@ TEST(ShowDrawing, LayerCaptionsAreDecodedNamesAreKept) {
   }
   dxf += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nZeichenfl\\U+00e4che\n10\n0\n20\n0\n11\n5\n21\n5\n";
   dxf += "0\nENDSEC\n0\nEOF\n";
-  WriteFile(path, dxf);
+  WriteFileBytes(path, dxf);
   Opening o;
   const ShownDrawing shown = o.open(path);
   ASSERT_TRUE(shown.shown);

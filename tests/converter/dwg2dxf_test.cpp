@@ -1,5 +1,7 @@
 // korvale-dwg2dxf run as Korvale runs it, with a stand-in for Node.js that
 // answers as LibreDWG would, crashes, stops half-way or never ends.
+#include "tests/file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,17 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QByteArray kDwg = QByteArray("AC1015") + QByteArray(200, '\0');
 
@@ -49,9 +40,9 @@ struct Converter {
 
   explicit Converter(const QByteArray& body) {
     QDir(dir.path()).mkpath(QStringLiteral("home/node_modules/@mlightcad/libredwg-web/wasm"));
-    WriteFile(home + QStringLiteral("/dwg2dxf.mjs"), "");
-    WriteFile(home + QStringLiteral("/node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.js"), "");
-    WriteFile(node, "#!/bin/sh\ncat > /dev/null\n" + body);
+    WriteFileBytes(home + QStringLiteral("/dwg2dxf.mjs"), "");
+    WriteFileBytes(home + QStringLiteral("/node_modules/@mlightcad/libredwg-web/wasm/libredwg-web.js"), "");
+    WriteFileBytes(node, "#!/bin/sh\ncat > /dev/null\n" + body);
     QFile::setPermissions(node, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
 
@@ -81,11 +72,11 @@ QStringList Left(const QString& folder) {
 TEST(Dwg2Dxf, WritesTheMendedDxfUnderItsFinalName) {
   const Converter converter(kGoodOutput);
   const QString dwg = converter.dir.filePath(QStringLiteral("plan.dwg"));
-  WriteFile(dwg, kDwg);
+  WriteFileBytes(dwg, kDwg);
   const QString dxf = converter.dir.filePath(QStringLiteral("plan.dxf"));
   const ConverterRun run = converter.run({dwg, dxf});
   ASSERT_EQ(run.status, 0) << run.errors.constData();
-  const QByteArray text = ReadFile(dxf);
+  const QByteArray text = ReadFileBytes(dxf);
   EXPECT_TRUE(text.contains("  5\r\n10\r\n  2\r\n0\r\n 62\r\n     7\r\n")) << text.constData();
   EXPECT_TRUE(text.contains("  5\r\n1A\r\n  2\r\nOff\r\n 62\r\n    -2\r\n")) << text.constData();
   EXPECT_TRUE(text.contains("  1\r\nab cd\r\n  0\r\nENDSEC\r\n")) << text.constData();
@@ -98,7 +89,7 @@ TEST(Dwg2Dxf, TheSevenArgumentsNameTheOutput) {
   const Converter converter(kGoodOutput);
   QDir(converter.dir.path()).mkdir(QStringLiteral("in"));
   QDir(converter.dir.path()).mkdir(QStringLiteral("out"));
-  WriteFile(converter.dir.filePath(QStringLiteral("in/平面 v1.2.dwg")), kDwg);
+  WriteFileBytes(converter.dir.filePath(QStringLiteral("in/平面 v1.2.dwg")), kDwg);
   const ConverterRun run = converter.run({converter.dir.filePath(QStringLiteral("in")), converter.dir.filePath(QStringLiteral("out")),
                                  QStringLiteral("ACAD2000"), QStringLiteral("DXF"), QStringLiteral("0"),
                                  QStringLiteral("0"), QStringLiteral("平面 v1.2.dwg")});
@@ -110,15 +101,15 @@ TEST(Dwg2Dxf, TheSevenArgumentsNameTheOutput) {
 TEST(Dwg2Dxf, NeverWritesThroughALink) {
   const Converter converter(kGoodOutput);
   const QString dwg = converter.dir.filePath(QStringLiteral("plan.dwg"));
-  WriteFile(dwg, kDwg);
+  WriteFileBytes(dwg, kDwg);
   const QString victim = converter.dir.filePath(QStringLiteral("victim.txt"));
-  WriteFile(victim, "keep me");
+  WriteFileBytes(victim, "keep me");
   const QString dxf = converter.dir.filePath(QStringLiteral("plan.dxf"));
   ASSERT_TRUE(QFile::link(victim, dxf));
   ASSERT_EQ(converter.run({dwg, dxf}).status, 0);
-  EXPECT_EQ(ReadFile(victim), QByteArray("keep me"));
+  EXPECT_EQ(ReadFileBytes(victim), QByteArray("keep me"));
   EXPECT_FALSE(QFileInfo(dxf).isSymLink());
-  EXPECT_TRUE(ReadFile(dxf).endsWith("EOF\r\n"));
+  EXPECT_TRUE(ReadFileBytes(dxf).endsWith("EOF\r\n"));
 }
 
 // Every failure is a non-zero status and leaves no DXF, whole or in part, and
@@ -146,7 +137,7 @@ TEST(Dwg2Dxf, FailuresLeaveNothingBehind) {
     const Converter converter(c.node);
     QDir(converter.dir.path()).mkdir(QStringLiteral("out"));
     const QString dwg = converter.dir.filePath(QStringLiteral("plan.dwg"));
-    WriteFile(dwg, c.drawing);
+    WriteFileBytes(dwg, c.drawing);
     const QString out = converter.dir.filePath(QStringLiteral("out"));
     const ConverterRun run = converter.run(c.options + QStringList{dwg, out + QStringLiteral("/plan.dxf")});
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.errors.constData();

@@ -2,9 +2,11 @@
 #
 # Korvale's folders are libraries stacked one way: platform, then settings and
 # model, then render, then detail, browser, output and cad, then app; tools,
-# fuzz targets and benchmarks sit on top. An #include "folder/..." that points
-# up this stack (or sideways between the libraries of one layer) fails here,
-# naming the file and the line.
+# fuzz targets and benchmarks sit on top. An include that points up this stack
+# (or sideways between the libraries of one layer) fails here, naming the file
+# and the line, however it is written: "folder/...", <folder/...>, or a path
+# with ".." that leads into another folder. Other <...> includes (Qt, the C++
+# library, the system) are not Korvale's and pass.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT)
@@ -27,14 +29,51 @@ set(below_fuzz fuzz converter settings cad output browser detail render model pl
 # Benchmarks measure what a user meets, the window's own opening among it.
 set(below_bench bench app settings cad output browser detail render model platform)
 
+set(libraries platform settings model render detail browser output cad app tools converter fuzz bench)
+cmake_path(ABSOLUTE_PATH ROOT NORMALIZE)
+set(include_line "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">]")
+
+# The folder of ROOT an included path names, or "" for one that is not
+# Korvale's to check (a system header, or one beside the including file).
+# A path that leaves ROOT names "..".
+function(included_folder source delimiter included result)
+  if(included MATCHES "(^|/)\\.\\.(/|$)")
+    # Quoted paths are found from the including file's folder first, <...>
+    # ones from the tree's top.
+    if(delimiter STREQUAL "\"")
+      cmake_path(GET source PARENT_PATH base)
+    else()
+      set(base "${ROOT}")
+    endif()
+    cmake_path(ABSOLUTE_PATH included BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE resolved)
+    cmake_path(IS_PREFIX ROOT "${resolved}" NORMALIZE inside)
+    if(NOT inside)
+      set(${result} ".." PARENT_SCOPE)
+      return()
+    endif()
+    file(RELATIVE_PATH relative "${ROOT}" "${resolved}")
+    string(REGEX REPLACE "/.*$" "" folder "${relative}")
+    set(${result} "${folder}" PARENT_SCOPE)
+  elseif(included MATCHES "^([a-z_]+)/")
+    if(delimiter STREQUAL "<" AND NOT CMAKE_MATCH_1 IN_LIST libraries)
+      set(${result} "" PARENT_SCOPE)
+    else()
+      set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    endif()
+  else()
+    set(${result} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(faults "")
-foreach(folder platform settings model render detail browser output cad app tools converter fuzz bench)
+foreach(folder IN LISTS libraries)
   file(GLOB_RECURSE sources "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
   foreach(source IN LISTS sources)
-    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+    file(STRINGS "${source}" includes REGEX "${include_line}")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/.*$" "\\1" target "${line}")
-      if(NOT target IN_LIST below_${folder})
+      string(REGEX MATCH "${include_line}" matched "${line}")
+      included_folder("${source}" "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" target)
+      if(target AND NOT target IN_LIST below_${folder})
         file(RELATIVE_PATH shown "${ROOT}" "${source}")
         string(APPEND faults "\n  ${shown}: ${line}")
       endif()

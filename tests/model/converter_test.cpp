@@ -2,6 +2,7 @@
 #include "model/dxf_reader.h"
 
 #include "dxf_fixture.h"
+#include "tests/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,11 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 TEST(Converter, StandInConvertsIntoTheOutputFolder) {
   QTemporaryDir source;
   QTemporaryDir out;
   const QString dwg = source.filePath(QStringLiteral("平面図 (1).dwg"));
-  WriteFile(dwg, QByteArray("AC1015") + QByteArray(100, '\0'));
+  WriteFileBytes(dwg, QByteArray("AC1015") + QByteArray(100, '\0'));
   RecordingMessageBoxes messages;
   ASSERT_TRUE(DwgToDxf(QStringLiteral(KORVALE_STANDIN_CONVERTER), dwg, out.path(), ConverterWindow::Hidden, messages));
   const QString dxf = ConvertedDxfPath(out.path(), dwg);
@@ -43,12 +38,13 @@ TEST(Converter, TheSevenArgumentsArriveUntouched) {
   QTemporaryDir dir;
   const QString script = dir.filePath(QStringLiteral("record-arguments"));
   const QString record = dir.filePath(QStringLiteral("arguments.txt"));
-  WriteFile(script, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(record).toUtf8());
+  WriteFileBytes(script,
+                 QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(record).toUtf8());
   QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QDir(dir.path()).mkdir(QStringLiteral("in"));
   // A name a shell would take apart: it must reach the converter as one argument.
   const QString dwg = dir.filePath(QStringLiteral("in/a \"b\" $(touch x); c.dwg"));
-  WriteFile(dwg, "AC1032");
+  WriteFileBytes(dwg, "AC1032");
   RecordingMessageBoxes messages;
   ASSERT_TRUE(DwgToDxf(script, dwg, dir.path() + QStringLiteral("/"), ConverterWindow::Hidden, messages));
   QFile file(record);
@@ -75,14 +71,14 @@ TEST(Converter, DeleteTempDxfTouchesOnlyDxfFilesOfItsFolders) {
   QTemporaryDir dir;
   QDir folder(dir.path());
   const QString drawing = dir.filePath(QStringLiteral("plan.dwg"));
-  WriteFile(drawing, "AC1015");
+  WriteFileBytes(drawing, "AC1015");
   const QString key = QFileInfo(ConversionFolderFor(dir.path(), drawing)).fileName();
   const QString otherKey = QString(40, QLatin1Char('0'));
   for (const QString& name : {key, otherKey, QStringLiteral("sub")}) folder.mkdir(name);
   for (const QString& name : {QStringLiteral("a.dxf"), QStringLiteral("B.DXF"), QStringLiteral("keep.dwg"),
                               QStringLiteral("keep.txt"), QStringLiteral("sub/inner.dxf"), key + QStringLiteral("/plan.dxf"),
                               otherKey + QStringLiteral("/x.dxf"), otherKey + QStringLiteral("/converter.log")}) {
-    WriteFile(folder.filePath(name), "x");
+    WriteFileBytes(folder.filePath(name), "x");
   }
   QFile::setPermissions(folder.filePath(QStringLiteral("a.dxf")), QFileDevice::ReadOwner);
   DeleteTempDxf(dir.path());
@@ -139,13 +135,13 @@ TEST(Converter, AConverterThatRunsOnIsStoppedWithWhatItStarted) {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("hung-converter"));
     const QString pids = dir.filePath(QStringLiteral("pids"));
-    WriteFile(script, QStringLiteral("#!/bin/sh\nprintf '0\\nSECTION\\n' > \"$2/plan.dxf\"\nsleep 600 &\n"
-                                     "echo $$ $! > '%1'\nwait\n")
-                          .arg(pids)
-                          .toUtf8());
+    WriteFileBytes(script, QStringLiteral("#!/bin/sh\nprintf '0\\nSECTION\\n' > \"$2/plan.dxf\"\nsleep 600 &\n"
+                                          "echo $$ $! > '%1'\nwait\n")
+                               .arg(pids)
+                               .toUtf8());
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
-    WriteFile(dwg, "AC1015");
+    WriteFileBytes(dwg, "AC1015");
     bool begun = false;
     const auto hasBegun = [&] {
       if (!begun) begun = ReadPids(pids).size() == 2;
@@ -190,12 +186,12 @@ TEST(Converter, AConverterThatFailsLeavesNothingToRead) {
   for (const auto& c : cases) {
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("failing-converter"));
-    WriteFile(script, QStringLiteral("#!/bin/sh\nprintf '0\\nSECTION\\n2\\nENTITIES\\n' > \"$2/plan.dxf\"\n%1\n")
-                          .arg(QString::fromLatin1(c.ending))
-                          .toUtf8());
+    WriteFileBytes(script, QStringLiteral("#!/bin/sh\nprintf '0\\nSECTION\\n2\\nENTITIES\\n' > \"$2/plan.dxf\"\n%1\n")
+                               .arg(QString::fromLatin1(c.ending))
+                               .toUtf8());
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString dwg = dir.filePath(QStringLiteral("plan.dwg"));
-    WriteFile(dwg, "AC1015");
+    WriteFileBytes(dwg, "AC1015");
     RecordingMessageBoxes messages;
     QString failure;
     EXPECT_FALSE(DwgToDxf(script, dwg, dir.path(), ConverterWindow::Hidden, messages, {}, &failure)) << c.what;

@@ -5,6 +5,7 @@
 #include "output/picture_files.h"
 #include "platform/code_page.h"
 #include "tools/render_file.h"
+#include "tests/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -60,18 +61,6 @@ bool RunReader(const QString& program, const QStringList& arguments, std::string
   process.waitForFinished();
   output = process.readAll().toStdString();
   return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
 }
 
 // Dark pixels of a picture laid on white.
@@ -160,7 +149,7 @@ TEST(InkscapeReadsEmf, LinesAndJapaneseTextWhereKorvaleHasThem) {
   if (inkscape.isEmpty()) GTEST_SKIP() << "inkscape is not installed";
   QTemporaryDir dir;
   const QString emf = dir.filePath(QStringLiteral("plan.emf"));
-  Write(emf, Sample().emf);
+  WriteFileBytes(emf, Sample().emf);
   std::string output;
   const QString png = dir.filePath(QStringLiteral("plan.png"));
   ASSERT_TRUE(RunReader(inkscape, {QStringLiteral("--export-type=png"), QStringLiteral("--export-filename=") + png, emf},
@@ -184,7 +173,7 @@ TEST(InkscapeReadsEmf, LinesAndJapaneseTextWhereKorvaleHasThem) {
                    QStringLiteral("--export-filename=") + svg, emf},
                   output))
       << output;
-  EXPECT_TRUE(QString::fromUtf8(Read(svg)).contains(kRoomName));
+  EXPECT_TRUE(QString::fromUtf8(ReadFileBytes(svg)).contains(kRoomName));
 }
 
 TEST(LibwmfReadsWmf, LinesWhereKorvaleHasThem) {
@@ -192,7 +181,7 @@ TEST(LibwmfReadsWmf, LinesWhereKorvaleHasThem) {
   if (wmf2gd.isEmpty()) GTEST_SKIP() << "wmf2gd (libwmf-bin) is not installed";
   QTemporaryDir dir;
   const QString wmf = dir.filePath(QStringLiteral("plan.wmf"));
-  Write(wmf, Sample().wmf);
+  WriteFileBytes(wmf, Sample().wmf);
   const QString png = dir.filePath(QStringLiteral("plan.png"));
   std::string output;
   ASSERT_TRUE(RunReader(wmf2gd,
@@ -214,12 +203,12 @@ TEST(LibwmfReadsWmf, JapaneseTextSurvivesAtItsPlace) {
   if (wmf2svg.isEmpty()) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
   QTemporaryDir dir;
   const QString wmf = dir.filePath(QStringLiteral("plan.wmf"));
-  Write(wmf, Sample().wmf);
+  WriteFileBytes(wmf, Sample().wmf);
   const QString svg = dir.filePath(QStringLiteral("plan.svg"));
   std::string output;
   ASSERT_TRUE(RunReader(wmf2svg, {QStringLiteral("-o"), svg, wmf}, output)) << output;
   // libwmf hands the text's bytes through as the metafile has them: code page 932.
-  const QByteArray bytes = Read(svg);
+  const QByteArray bytes = ReadFileBytes(svg);
   const QRegularExpression text(QStringLiteral(
       R"re(<text[^>]*matrix\([^)]*\s([-0-9.]+)\s+([-0-9.]+)\)"\s*>([^<]*)</text>)re"));
   const QString latin = QString::fromLatin1(bytes);

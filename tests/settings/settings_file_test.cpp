@@ -54,7 +54,6 @@ TEST(SettingsFile, FirstStartGivesEveryDefault) {
   EXPECT_EQ(s.Panel3Width, 135);
   EXPECT_EQ(s.DrawGridColWidth, 200);
   EXPECT_EQ(s.DrawGridRowHeight, 160);
-  EXPECT_EQ(ThumbnailSizeItem(s.DrawGridColWidth), QStringLiteral("200 x 160"));
   EXPECT_TRUE(s.NEWJIS);
   EXPECT_FALSE(s.OLDJIS);
   EXPECT_EQ(DwgBltModeCaption(s.bltMode), QStringLiteral("DWG イメージ=白を強調"));
@@ -95,7 +94,6 @@ TEST(SettingsFile, WrittenAtExitAndReadBack) {
   EXPECT_EQ(back.Panel1Width, 0);
   EXPECT_EQ(back.Panel4Height, 300);  // the file list's height comes back
   EXPECT_EQ(back.DrawGridColWidth, 100);
-  EXPECT_EQ(ThumbnailSizeItem(back.DrawGridColWidth), QStringLiteral("100 x  88"));
   EXPECT_EQ(back.BaseFolade, s.BaseFolade);
   EXPECT_EQ(back.ExePath, s.ExePath);
   EXPECT_TRUE(back.Show);
@@ -358,8 +356,6 @@ TEST(SettingsFile, GarbageReadsAsDefaults) {
     EXPECT_EQ(s.NEWJIS, c.newJis) << c.text;
     EXPECT_EQ(s.Show, c.show) << c.text;
   }
-  EXPECT_TRUE(ThumbnailSizeItem(120).isEmpty());
-  EXPECT_EQ(ThumbnailSizeItem(80), QStringLiteral(" 80 x  76"));
   EXPECT_EQ(DwgBltModeCaption(0), QStringLiteral("DWG イメージ=ハーフトーン"));
 }
 
