@@ -160,11 +160,13 @@ bool TForm1::isShownRow(int row) const {
 
 void TForm1::showDrawingName(const QString& name) {
   label3_->setText(name);
+  shownName_ = name;
   drawingNamed_ = !name.isEmpty();
 }
 
 void TForm1::clearDrawingName() {
   label3_->clear();
+  shownName_.clear();
   drawingNamed_ = false;
 }
 

@@ -339,7 +339,7 @@ void TForm1::clearDetailLists() {
   drawingShown_ = false;
   // The shown-drawing name goes with the model it names: kept, it would stop
   // the same drawing from being opened again into the emptied view.
-  label3_->clear();
+  clearDrawingName();
   shownRawPath_.clear();
   const QStringList summary = SummaryLabelTexts(model_);
   for (int i = 0; i < summaryLabels_.size() && i < summary.size(); ++i) summaryLabels_[i]->setText(summary[i]);

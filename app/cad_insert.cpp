@@ -79,7 +79,7 @@ QString TForm1::selectedThumbnailPath() const {
 }
 
 QString TForm1::detailDrawingPath() const {
-  if (label3_->text().isEmpty()) return QString();
+  if (!drawingNamed_) return QString();
   return shownPath_;
 }
 

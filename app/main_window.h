@@ -317,6 +317,7 @@ private:
   QString previewFallbackPath_;    // ... or the DWG whose preview stands in for it
   QString shownPath_;              // the drawing last opened, shown or not
   QByteArray shownRawPath_;        // its exact bytes; empty when the detail side is empty
+  QString shownName_;               // what the caption over the picture names
   bool drawingNamed_ = false;      // the caption names it: choosing its row again opens nothing
   bool opening_ = false;           // a drawing is being opened (or converted)
   bool fileListKeyPressed_ = false;  // the file list's row is being chosen by a key

@@ -46,19 +46,13 @@ void TForm1::n13Click() {
   options.fileCount = static_cast<int>(files.size());
   options.printAll = [this, &files](QPrinter& target, int retu, int gyou, int cosw, ProgressIndicator& pg,
                                     bool* PrintContinue) {
-    DrawingConverter converter = ChosenConverter(settings_.ExePath, options_.defaultConverter);
-    converter.conversionFolder = options_.conversionFolder;
-    converter.window =
-        action(QStringLiteral("TeighaFileConverter2"))->isChecked() ? ConverterWindow::Shown : ConverterWindow::Hidden;
-    converter.wait.timeLimit = options_.converterTimeLimit;
-    converter.wait.abandoned = [this] { return closed_; };
-    converter.wait.pump = [] { QCoreApplication::processEvents(); };
+    const DrawingConverter converter = windowConverter();
     ProgressBarIndicator readerProgress(*progressBar1_);
     PrintHooks hooks;
     hooks.messages = messages_;
     hooks.progress = &pg;
     hooks.readerProgress = &readerProgress;
-    hooks.status = [this](const QString& text) { statusPanels_[0]->setText(text); };
+    hooks.status = [this](const QString& text) { setStatusText(text); };
     hooks.setStatusCell = [this](int file, const QString& text) { setFileListCell(file, FileListColumn::Status, text); };
     hooks.pump = [] { QCoreApplication::processEvents(); };
     hooks.PrintContinue = PrintContinue;
@@ -84,7 +78,7 @@ void TForm1::n24Click() {
     print.hanisw = hanisw;
     print.cosw = cosw;
     print.scale = scale;
-    print.title = label3_->text();
+    print.title = shownName_;
     PrintHooks hooks;
     hooks.messages = messages_;
     hooks.pump = [] { QCoreApplication::processEvents(); };
