@@ -29,38 +29,30 @@ void JwwWriter::real(double value) {
   u32(static_cast<std::uint32_t>(bits >> 32));
 }
 
+void JwwWriter::length(std::uint32_t n, std::uint32_t wordBelow) {
+  if (n < 0xFF) {
+    u8(static_cast<std::uint8_t>(n));
+    return;
+  }
+  u8(0xFF);
+  if (n < wordBelow) {
+    u16(static_cast<std::uint16_t>(n));
+    return;
+  }
+  u16(0xFFFF);
+  u32(n);
+}
+
 void JwwWriter::string(const QString& text) {
   if (utf16_) {
     u8(0xFF);
     u16(0xFFFE);
-    const auto n = static_cast<std::uint32_t>(text.size());
-    if (n < 0xFF) {
-      u8(static_cast<std::uint8_t>(n));
-    } else {
-      u8(0xFF);
-      if (n < 0xFFFF) {
-        u16(static_cast<std::uint16_t>(n));
-      } else {
-        u16(0xFFFF);
-        u32(n);
-      }
-    }
+    length(static_cast<std::uint32_t>(text.size()), 0xFFFF);
     for (const QChar c : text) u16(c.unicode());
     return;
   }
   const QByteArray encoded = EncodeCp932(text);
-  const auto n = static_cast<std::uint32_t>(encoded.size());
-  if (n < 0xFF) {
-    u8(static_cast<std::uint8_t>(n));
-  } else {
-    u8(0xFF);
-    if (n < 0xFFFE) {
-      u16(static_cast<std::uint16_t>(n));
-    } else {
-      u16(0xFFFF);
-      u32(n);
-    }
-  }
+  length(static_cast<std::uint32_t>(encoded.size()), 0xFFFE);
   bytes_.append(encoded);
 }
 

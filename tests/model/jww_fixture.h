@@ -56,6 +56,9 @@ public:
 
 private:
   void writeHeader(const Header& h);
+  // A CString's length: a byte, or 0xFF and a word below `wordBelow`, or
+  // 0xFF, 0xFFFF and a double word.
+  void length(std::uint32_t n, std::uint32_t wordBelow);
   void lineBody(const Base& b, double x1, double y1, double x2, double y2);
   void textBody(const Base& b, double x, double y, double width, double height, double angle, const QString& value);
   void pointBody(const Base& b, double x, double y, bool temporary);

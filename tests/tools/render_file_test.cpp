@@ -25,6 +25,15 @@ int LitPixels(const QImage& image, QRgb background) {
   return lit;
 }
 
+// A drawing drawn on a picture of 320 x 240 pixels.
+RenderOutcome RenderSmall(const QString& input, RecordingMessageBoxes& messages) {
+  RenderRequest request;
+  request.input = input;
+  request.width = 320;
+  request.height = 240;
+  return RenderDrawingFile(request, messages);
+}
+
 // Every text drawing of the corpus is drawn without fault, and what has
 // entities to draw leaves something on the picture.
 TEST(RenderFile, EveryCorpusDrawing) {
@@ -34,12 +43,9 @@ TEST(RenderFile, EveryCorpusDrawing) {
   RecordingMessageBoxes messages;
   int drawnFiles = 0;
   while (it.hasNext()) {
-    RenderRequest request;
-    request.input = it.next();
-    request.width = 320;
-    request.height = 240;
-    SCOPED_TRACE(request.input.toStdString());
-    const RenderOutcome outcome = RenderDrawingFile(request, messages);
+    const QString input = it.next();
+    SCOPED_TRACE(input.toStdString());
+    const RenderOutcome outcome = RenderSmall(input, messages);
     ASSERT_EQ(outcome.image.size(), QSize(320, 240));
     if (outcome.drawn > 0) {
       ++drawnFiles;
@@ -59,12 +65,9 @@ TEST(RenderFile, EveryJwCadDrawing) {
   RecordingMessageBoxes messages;
   int files = 0;
   while (it.hasNext()) {
-    RenderRequest request;
-    request.input = it.next();
-    request.width = 320;
-    request.height = 240;
-    SCOPED_TRACE(request.input.toStdString());
-    const RenderOutcome outcome = RenderDrawingFile(request, messages);
+    const QString input = it.next();
+    SCOPED_TRACE(input.toStdString());
+    const RenderOutcome outcome = RenderSmall(input, messages);
     ++files;
     EXPECT_EQ(outcome.status, ReadStatus::Whole);
     EXPECT_EQ(outcome.errorReport, QString());
