@@ -26,21 +26,45 @@ inline std::string_view FloorTrim(const char* b, const char* e) {
   return {b, static_cast<std::size_t>(e - b)};
 }
 
+// A file mapped whole and read ahead, unmapped when it goes; empty when it
+// cannot be opened or holds nothing.
+class MappedFloorFile {
+public:
+  explicit MappedFloorFile(const char* path) {
+    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    struct stat info {};
+    ::fstat(fd_, &info);
+    size_ = static_cast<std::size_t>(info.st_size);
+    void* mapped = size_ == 0 ? MAP_FAILED : ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
+    if (mapped == MAP_FAILED) {
+      size_ = 0;
+      return;
+    }
+    ::madvise(mapped, size_, MADV_SEQUENTIAL);
+    data_ = static_cast<const char*>(mapped);
+  }
+  ~MappedFloorFile() {
+    if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MappedFloorFile(const MappedFloorFile&) = delete;
+  MappedFloorFile& operator=(const MappedFloorFile&) = delete;
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+private:
+  int fd_ = -1;
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 inline MmapFloorResult MmapFloor(const char* path) {
   MmapFloorResult result;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result;
-  struct stat info {};
-  ::fstat(fd, &info);
-  const auto size = static_cast<std::size_t>(info.st_size);
-  void* mapped = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  if (mapped == MAP_FAILED) {
-    ::close(fd);
-    return result;
-  }
-  ::madvise(mapped, size, MADV_SEQUENTIAL);
-  const char* cur = static_cast<const char*>(mapped);
-  const char* const end = cur + size;
+  const MappedFloorFile file(path);
+  if (file.data() == nullptr) return result;
+  const char* cur = file.data();
+  const char* const end = cur + file.size();
   const auto nextLine = [&]() {
     const auto* nl = static_cast<const char*>(std::memchr(cur, '\n', static_cast<std::size_t>(end - cur)));
     const char* lineEnd = nl ? nl : end;
@@ -63,8 +87,6 @@ inline MmapFloorResult MmapFloor(const char* path) {
       }
     }
   }
-  ::munmap(mapped, size);
-  ::close(fd);
   return result;
 }
 
@@ -77,18 +99,10 @@ struct MmapBytesFloorResult {
 
 inline MmapBytesFloorResult MmapBytesFloor(const char* path) {
   MmapBytesFloorResult result;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return result;
-  struct stat info {};
-  ::fstat(fd, &info);
-  const auto size = static_cast<std::size_t>(info.st_size);
-  void* mapped = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  if (mapped == MAP_FAILED) {
-    ::close(fd);
-    return result;
-  }
-  ::madvise(mapped, size, MADV_SEQUENTIAL);
-  const auto* bytes = static_cast<const unsigned char*>(mapped);
+  const MappedFloorFile file(path);
+  if (file.data() == nullptr) return result;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
+  const std::size_t size = file.size();
   std::size_t at = 0;
   for (; at + 8 <= size; at += 8) {
     unsigned long long word = 0;
@@ -97,7 +111,5 @@ inline MmapBytesFloorResult MmapBytesFloor(const char* path) {
   }
   for (; at < size; ++at) result.checksum += bytes[at];
   result.bytes = size;
-  ::munmap(mapped, size);
-  ::close(fd);
   return result;
 }
