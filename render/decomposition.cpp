@@ -374,8 +374,14 @@ void ExplodeFaces(DrawingModel& m) {
     if (face.code60 != 0 || face.count <= 0) continue;
     const Style style{QString(), face.layer, face.ltype, face.color, face.code67, kExtrusionUp};
     const int count = std::min<int>(face.count, 4);
-    for (int j = 0; j + 1 < count; ++j) AddLine(m.EntLineAry, style, face.pt[j], face.pt[j + 1]);
-    AddLine(m.EntLineAry, style, face.pt[count - 1], face.pt[0]);
+    // Group 70 hides edges: bit 1 the first, 2 the second, 4 the third, 8 the
+    // fourth, the one back to the first corner (a triangle's third side, its
+    // fourth corner being its third).
+    const auto visible = [&face](int bit) { return (face.code70 & bit) == 0; };
+    for (int j = 0; j + 1 < count; ++j) {
+      if (visible(1 << j)) AddLine(m.EntLineAry, style, face.pt[j], face.pt[j + 1]);
+    }
+    if (visible(8)) AddLine(m.EntLineAry, style, face.pt[count - 1], face.pt[0]);
   }
   m.FaceAry.clear();
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -479,6 +480,36 @@ TEST(Decomposition, FacesLeadersSolidsSplines) {
   ExpectPoint(ring[1], 4, 0);
   ExpectPoint(ring[2], 4, 4);
   ExpectPoint(ring[3], 0, 4);
+}
+
+// Edges flagged invisible (group 70) are not drawn: bit 1 hides the first
+// edge, 2 the second, 4 the third, 8 the one back to the first corner.
+TEST(Decomposition, FaceEdgesFlaggedInvisibleAreNotDrawn) {
+  const DxfPairs square = {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"}, {13, "0"}, {23, "1"}};
+  const DxfPairs triangle = {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"}};
+  const struct {
+    const char* what;
+    const DxfPairs& corners;
+    const char* flags;
+    std::vector<std::pair<TAcadPoint, TAcadPoint>> edges;
+  } cases[] = {
+      {"all shown", square, "0", {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}}},
+      {"first hidden", square, "1", {{{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}}},
+      {"second and fourth hidden", square, "10", {{{0, 0}, {1, 0}}, {{1, 1}, {0, 1}}}},
+      {"third hidden", square, "4", {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{0, 1}, {0, 0}}}},
+      {"all hidden", square, "15", {}},
+      {"a triangle's closing side hidden", triangle, "8", {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepared p = Prepare(kLayers, {}, Concat({{{0, "3DFACE"}, {70, c.flags}}, c.corners}));
+    const auto& lines = p.model().EntLineAry;
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(c.edges.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      ExpectPoint(lines[i].st, static_cast<double>(c.edges[i].first.x), static_cast<double>(c.edges[i].first.y));
+      ExpectPoint(lines[i].ed, static_cast<double>(c.edges[i].second.x), static_cast<double>(c.edges[i].second.y));
+    }
+  }
 }
 
 // A spline given by fit points only (LibreDWG writes newer DWGs' splines so)
