@@ -5,6 +5,7 @@
 #include "model/extended_math.h"
 #include "platform/at_once.h"
 #include "render/colours.h"
+#include "render/extruded_curves.h"
 #include "render/geometry.h"
 #include "render/view.h"
 
@@ -292,19 +293,15 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
   vertices.clear();
 }
 
-// Chords of a curve at 10-degree steps of the angle (degrees for the steps).
-void AddArcChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& centre, real80 radius,
-                  double startDegrees, real80 s0, real80 s1) {
-  const real80 steps = std::rint((s1 - s0) / kChordStep);
-  if (!(steps >= 0 && steps <= kMaxChords)) return;
-  const auto n = static_cast<int>(steps);
+// `n` equal chords of the curve from angle s0 to s1 (none for n = 0).
+void AddCurveChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& centre, real80 radius,
+                    real80 s0, real80 s1, int n) {
   TAcadPoint from = PolarPoint(centre, s0, radius);
   for (int k = 1; k <= n; ++k) {
-    const TAcadPoint to = PolarPoint(centre, (startDegrees + 10.0L * k) * kDegreesToRadians, radius);
+    const TAcadPoint to = PolarPoint(centre, k == n ? s1 : s0 + (s1 - s0) * k / n, radius);
     AddLine(lines, style, from, to);
     from = to;
   }
-  AddLine(lines, style, from, PolarPoint(centre, s1, radius));
 }
 
 TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoint& u, const TAcadPoint& v, real80 t) {
@@ -355,34 +352,41 @@ void ExplodeEllipses(DrawingModel& m) {
   m.EntEllipseAry.clear();
 }
 
+// Arcs and circles facing straight down stay true curves, turned over; those
+// on a tilted plane become chords (see ChordSteps).
 void ExplodeArcs(DrawingModel& m) {
   DynArray<TAcadLineBlk> chords;
+  std::optional<ChordSteps> steps;
   for (TArcBlk& arc : m.EntArcAry) {
     if (arc.code60 != 0 || !IsExtruded(arc.code210)) continue;
+    if (FacesStraightDown(arc.code210)) {
+      TurnOver(arc);
+      continue;
+    }
     arc.code67 = -1;  // replaced by its chords
     const real80 s0 = static_cast<double>(arc.st * kDegreesToRadians);
     real80 s1 = static_cast<double>(arc.ed * kDegreesToRadians);
     if (s1 < s0) s1 += kTwoPi;
     const Style style{QString(), arc.layer, arc.ltype, arc.color, 0, arc.code210};
-    AddArcChords(chords, style, arc.center, arc.hankei, arc.st, s0, s1);
+    if (!steps) steps.emplace(m);
+    AddCurveChords(chords, style, arc.center, arc.hankei, s0, s1, steps->chords(s1 - s0, arc.hankei));
   }
   m.EntLineAry.append(std::move(chords));
 }
 
 void ExplodeCircles(DrawingModel& m) {
   DynArray<TAcadLineBlk> chords;
+  std::optional<ChordSteps> steps;
   for (TCircleBlk& circle : m.EntCircleAry) {
     if (circle.code60 != 0 || !IsExtruded(circle.code210)) continue;
+    if (FacesStraightDown(circle.code210)) {
+      TurnOver(circle);
+      continue;
+    }
     circle.code67 = -1;  // replaced by its chords
     const Style style{QString(), circle.layer, circle.ltype, circle.color, 0, circle.code210};
-    const int n = static_cast<int>(std::rint(kTwoPi / kChordStep - 0.5L));
-    TAcadPoint from = PolarPoint(circle.center, 0, circle.hankei);
-    for (int k = 1; k <= n; ++k) {
-      const TAcadPoint to = PolarPoint(circle.center, 10.0L * k * kDegreesToRadians, circle.hankei);
-      AddLine(chords, style, from, to);
-      from = to;
-    }
-    AddLine(chords, style, from, PolarPoint(circle.center, 0, circle.hankei));
+    if (!steps) steps.emplace(m);
+    AddCurveChords(chords, style, circle.center, circle.hankei, 0, kTwoPi, steps->chords(kTwoPi, circle.hankei));
   }
   m.EntLineAry.append(std::move(chords));
 }
