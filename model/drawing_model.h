@@ -181,6 +181,12 @@ struct TLwpBlk {
   std::int16_t code74 = 0;
   std::int16_t code60 = 0;
   double width = 0;  // constant width (LWPOLYLINE 43, POLYLINE 40)
+  // Default end width of every segment (POLYLINE 41; for an LWPOLYLINE its
+  // constant width again), and the start and end widths (groups 40, 41) of
+  // the segment from each vertex, in vertex order: empty while every segment
+  // runs from `width` to `endWidth`.
+  double endWidth = 0;
+  QList<std::array<double, 2>> vertexWidths;
 };
 Q_DECLARE_TYPEINFO(TLwpBlk, Q_RELOCATABLE_TYPE);
 

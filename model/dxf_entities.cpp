@@ -1,6 +1,7 @@
 #include "model/dxf_entities.h"
 
 #include "model/array_growth.h"
+#include "model/dxf_polyline_widths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,11 +127,11 @@ DynArray<TLwpVer>& VertexArray(DxfReadState& s, bool inBlock) {
 
 void TakeLwPolyline(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
   if (TakePolylineHeader(s, r, code, v)) return;
-  if (code == 43) {
-    r.width = s.toReal64(v);
+  DynArray<TLwpVer>& vertices = VertexArray(s, s.openInBlock);
+  if (code == 43 || code == 40 || code == 41) {
+    TakeLwPolylineWidth(r, vertices, code, s.toReal64(v));
     return;
   }
-  DynArray<TLwpVer>& vertices = VertexArray(s, s.openInBlock);
   switch (code) {
     case 10: {
       // Layer and colour come before the vertices, so the colour is settled here.
@@ -140,6 +141,7 @@ void TakeLwPolyline(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
       vertex.ihand = r.ihand;
       vertex.code10.x = x;
       vertex.code10.z = r.code38;
+      AddVertexWidths(r);
       return;
     }
     case 20:
@@ -152,8 +154,7 @@ void TakeLwPolyline(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
   }
 }
 
-void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
-  DynArray<TLwpVer>& vertices = VertexArray(s, s.vertexRunInBlock);
+void TakeVertexPair(DxfReadState& s, const DxfPair& pair, DynArray<TLwpVer>& vertices) {
   switch (pair.code) {
     case 0:
       if (pair.value == "SEQEND") s.vertexRun = false;
@@ -176,6 +177,12 @@ void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
       return;
     default: return;
   }
+}
+
+void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
+  DynArray<TLwpVer>& vertices = VertexArray(s, s.vertexRunInBlock);
+  TakeVertexPair(s, pair, vertices);
+  TakeVertexWidths(s, pair, vertices);
 }
 
 void TakeText(DxfReadState& s, TTextBlk& r, int code, std::string_view v) {
@@ -648,6 +655,7 @@ bool TakeIntoOpen(DxfReadState& s, int code, std::string_view v) {
     case EntityKind::Polyline: {
       TLwpBlk& polyline = *static_cast<TLwpBlk*>(r);
       if (code == 40) polyline.width = s.toReal64(v);  // the default start width
+      if (code == 41) polyline.endWidth = s.toReal64(v);  // and end width
       TakePolylineHeader(s, polyline, code, v);
       return true;
     }

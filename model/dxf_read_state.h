@@ -100,6 +100,13 @@ public:
   bool vertexRun = false;  // POLYLINE vertices follow
   bool vertexRunInBlock = false;
   std::int32_t vertexRunHandle = 0;
+  // Widths (40, 41) of the POLYLINE vertex being read, kept until its point
+  // (group 10) makes the vertex.
+  struct VertexWidths {
+    bool hasPoint = false;
+    double start = 0;
+    double end = 0;
+  } vertexWidths;
   int leaderVertexIndex = -1;
   bool inEmbeddedObject = false;  // an MTEXT's trailing embedded object
   HatchReading hatch;

@@ -5,13 +5,16 @@
 #include "model/extended_math.h"
 #include "platform/at_once.h"
 #include "render/colours.h"
+#include "render/extruded_curves.h"
 #include "render/geometry.h"
 #include "render/view.h"
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -125,8 +128,11 @@ void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, 
 }
 
 // The points of the segment from p1 to p2 bent by `bulge`, after p1 up to and
-// including p2, at most 10 degrees apart.
-void AppendSegmentPoints(QList<TAcadPoint>& out, const TAcadPoint& p1, const TAcadPoint& p2, double bulge) {
+// including p2, at most 10 degrees apart. `centre`, when given, receives the
+// arc's centre and whether the points lie on an arc.
+void AppendSegmentPoints(QList<TAcadPoint>& out, const TAcadPoint& p1, const TAcadPoint& p2, double bulge,
+                         std::optional<TAcadPoint>* centreOut = nullptr) {
+  if (centreOut) centreOut->reset();
   const real80 dx = p2.x - p1.x;
   const real80 dy = p2.y - p1.y;
   const real80 d = std::sqrt(dx * dx + dy * dy);
@@ -141,6 +147,7 @@ void AppendSegmentPoints(QList<TAcadPoint>& out, const TAcadPoint& p1, const TAc
   const real80 start = std::atan2(p1.y - centre.y, p1.x - centre.x);
   const real80 sweep = 4 * std::atan(static_cast<real80>(bulge));
   const int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / kChordStep)), 1, 36);
+  if (centreOut && radius > 0 && std::isfinite(radius)) *centreOut = centre;
   for (int k = 1; k < n; ++k) out.push_back(PolarPoint(centre, start + sweep * k / n, radius));
   out.push_back(p2);
 }
@@ -161,30 +168,68 @@ QList<TAcadPoint> LoopPoints(const QList<TLwpVer>& v, const TAcadPoint& extrusio
 
 TFillBlk& AddFill(DynArray<TFillBlk>& fills, const Style& style) { return AppendStyled(fills, style); }
 
-// A polyline of constant width as a band: one four-cornered piece for each
-// straight stretch, all turning the same way so that their overlaps fill.
+// The start and end widths of the segment from vertex i: its own, or the
+// polyline's defaults; what is not a width at all counts as none.
+std::array<real80, 2> SegmentWidths(const TLwpBlk& p, qsizetype i) {
+  const std::array<double, 2> w = i < p.vertexWidths.size() ? p.vertexWidths[i] : std::array{p.width, p.endWidth};
+  const auto sane = [](double width) { return std::isfinite(width) && width > 0 ? static_cast<real80>(width) : 0.0L; };
+  return {sane(w[0]), sane(w[1])};
+}
+
+// A polyline with widths as a band: one four-cornered piece for each straight
+// stretch, its width running from the segment's start width to its end
+// width (tapers, arrowheads), all turning the same way so that their
+// overlaps fill.
 void AddBand(DynArray<TFillBlk>& fills, const TLwpBlk& p, QList<TLwpVer> v, const Style& style) {
-  if (!(p.width > 0) || !std::isfinite(p.width) || v.size() < 2) return;
+  if (v.size() < 2) return;
+  const qsizetype segments = (p.code70 & 1) ? v.size() : v.size() - 1;
+  real80 widest = 0;
+  for (qsizetype i = 0; i < segments; ++i) {
+    const std::array<real80, 2> w = SegmentWidths(p, i);
+    widest = std::max({widest, w[0], w[1]});
+  }
+  if (!(widest > 0)) return;
   if (p.code70 & 1) v.push_back(v.first());
-  QList<TAcadPoint> path{v.first().code10};
-  for (qsizetype i = 0; i + 1 < v.size(); ++i) AppendSegmentPoints(path, v[i].code10, v[i + 1].code10, v[i].code42);
   TFillBlk& band = AddFill(fills, style);
   band.winding = true;
-  band.minimumWidth = p.width;
-  const real80 half = static_cast<real80>(p.width) / 2;
-  for (qsizetype i = 0; i + 1 < path.size(); ++i) {
-    const TAcadPoint& a = path[i];
-    const TAcadPoint& b = path[i + 1];
-    const real80 length = std::hypot(b.x - a.x, b.y - a.y);
-    if (!(length > 0)) continue;
-    const real80 nx = -(b.y - a.y) / length * half;
-    const real80 ny = (b.x - a.x) / length * half;
-    QList<TAcadPoint> ring{{a.x - nx, a.y - ny, a.z}, {b.x - nx, b.y - ny, b.z}, {b.x + nx, b.y + ny, b.z},
-                           {a.x + nx, a.y + ny, a.z}};
-    if (IsExtruded(style.code210)) {
-      for (TAcadPoint& q : ring) q = OcsToWcs(q, style.code210);
+  band.minimumWidth = static_cast<double>(widest);
+  QList<TAcadPoint> path;
+  for (qsizetype s = 0; s < segments; ++s) {
+    const std::array<real80, 2> w = SegmentWidths(p, s);
+    if (!(w[0] > 0) && !(w[1] > 0)) continue;  // a thin stretch: its centre line shows it
+    path = {v[s].code10};
+    std::optional<TAcadPoint> centre;
+    AppendSegmentPoints(path, v[s].code10, v[s + 1].code10, v[s].code42, &centre);
+    // Left of the way along: across a straight stretch, along the radius on
+    // an arc (towards its centre when it turns left), so that the pieces of
+    // an arc meet edge to edge.
+    const auto left = [&centre, turnsLeft = v[s].code42 > 0](const TAcadPoint& q, real80 nx, real80 ny) {
+      if (!centre) return std::pair{nx, ny};
+      const real80 rx = centre->x - q.x;
+      const real80 ry = centre->y - q.y;
+      const real80 r = std::hypot(rx, ry);
+      if (!(r > 0)) return std::pair{nx, ny};
+      return turnsLeft ? std::pair{rx / r, ry / r} : std::pair{-rx / r, -ry / r};
+    };
+    // The points of a bent segment lie at equal angles: the width changes
+    // evenly along the arc.
+    const auto pieces = static_cast<real80>(path.size() - 1);
+    for (qsizetype i = 0; i + 1 < path.size(); ++i) {
+      const TAcadPoint& a = path[i];
+      const TAcadPoint& b = path[i + 1];
+      const real80 length = std::hypot(b.x - a.x, b.y - a.y);
+      if (!(length > 0)) continue;
+      const real80 halfA = (w[0] + (w[1] - w[0]) * static_cast<real80>(i) / pieces) / 2;
+      const real80 halfB = (w[0] + (w[1] - w[0]) * static_cast<real80>(i + 1) / pieces) / 2;
+      const auto [ax, ay] = left(a, -(b.y - a.y) / length, (b.x - a.x) / length);
+      const auto [bx, by] = left(b, -(b.y - a.y) / length, (b.x - a.x) / length);
+      QList<TAcadPoint> ring{{a.x - ax * halfA, a.y - ay * halfA, a.z}, {b.x - bx * halfB, b.y - by * halfB, b.z},
+                             {b.x + bx * halfB, b.y + by * halfB, b.z}, {a.x + ax * halfA, a.y + ay * halfA, a.z}};
+      if (IsExtruded(style.code210)) {
+        for (TAcadPoint& q : ring) q = OcsToWcs(q, style.code210);
+      }
+      band.rings.push_back(std::move(ring));
     }
-    band.rings.push_back(std::move(ring));
   }
   if (band.rings.isEmpty()) fills.pop_back();
 }
@@ -248,19 +293,15 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
   vertices.clear();
 }
 
-// Chords of a curve at 10-degree steps of the angle (degrees for the steps).
-void AddArcChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& centre, real80 radius,
-                  double startDegrees, real80 s0, real80 s1) {
-  const real80 steps = std::rint((s1 - s0) / kChordStep);
-  if (!(steps >= 0 && steps <= kMaxChords)) return;
-  const auto n = static_cast<int>(steps);
+// `n` equal chords of the curve from angle s0 to s1 (none for n = 0).
+void AddCurveChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& centre, real80 radius,
+                    real80 s0, real80 s1, int n) {
   TAcadPoint from = PolarPoint(centre, s0, radius);
   for (int k = 1; k <= n; ++k) {
-    const TAcadPoint to = PolarPoint(centre, (startDegrees + 10.0L * k) * kDegreesToRadians, radius);
+    const TAcadPoint to = PolarPoint(centre, k == n ? s1 : s0 + (s1 - s0) * k / n, radius);
     AddLine(lines, style, from, to);
     from = to;
   }
-  AddLine(lines, style, from, PolarPoint(centre, s1, radius));
 }
 
 TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoint& u, const TAcadPoint& v, real80 t) {
@@ -311,34 +352,41 @@ void ExplodeEllipses(DrawingModel& m) {
   m.EntEllipseAry.clear();
 }
 
+// Arcs and circles facing straight down stay true curves, turned over; those
+// on a tilted plane become chords (see ChordSteps).
 void ExplodeArcs(DrawingModel& m) {
   DynArray<TAcadLineBlk> chords;
+  std::optional<ChordSteps> steps;
   for (TArcBlk& arc : m.EntArcAry) {
     if (arc.code60 != 0 || !IsExtruded(arc.code210)) continue;
+    if (FacesStraightDown(arc.code210)) {
+      TurnOver(arc);
+      continue;
+    }
     arc.code67 = -1;  // replaced by its chords
     const real80 s0 = static_cast<double>(arc.st * kDegreesToRadians);
     real80 s1 = static_cast<double>(arc.ed * kDegreesToRadians);
     if (s1 < s0) s1 += kTwoPi;
     const Style style{QString(), arc.layer, arc.ltype, arc.color, 0, arc.code210};
-    AddArcChords(chords, style, arc.center, arc.hankei, arc.st, s0, s1);
+    if (!steps) steps.emplace(m);
+    AddCurveChords(chords, style, arc.center, arc.hankei, s0, s1, steps->chords(s1 - s0, arc.hankei));
   }
   m.EntLineAry.append(std::move(chords));
 }
 
 void ExplodeCircles(DrawingModel& m) {
   DynArray<TAcadLineBlk> chords;
+  std::optional<ChordSteps> steps;
   for (TCircleBlk& circle : m.EntCircleAry) {
     if (circle.code60 != 0 || !IsExtruded(circle.code210)) continue;
+    if (FacesStraightDown(circle.code210)) {
+      TurnOver(circle);
+      continue;
+    }
     circle.code67 = -1;  // replaced by its chords
     const Style style{QString(), circle.layer, circle.ltype, circle.color, 0, circle.code210};
-    const int n = static_cast<int>(std::rint(kTwoPi / kChordStep - 0.5L));
-    TAcadPoint from = PolarPoint(circle.center, 0, circle.hankei);
-    for (int k = 1; k <= n; ++k) {
-      const TAcadPoint to = PolarPoint(circle.center, 10.0L * k * kDegreesToRadians, circle.hankei);
-      AddLine(chords, style, from, to);
-      from = to;
-    }
-    AddLine(chords, style, from, PolarPoint(circle.center, 0, circle.hankei));
+    if (!steps) steps.emplace(m);
+    AddCurveChords(chords, style, circle.center, circle.hankei, 0, kTwoPi, steps->chords(kTwoPi, circle.hankei));
   }
   m.EntLineAry.append(std::move(chords));
 }
@@ -374,8 +422,14 @@ void ExplodeFaces(DrawingModel& m) {
     if (face.code60 != 0 || face.count <= 0) continue;
     const Style style{QString(), face.layer, face.ltype, face.color, face.code67, kExtrusionUp};
     const int count = std::min<int>(face.count, 4);
-    for (int j = 0; j + 1 < count; ++j) AddLine(m.EntLineAry, style, face.pt[j], face.pt[j + 1]);
-    AddLine(m.EntLineAry, style, face.pt[count - 1], face.pt[0]);
+    // Group 70 hides edges: bit 1 the first, 2 the second, 4 the third, 8 the
+    // fourth, the one back to the first corner (a triangle's third side, its
+    // fourth corner being its third).
+    const auto visible = [&face](int bit) { return (face.code70 & bit) == 0; };
+    for (int j = 0; j + 1 < count; ++j) {
+      if (visible(1 << j)) AddLine(m.EntLineAry, style, face.pt[j], face.pt[j + 1]);
+    }
+    if (visible(8)) AddLine(m.EntLineAry, style, face.pt[count - 1], face.pt[0]);
   }
   m.FaceAry.clear();
 }

@@ -32,6 +32,24 @@ void StretchToSpan(Canvas& canvas, CanvasFont& font, const QString& text, real80
   canvas.selectFont(font);
 }
 
+// An aligned text keeps the shape of its letters: measured once at its own
+// height, cell height and character width both scale so that the string
+// spans `span` pixels, as CAD programs shrink (or grow) such a text between
+// its points. False when the cell comes out at a pixel or less.
+bool ScaleToSpan(Canvas& canvas, CanvasFont& font, const QString& text, real80 span) {
+  const int measured = canvas.textWidth(text);
+  if (measured <= 0) return true;  // nothing to scale from
+  const real80 factor = span / measured;
+  font.cellHeight = RoundSizeToPixels(font.cellHeight * factor);
+  if (font.cellHeight <= 1) return false;
+  if (font.averageWidth > 0) font.averageWidth = std::max(1, RoundSizeToPixels(font.averageWidth * factor));
+  canvas.selectFont(font);
+  // Whole pixels and the face's hinting leave the width a little off; a
+  // canvas that measures every font alike has nothing to correct.
+  if (canvas.textWidth(text) != measured) StretchToSpan(canvas, font, text, span);
+  return true;
+}
+
 }  // namespace
 
 void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& text, const TAcadPoint& viewCentre,
@@ -59,10 +77,17 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
   font.escapement = RoundSizeToPixels(degrees * 10);
   font.face = canvas.fontFace();
   const CanvasFont previous = canvas.selectFont(font);
-  if (SpansAlignmentPoints(t)) StretchToSpan(canvas, font, text, PointDistance(t.pt10, t.pt11) / scale);
+  if (t.code72 == 3 && SpansAlignmentPoints(t)) {
+    if (!ScaleToSpan(canvas, font, text, PointDistance(t.pt10, t.pt11) / scale)) {
+      canvas.selectFont(previous);
+      return;
+    }
+  } else if (SpansAlignmentPoints(t)) {
+    StretchToSpan(canvas, font, text, PointDistance(t.pt10, t.pt11) / scale);
+  }
   canvas.setFontColor(colour);
   canvas.setBrushStyle(BrushStyle::Clear);
-  const real80 u = static_cast<real80>(cell) * 100;
+  const real80 u = static_cast<real80>(font.cellHeight) * 100;
   if (!t.mtflag) {
     const real80 width = static_cast<real80>(canvas.textWidth(text)) * 100;
     real80 dx = 0;

@@ -68,8 +68,14 @@ WorldBox TextLineBox(const TTextBlk& t, real80 rotation) {
   const bool aligned = t.code72 != 0 || t.code73 != 0;
   const TAcadPoint anchor = aligned ? t.pt11 : t.pt10;
   WorldBox box{anchor, anchor};
-  const real80 h = t.code40;
-  const real80 width = h * t.code41 * 0.855L * static_cast<real80>(t.str.size());
+  real80 h = t.code40;
+  real80 width = h * t.code41 * 0.855L * static_cast<real80>(t.str.size());
+  if (t.code72 == 3 && SpansAlignmentPoints(t) && width > 0) {
+    // An aligned text's height follows the length between its points.
+    const real80 span = PointDistance(t.pt10, t.pt11);
+    h *= span / width;
+    width = span;
+  }
   real80 dx = 0;
   if (t.code72 == 1 || t.code72 == 4) dx = -width / 2;
   if (t.code72 == 2 || t.code72 == 3 || t.code72 == 5) dx = -width;

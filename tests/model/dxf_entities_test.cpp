@@ -109,6 +109,45 @@ TEST(DxfEntities, PolylineWithVertexRun) {
   EXPECT_EQ(read->model.EntLineAry.at(0).st.x, 1.0L);
 }
 
+// Segment widths: an LWPOLYLINE's vertices carry 40 and 41 after their point
+// unless a constant width (43) overrides them; a POLYLINE's VERTEX records
+// carry theirs, in any order, and fall back to the header's 40 and 41.
+TEST(DxfEntities, PolylineSegmentWidths) {
+  using Widths = QList<std::array<double, 2>>;
+  const struct {
+    const char* what;
+    DxfPairs polyline;
+    double width;
+    double endWidth;
+    Widths vertexWidths;
+  } cases[] = {
+      {"LWPOLYLINE without widths", {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}}, 0, 0, {}},
+      {"LWPOLYLINE constant width", {{0, "LWPOLYLINE"}, {43, "2"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}}, 2, 2, {}},
+      {"LWPOLYLINE arrow",
+       {{0, "LWPOLYLINE"}, {10, "0"}, {20, "0"}, {10, "8"}, {20, "0"}, {40, "3"}, {41, "0"}, {10, "10"}, {20, "0"}},
+       0, 0, {{0, 0}, {3, 0}, {0, 0}}},
+      {"LWPOLYLINE constant width wins over the vertices'",
+       {{0, "LWPOLYLINE"}, {43, "1"}, {10, "0"}, {20, "0"}, {40, "3"}, {41, "0"}, {10, "1"}, {20, "0"}}, 1, 1, {}},
+      {"POLYLINE header defaults", {{0, "POLYLINE"}, {40, "1"}, {41, "2"}, {0, "VERTEX"}, {10, "0"}, {20, "0"},
+                                    {0, "VERTEX"}, {10, "1"}, {20, "0"}, {0, "SEQEND"}}, 1, 2, {}},
+      {"POLYLINE vertices' own widths, before and after their point",
+       {{0, "POLYLINE"}, {40, "1"}, {41, "1"}, {0, "VERTEX"}, {10, "0"}, {20, "0"}, {40, "4"},
+        {0, "VERTEX"}, {41, "0"}, {10, "1"}, {20, "0"}, {0, "VERTEX"}, {10, "2"}, {20, "0"}, {0, "SEQEND"}},
+       1, 1, {{4, 1}, {1, 0}, {1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto read = ReadDrawing(c.polyline, c.polyline);
+    for (const DynArray<TLwpBlk>* polylines : {&read->model.EntLwpAry, &read->model.BlkLwpAry}) {
+      ASSERT_EQ(polylines->size(), 1);
+      const TLwpBlk& p = polylines->at(0);
+      EXPECT_EQ(p.width, c.width);
+      EXPECT_EQ(p.endWidth, c.endWidth);
+      EXPECT_EQ(p.vertexWidths, c.vertexWidths);
+    }
+  }
+}
+
 TEST(DxfEntities, PolylineWithoutSeqendDoesNotLeakVerticesIntoTheNextBlock) {
   const DxfPairs blocks = {{0, "BLOCK"}, {2, "P"}, {0, "POLYLINE"}, {0, "VERTEX"}, {10, "1"}, {20, "1"},
                            {0, "ENDBLK"}, {0, "BLOCK"}, {2, "Q"}, {0, "SOLID"}, {10, "5"}, {20, "5"}, {0, "ENDBLK"}};

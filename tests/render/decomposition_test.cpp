@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -414,20 +415,63 @@ TEST(Decomposition, EllipsesArcsAndCirclesOffThePlane) {
       passesZero = passesZero || line.st.x > 1.99L;  // near parameter 0, the +x vertex
     } else if (line.code210.z < 0) {
       ++chords;
-      EXPECT_NEAR(std::hypot(static_cast<double>(line.st.x) + 10, static_cast<double>(line.st.y)), 1, 1e-9);
     } else {
       ++full;
     }
   }
   EXPECT_EQ(full, 36);
-  EXPECT_EQ(chords, 37);
+  EXPECT_EQ(chords, 0);  // the circle facing down stays a circle, turned over to -10
   EXPECT_GT(partial, 0);
   EXPECT_TRUE(passesZero);
-  EXPECT_EQ(p.model().EntCircleAry[0].code67, -1);  // no longer drawn
-  EXPECT_EQ(p.model().EntArcAry.size(), 1);         // the flat arc stays a true arc
+  EXPECT_EQ(p.model().EntCircleAry[0].code67, 0);
+  ExpectPoint(p.model().EntCircleAry[0].center, -10, 0);
+  EXPECT_EQ(p.model().EntArcAry.size(), 1);  // the flat arc stays a true arc
   EXPECT_EQ(p.model().EntArcAry[0].code67, 0);
-  EXPECT_GT(p.extents.min.x, -11.5L);  // the hidden circle at +10 does not widen anything
+  EXPECT_NEAR(static_cast<double>(p.extents.min.x), -11, 1e-9);  // nothing is left at +10
   EXPECT_LT(p.extents.max.x, 2.5L);
+}
+
+// Seen from above, a curve whose plane faces straight down is a true curve,
+// mirrored; on a tilted plane it becomes chords as fine as a view of the
+// whole drawing needs (here 4096 units across: a unit of deviation at most),
+// never coarser than 10 degrees.
+TEST(Decomposition, CurvesOffThePlaneFollowTheirSize) {
+  const DxfPairs span = {{0, "LINE"}, {10, "-2048"}, {20, "0"}, {11, "2048"}, {21, "0"}};
+  const struct {
+    const char* what;
+    DxfPairs curve;
+    int chords;
+  } cases[] = {
+      {"arc facing down", {{0, "ARC"}, {10, "10"}, {20, "5"}, {40, "1000"}, {50, "0"}, {51, "90"}, {230, "-1"}}, 0},
+      {"circle facing down", {{0, "CIRCLE"}, {10, "10"}, {20, "5"}, {40, "1000"}, {230, "-1"}}, 0},
+      {"large tilted circle", {{0, "CIRCLE"}, {40, "1000"}, {220, "1"}, {230, "1"}}, 71},  // 2 acos(1 - 1/1000) = 5.1°
+      {"small tilted circle", {{0, "CIRCLE"}, {40, "10"}, {220, "1"}, {230, "1"}}, 36},    // 10°
+      // The drawing is then the circle: 2 acos(1 - 1/2048) = 3.58°.
+      {"huge tilted circle", {{0, "CIRCLE"}, {40, "1e7"}, {220, "1"}, {230, "1"}}, 101},
+      {"large tilted quarter", {{0, "ARC"}, {40, "1000"}, {50, "0"}, {51, "90"}, {220, "1"}, {230, "1"}}, 18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepared p = Prepare(kLayers, {}, Concat({span, c.curve}));
+    const auto& lines = p.model().EntLineAry;
+    ASSERT_EQ(lines.size(), 1 + c.chords);
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+      ExpectPoint(lines[i].st, static_cast<double>(lines[i - 1].ed.x), static_cast<double>(lines[i - 1].ed.y));
+    }
+    if (c.chords > 0) continue;
+    if (!p.model().EntArcAry.isEmpty()) {
+      const TArcBlk& arc = p.model().EntArcAry[0];
+      ExpectPoint(arc.center, -10, 5);
+      EXPECT_NEAR(arc.st, 90, 1e-9);  // 0° to 90° of the plane is 90° to 180° of the world
+      EXPECT_NEAR(arc.ed, 180, 1e-9);
+      EXPECT_EQ(arc.code67, 0);
+      EXPECT_FALSE(IsExtruded(arc.code210));
+    } else {
+      ASSERT_EQ(p.model().EntCircleAry.size(), 1);
+      ExpectPoint(p.model().EntCircleAry[0].center, -10, 5);
+      EXPECT_FALSE(IsExtruded(p.model().EntCircleAry[0].code210));
+    }
+  }
 }
 
 TEST(Decomposition, TextsUnderAFlippedExtrusion) {
@@ -479,6 +523,36 @@ TEST(Decomposition, FacesLeadersSolidsSplines) {
   ExpectPoint(ring[1], 4, 0);
   ExpectPoint(ring[2], 4, 4);
   ExpectPoint(ring[3], 0, 4);
+}
+
+// Edges flagged invisible (group 70) are not drawn: bit 1 hides the first
+// edge, 2 the second, 4 the third, 8 the one back to the first corner.
+TEST(Decomposition, FaceEdgesFlaggedInvisibleAreNotDrawn) {
+  const DxfPairs square = {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"}, {13, "0"}, {23, "1"}};
+  const DxfPairs triangle = {{10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "1"}, {22, "1"}};
+  const struct {
+    const char* what;
+    const DxfPairs& corners;
+    const char* flags;
+    std::vector<std::pair<TAcadPoint, TAcadPoint>> edges;
+  } cases[] = {
+      {"all shown", square, "0", {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}}},
+      {"first hidden", square, "1", {{{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}}},
+      {"second and fourth hidden", square, "10", {{{0, 0}, {1, 0}}, {{1, 1}, {0, 1}}}},
+      {"third hidden", square, "4", {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{0, 1}, {0, 0}}}},
+      {"all hidden", square, "15", {}},
+      {"a triangle's closing side hidden", triangle, "8", {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepared p = Prepare(kLayers, {}, Concat({{{0, "3DFACE"}, {70, c.flags}}, c.corners}));
+    const auto& lines = p.model().EntLineAry;
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(c.edges.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      ExpectPoint(lines[i].st, static_cast<double>(c.edges[i].first.x), static_cast<double>(c.edges[i].first.y));
+      ExpectPoint(lines[i].ed, static_cast<double>(c.edges[i].second.x), static_cast<double>(c.edges[i].second.y));
+    }
+  }
 }
 
 // A spline given by fit points only (LibreDWG writes newer DWGs' splines so)

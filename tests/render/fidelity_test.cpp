@@ -239,6 +239,43 @@ TEST(Fidelity, SolidsHatchesPointsAndWideLinesAreFilled) {
   EXPECT_EQ(far.callsOf(Kind::PolyPolygon).size(), 2u);  // 2 units are 0.4 pixel there
 }
 
+// Widths that change along a polyline: an arrowhead drawn as a polyline, a
+// POLYLINE whose header gives a taper, a bent segment widening along its arc.
+TEST(Fidelity, PolylinesTaperFromStartToEndWidth) {
+  const DxfPairs entities = {
+      {0, "LWPOLYLINE"}, {8, "A"}, {10, "0"}, {20, "0"}, {10, "8"}, {20, "0"}, {40, "3"}, {41, "0"}, {10, "10"}, {20, "0"},
+      {0, "POLYLINE"}, {8, "B"}, {40, "0"}, {41, "2"}, {0, "VERTEX"}, {10, "0"}, {20, "10"}, {0, "VERTEX"}, {10, "10"},
+      {20, "10"}, {0, "SEQEND"},
+      {0, "LWPOLYLINE"}, {10, "0"}, {20, "20"}, {40, "0"}, {41, "2"}, {42, "1"}, {10, "2"}, {20, "20"}};
+  Prepared p = Prepare({}, entities);
+  const auto& fills = p.model().EntFillAry;
+  ASSERT_EQ(fills.size(), 3);
+  // The arrow: only its head is wide, a triangle from 3 wide down to its tip.
+  EXPECT_EQ(fills[0].minimumWidth, 3);
+  ASSERT_EQ(fills[0].rings.size(), 1);
+  const auto& head = fills[0].rings[0];
+  ASSERT_EQ(head.size(), 4);
+  ExpectPoint(head[0], 8, -1.5);
+  ExpectPoint(head[1], 10, 0);
+  ExpectPoint(head[2], 10, 0);
+  ExpectPoint(head[3], 8, 1.5);
+  // The header's default widths: from nothing to 2.
+  ASSERT_EQ(fills[1].rings.size(), 1);
+  ExpectPoint(fills[1].rings[0][0], 0, 10);
+  ExpectPoint(fills[1].rings[0][1], 10, 9);
+  ExpectPoint(fills[1].rings[0][2], 10, 11);
+  // The half circle about (1, 20) starts without width and ends 2 wide.
+  ASSERT_GE(fills[2].rings.size(), 18);
+  const auto fromCentre = [](const TAcadPoint& q) { return std::hypot(static_cast<double>(q.x) - 1, static_cast<double>(q.y) - 20); };
+  EXPECT_NEAR(fromCentre(fills[2].rings.first()[0]), 1, 1e-9);
+  EXPECT_NEAR(fromCentre(fills[2].rings.first()[3]), 1, 1e-9);
+  EXPECT_NEAR(fromCentre(fills[2].rings.last()[1]), 2, 1e-9);
+  EXPECT_NEAR(fromCentre(fills[2].rings.last()[2]), 0, 1e-9);
+  // The centre lines stay.
+  EXPECT_EQ(p.model().EntLineAry.size(), 3);
+  EXPECT_EQ(p.model().EntArcAry.size(), 1);
+}
+
 TEST(Fidelity, BlockKindsThatUsedToBeDropped) {
   const DxfPairs block = Block("PARTS", {{0, "ELLIPSE"}, {11, "2"}, {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"},
                                          {0, "SPLINE"}, {70, "8"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"},

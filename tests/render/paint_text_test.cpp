@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using Kind = CanvasCall::Kind;
@@ -185,6 +187,41 @@ TEST(PaintText, AlignedAndFitTextsRunFromTheirFirstPointToTheirSecond) {
   const auto fit = PaintEntity({{0, "TEXT"}, {1, "ABCD"}, {10, "0"}, {20, "0"}, {40, "10"}, {72, "5"}, {11, "30"}, {21, "40"}});
   ASSERT_EQ(fit.size(), 1u);
   EXPECT_EQ(fit[0].point, QPoint(82, 87));
+}
+
+// An aligned text's height follows its width: the string fits between its
+// points with the letters' own shape, smaller when the points lie close for
+// its length, larger when they lie far apart. A fit text keeps its height.
+TEST(PaintText, AlignedTextsScaleTheirHeightToFitBetweenTheirPoints) {
+  // The recorder's string is 8 pixels a character; height 10 at 0.5 units a
+  // pixel is a cell of 26 pixels, 10 pixels a character.
+  const struct {
+    const char* what;
+    const char* str;
+    const char* x11;
+    int cell;
+    int averageWidth;
+  } cases[] = {
+      {"points far apart: larger", "ABCD", "50", 81, 31},          // 100 px for 32: × 3.125
+      {"points close: smaller", "ABCDEFGHIJ", "20", 13, 5},        // 40 px for 80: × 0.5
+      {"points too close: not drawn", "ABCDEFGHIJ", "1", 0, 0},    // 2 px for 80
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto out = PaintEntity({{0, "TEXT"}, {1, c.str}, {10, "0"}, {20, "0"}, {40, "10"}, {72, "3"}, {11, c.x11}, {21, "0"}});
+    if (c.cell == 0) {
+      EXPECT_TRUE(out.empty());
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].font.cellHeight, c.cell);
+    EXPECT_EQ(out[0].font.averageWidth, c.averageWidth);
+    // The baseline stays on the first point: the cell's top 0.855 of it above.
+    EXPECT_EQ(out[0].point, QPoint(100, 100 - static_cast<int>(std::lround(0.855 * c.cell))));
+  }
+  const auto fit = PaintEntity({{0, "TEXT"}, {1, "ABCD"}, {10, "0"}, {20, "0"}, {40, "10"}, {72, "5"}, {11, "50"}, {21, "0"}});
+  ASSERT_EQ(fit.size(), 1u);
+  EXPECT_EQ(fit[0].font.cellHeight, 26);
 }
 
 TEST(PaintText, StackedFractionsFromAFile) {
