@@ -398,6 +398,11 @@ private:
           if (place.mirrored()) v.code42 = -v.code42;
         }
       }
+      for (THatchPatternLine& line : copy.pattern) {
+        line.base = place.point(line.base);
+        line.direction = place.vector(line.direction);
+        line.offset = place.vector(line.offset);
+      }
       const TAcadPoint plane = copy.code210;
       FinishCopy(m_, copy, r);
       copy.code210 = plane;

@@ -286,6 +286,19 @@ struct TSplineBlk {
 };
 Q_DECLARE_TYPEINFO(TSplineBlk, Q_RELOCATABLE_TYPE);
 
+// One line family of a hatch pattern (HATCH groups 53, 43-46, 79, 49), in the
+// hatch's plane and already turned and scaled by the hatch as the file gives
+// it: lines through base + k·offset for every whole k, running along
+// `direction`, dashed from there on. A dash is a length in lengths of
+// `direction`: positive drawn, negative a gap, zero a dot; none: solid.
+struct THatchPatternLine {
+  TAcadPoint base;
+  TAcadPoint direction{1, 0, 0};
+  TAcadPoint offset;
+  QList<double> dashes;
+};
+Q_DECLARE_TYPEINFO(THatchPatternLine, Q_RELOCATABLE_TYPE);
+
 // HATCH: its boundary loops as vertices with bulges (edges of arcs, ellipses
 // and splines already turned into such vertices), in the hatch's own plane.
 struct THatchBlk {
@@ -298,6 +311,7 @@ struct THatchBlk {
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
   bool solid = false;  // group 70 = 1: filled
+  QList<THatchPatternLine> pattern;  // a pattern hatch's line families, in file order
 };
 Q_DECLARE_TYPEINFO(THatchBlk, Q_RELOCATABLE_TYPE);
 

@@ -2,6 +2,7 @@
 
 #include "model/array_growth.h"
 #include "model/dxf_polyline_widths.h"
+#include "model/hatch_reading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -396,8 +397,8 @@ TAcadPoint OnCircle(const TAcadPoint& centre, long double radius, long double de
 
 // Adds the open boundary edge to the last loop as vertices with bulges: a line
 // gives its start, an arc its start with the bulge of its sweep (a whole
-// circle two halves), an ellipse points at 10-degree steps, a spline its
-// control points. Each edge ends where the next begins.
+// circle two halves), an ellipse points at 10-degree steps of its parameter,
+// a spline points along its curve. Each edge ends where the next begins.
 void CloseHatchEdge(HatchReading& h, THatchBlk& r) {
   const int type = h.edgeType;
   h.edgeType = 0;
@@ -414,7 +415,7 @@ void CloseHatchEdge(HatchReading& h, THatchBlk& r) {
     return;
   }
   if (type == 4) {
-    for (const TAcadPoint& p : h.controlPoints) add(p, 0);
+    for (const TAcadPoint& p : HatchSplinePoints(h)) add(p, 0);
     h.controlPoints.clear();
     return;
   }
@@ -441,9 +442,18 @@ void CloseHatchEdge(HatchReading& h, THatchBlk& r) {
   const long double ux = h.p11.x / major;
   const long double uy = h.p11.y / major;
   const long double minor = major * h.radius;
-  const int steps = std::max(1, static_cast<int>(std::ceil(sweep / 10)));
+  // The edge's angles are true angles from the major axis; the points run
+  // by the ellipse's parameter, which is the angle only on a circle.
+  const long double t0 = EllipseParameterDegrees(start, h.radius);
+  long double tSweep = sweep;
+  if (sweep < 360) {
+    tSweep = direction * (EllipseParameterDegrees(start + direction * sweep, h.radius) - t0);
+    tSweep = std::fmod(tSweep, 360.0L);
+    if (tSweep <= 0) tSweep += 360;
+  }
+  const int steps = std::max(1, static_cast<int>(std::ceil(tSweep / 10)));
   for (int k = 0; k < steps; ++k) {
-    const long double t = (start + direction * sweep * k / steps) * 3.14159265358979323846264338327950288L / 180;
+    const long double t = (t0 + direction * tSweep * k / steps) * 3.14159265358979323846264338327950288L / 180;
     const long double x = major * std::cos(t);
     const long double y = minor * std::sin(t);
     add({h.p10.x + x * ux - y * uy, h.p10.y + x * uy + y * ux, 0}, 0);
@@ -452,7 +462,11 @@ void CloseHatchEdge(HatchReading& h, THatchBlk& r) {
 
 void TakeHatch(DxfReadState& s, THatchBlk& r, int code, std::string_view v) {
   HatchReading& h = s.hatch;
-  if (TakeCommonGroups(s, r, code, v) || h.afterPaths) return;
+  if (TakeCommonGroups(s, r, code, v)) return;
+  if (h.afterPaths) {
+    if (!r.solid) TakeHatchPattern(s, r, code, v);
+    return;
+  }
   if (!h.inPaths) {
     if (code == 70) r.solid = (s.toInt16(v) & 1) != 0;
     if (code == 91) h.inPaths = true;
@@ -491,9 +505,8 @@ void TakeHatch(DxfReadState& s, THatchBlk& r, int code, std::string_view v) {
     h.edgeType = type;
     return;
   }
-  if (h.edgeType == 4) {  // spline: only its control points are kept
-    if (code == 10) h.controlPoints.push_back({s.toReal80(v), 0, 0});
-    if (code == 20 && !h.controlPoints.isEmpty()) h.controlPoints.last().y = s.toReal80(v);
+  if (h.edgeType == 4) {
+    TakeHatchSpline(s, h, code, v);
     return;
   }
   switch (code) {

@@ -65,6 +65,11 @@ struct HatchReading {
   long double end = 360;
   bool counterClockwise = true;
   QList<TAcadPoint> controlPoints;
+  // A spline edge's degree (94), knots (40), weights (42) and fit points (11/21).
+  int degree = 3;
+  QList<double> knots;
+  QList<double> weights;
+  QList<TAcadPoint> fitPoints;
 };
 
 // Working state of one read: the flags of the section structure, the open

@@ -3,10 +3,12 @@
 #include "model/array_growth.h"
 #include "model/block_expansion.h"
 #include "model/extended_math.h"
+#include "model/spline_curve.h"
 #include "platform/at_once.h"
 #include "render/colours.h"
 #include "render/extruded_curves.h"
 #include "render/geometry.h"
+#include "render/hatch_pattern.h"
 #include "render/view.h"
 
 #include <QHash>
@@ -312,6 +314,23 @@ TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoi
   return FrameToWorld(local, e.center, u, e.code210, v);
 }
 
+// The pattern is laid in the hatch's plane, where its loops and lines are given.
+bool AddPatternPieces(DrawingModel& m, const THatchBlk& hatch, const Style& style, real80 pixel,
+                      qsizetype& budget) {
+  QList<QList<TAcadPoint>> rings;
+  for (const QList<TLwpVer>& loop : hatch.loops) {
+    QList<TAcadPoint> points = LoopPoints(loop, kExtrusionUp);
+    if (points.size() >= 3) rings.push_back(std::move(points));
+  }
+  PatternPieces pieces;
+  if (!PatternPiecesOf(hatch.pattern, rings, pixel, budget, pieces)) return false;
+  const bool extruded = IsExtruded(hatch.code210);
+  const auto world = [&](const TAcadPoint& p) { return extruded ? OcsToWcs(p, hatch.code210) : p; };
+  for (const std::array<TAcadPoint, 2>& dash : pieces.dashes) AddLine(m.EntLineAry, style, world(dash[0]), world(dash[1]));
+  for (const TAcadPoint& dot : pieces.dots) AppendStyled(m.EntCircleAry, style).center = world(dot);
+  return true;
+}
+
 }  // namespace
 
 void ExplodeBlockPolylines(DrawingModel& m, PolylineThreads threads) {
@@ -463,8 +482,13 @@ void ExplodeSolids(DrawingModel& m) {
 }
 
 // Filled hatches become fills (their loops cut holes); pattern hatches are
-// drawn as their boundary.
-void ExplodeHatches(DrawingModel& m) {
+// drawn as their pattern's lines inside the loops, or as their boundary when
+// the pattern cannot be drawn (see PatternPiecesOf).
+void ExplodeHatches(DrawingModel& m) { ExplodeHatches(m, FiguresDiagonal(m)); }
+
+void ExplodeHatches(DrawingModel& m, real80 drawingSize) {
+  const real80 pixel = FullViewPixel(drawingSize);
+  qsizetype patternBudget = PatternBudgetFor(m);
   for (const THatchBlk& hatch : m.EntHatchAry) {
     if (hatch.code60 != 0) continue;
     const Style style{hatch.bname, hatch.layer, hatch.ltype, hatch.color, hatch.code67, kExtrusionUp};
@@ -478,6 +502,7 @@ void ExplodeHatches(DrawingModel& m) {
       AddFill(m.EntFillAry, style).rings = std::move(rings);
       continue;
     }
+    if (!hatch.pattern.isEmpty() && AddPatternPieces(m, hatch, style, pixel, patternBudget)) continue;
     for (const QList<TAcadPoint>& ring : rings) {
       for (qsizetype i = 0; i + 1 < ring.size(); ++i) AddLine(m.EntLineAry, style, ring[i], ring[i + 1]);
     }
@@ -555,7 +580,11 @@ void AddFitCurve(DynArray<TAcadLineBlk>& lines, const Style& style, const DynArr
   }
 }
 
-void ExplodeSplines(DrawingModel& m) {
+void ExplodeSplines(DrawingModel& m) { ExplodeSplines(m, FiguresDiagonal(m)); }
+
+// A spline with control points is its curve (see SplineTolerance for how
+// finely it is cut); one whose definition is no curve keeps its control polygon.
+void ExplodeSplines(DrawingModel& m, real80 drawingSize) {
   for (const TSplineBlk& spline : m.EntSplineAry) {
     if (spline.code60 != 0 || !(spline.code70 & 8)) continue;
     const Style style{spline.bname, spline.layer, spline.ltype, spline.color, 0, kExtrusionUp};
@@ -563,9 +592,11 @@ void ExplodeSplines(DrawingModel& m) {
       if (spline.code11Ary.size() >= 2) AddFitCurve(m.EntLineAry, style, spline.code11Ary);
       continue;
     }
-    for (qsizetype i = 0; i + 1 < spline.code10Ary.size(); ++i) {
-      AddLine(m.EntLineAry, style, spline.code10Ary[i], spline.code10Ary[i + 1]);
-    }
+    const real80 tolerance = SplineTolerance(PointsDiagonal(spline.code10Ary), drawingSize);
+    QList<TAcadPoint> curve =
+        FlattenSpline(spline.code71, spline.code10Ary, spline.code40Ary, spline.code41Ary, tolerance);
+    if (curve.size() < 2) curve = spline.code10Ary;
+    for (qsizetype i = 0; i + 1 < curve.size(); ++i) AddLine(m.EntLineAry, style, curve[i], curve[i + 1]);
   }
   m.EntSplineAry.clear();
 }
@@ -602,12 +633,14 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   m.BlockAry.clear();
   // Blocks' ellipses arrive placed with the expansion.
   if (!m.EntEllipseAry.isEmpty()) ExplodeEllipses(m);
-  if (!m.EntHatchAry.isEmpty()) ExplodeHatches(m);
+  // How finely splines are cut and how dense a pattern may be follow the drawing's size.
+  const real80 figures = m.EntHatchAry.isEmpty() && m.EntSplineAry.isEmpty() ? 0 : FiguresDiagonal(m);
+  if (!m.EntHatchAry.isEmpty()) ExplodeHatches(m, figures);
   if (!m.EntPointAry.isEmpty()) ExplodePoints(m);
   if (!m.FaceAry.isEmpty()) ExplodeFaces(m);
   if (!m.LeaderAry.isEmpty()) ExplodeLeaders(m);
   if (!m.EntSolidAry.isEmpty()) ExplodeSolids(m);
-  if (!m.EntSplineAry.isEmpty()) ExplodeSplines(m);
+  if (!m.EntSplineAry.isEmpty()) ExplodeSplines(m, figures);
   if (hooks.beforeExtents) hooks.beforeExtents(m);
   // Extents and pens in one pass over the records: the same results as
   // ComputeExtents followed by ResolvePens, reading the big arrays once.

@@ -28,6 +28,10 @@ void ExplodeLeaders(DrawingModel& model);
 void ExplodeSolids(DrawingModel& model);
 void ExplodeSplines(DrawingModel& model);
 void ExplodeHatches(DrawingModel& model);
+// The same for a drawing whose figures span `drawingSize` (the diagonal of
+// their box; see FiguresDiagonal): splines are cut and patterns judged by it.
+void ExplodeSplines(DrawingModel& model, real80 drawingSize);
+void ExplodeHatches(DrawingModel& model, real80 drawingSize);
 void ExplodePoints(DrawingModel& model);
 
 struct PrepareHooks {

@@ -556,7 +556,7 @@ TEST(Decomposition, FaceEdgesFlaggedInvisibleAreNotDrawn) {
 }
 
 // A spline given by fit points only (LibreDWG writes newer DWGs' splines so)
-// is a curve through them; with control points it stays their polygon.
+// is a curve through them; control points without a degree stay their polygon.
 TEST(Decomposition, ASplineOfFitPointsOnlyIsDrawnThroughThem) {
   const DxfPairs entities = {
       {0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"}, {11, "10"}, {21, "10"}, {11, "20"}, {21, "0"},
