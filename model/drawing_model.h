@@ -107,6 +107,17 @@ struct TArcBlk {
 Q_DECLARE_TYPEINFO(TArcBlk, Q_RELOCATABLE_TYPE);
 
 // TEXT, MTEXT and ATTRIB.
+// The columns an MTEXT flows into (none: count 0 or 1): each `width` wide
+// and `gutter` apart, `height` tall (0: no limit) unless `heights` gives each
+// column its own (0: the rest of the text).
+struct TMtextColumns {
+  std::int16_t count = 0;
+  double width = 0;
+  double gutter = 0;
+  double height = 0;
+  QList<double> heights;
+};
+
 struct TTextBlk {
   QString bname;
   QString layer;
@@ -129,6 +140,10 @@ struct TTextBlk {
   std::int16_t code60 = 0;
   bool mtflag = false;
   bool atflag = false;
+  // MTEXT frame: the reference width (code41) wraps lines only when the text
+  // gave one; the text flows into columns when it has more than one.
+  bool wraps = false;
+  TMtextColumns columns;
 };
 Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
 

@@ -1,6 +1,7 @@
 #include "model/dxf_entities.h"
 
 #include "model/array_growth.h"
+#include "model/dxf_mtext_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,7 @@ void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
 void TakeText(DxfReadState& s, TTextBlk& r, int code, std::string_view v) {
   // Newer MTEXT ends with an embedded object whose own 70, 10, 11, 40... would
   // overwrite the text's fields: nothing after group 101 belongs to the text.
+  if (r.mtflag && TakeMtextFrame(s, r, code, v)) return;
   if (r.mtflag && (code == 101 || s.inEmbeddedObject)) {
     s.inEmbeddedObject = true;
     return;
@@ -629,6 +631,7 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
   }
   s.openKind = found->kind;
   s.inEmbeddedObject = false;
+  s.mtextFrame = MtextFrameReading{};
   s.openInBlock = inBlock;
   s.openIndex = index;
 }

@@ -67,6 +67,16 @@ struct HatchReading {
   QList<TAcadPoint> controlPoints;
 };
 
+// Where an MTEXT's column groups stand: in its embedded object, or in the
+// key/value pairs of its extended data (column info and defined height).
+struct MtextFrameReading {
+  bool inColumnInfo = false;
+  bool inDefinedHeight = false;
+  int key = 0;  // the extended-data key whose value comes next; 0 none
+  int heightsLeft = 0;
+  bool dynamic = false;
+};
+
 // Working state of one read: the flags of the section structure, the open
 // entity and the conversions of values into field types.
 class DxfReadState {
@@ -103,6 +113,7 @@ public:
   int leaderVertexIndex = -1;
   bool inEmbeddedObject = false;  // an MTEXT's trailing embedded object
   HatchReading hatch;
+  MtextFrameReading mtextFrame;
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;
