@@ -172,7 +172,8 @@ real80 WidthOf(const PlainPart& part, qsizetype from, qsizetype to, const MtextM
 }
 
 // Breaks a part into lines no wider than `limit`: greedily, at the places
-// MayBreakBetween allows, a piece wider than a line cut where it fills one.
+// MayBreakBetween allows. A word wider than a line stays whole and runs past
+// the width, as CAD shows it.
 void WrapPart(const PlainPart& part, real80 limit, real80 emptyHeight, const MtextMeasure& measure,
               QList<MtextLine>& lines) {
   const qsizetype n = part.text.size();
@@ -195,26 +196,6 @@ void WrapPart(const PlainPart& part, real80 limit, real80 emptyHeight, const Mte
       lines.append(LineOf(part, lineStart, cut, emptyHeight));
       lineStart = segment;
       lineWidth = 0;
-    }
-    if (segment == lineStart && visible > limit) {
-      // Wider than a line by itself: as many characters as fit, at least one
-      // (a surrogate pair stays whole).
-      qsizetype at = segment;
-      real80 width = 0;
-      while (at < visibleEnd) {
-        const qsizetype step = (part.text[at].isHighSurrogate() && at + 1 < n) ? 2 : 1;
-        const real80 w = WidthOf(part, at, at + step, measure);
-        if (at > lineStart && width + w > limit) {
-          lines.append(LineOf(part, lineStart, at, emptyHeight));
-          lineStart = at;
-          width = 0;
-        }
-        width += w;
-        at += step;
-      }
-      lineWidth = width + WidthOf(part, visibleEnd, end, measure);
-      segment = end;
-      continue;
     }
     lineWidth += visible + WidthOf(part, visibleEnd, end, measure);
     segment = end;

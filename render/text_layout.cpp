@@ -107,7 +107,7 @@ MtextFrame EstimatedMtextFrame(const TTextBlk& t) {
     const real80 column = t.columns.width > 0 ? t.columns.width : t.code41;
     frame.width = columns * column + (columns - 1) * t.columns.gutter;
   } else {
-    frame.width = t.wraps ? t.code41 : std::max<real80>(t.code41, widest);
+    frame.width = std::max<real80>(t.code41, widest);  // a word wider than the text runs past it
   }
   return frame;
 }

@@ -48,7 +48,7 @@ TEST(MtextLayout, JapaneseLinesBreakByTheirRules) {
       {"an opening bracket does not end one", "あい「うえ」", 3, {"あい", "「う", "え」"}},
       {"prolonged sound and comma", "データー、です", 3, {"デー", "ター、", "です"}},
       {"Latin words break at spaces, which are dropped", "one two three", 8, {"one two", "three"}},
-      {"a word longer than a line is cut", "abcdefgh ij", 3, {"abc", "def", "gh", "ij"}},
+      {"a word longer than a line stays whole", "abcdefgh ij", 3, {"abcdefgh", "ij"}},
       {"Latin within Japanese stays whole", "寸法はABCです", 5, {"寸法は", "ABCです"}},
       {"paragraphs start new lines", "ab\\Pcd", 10, {"ab", "cd"}},
       {"no width: no wrapping", "one two three", 0, {"one two three"}},
