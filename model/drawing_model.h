@@ -69,6 +69,7 @@ struct TAcadLineBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
+  bool construction = false;  // a piece of an XLINE or RAY: drawn, but no part of the extents
 };
 Q_DECLARE_TYPEINFO(TAcadLineBlk, Q_RELOCATABLE_TYPE);
 
@@ -146,6 +147,20 @@ struct TTextBlk {
   TMtextColumns columns;
 };
 Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
+
+// An XLINE (both ways without end) or a RAY (from its base point on).
+struct TXlineBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint base;
+  TAcadPoint direction{1, 0, 0};
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t code60 = 0;
+  bool ray = false;
+};
+Q_DECLARE_TYPEINFO(TXlineBlk, Q_RELOCATABLE_TYPE);
 
 struct TInsertBlk {
   QString name;
@@ -382,6 +397,8 @@ struct DrawingModel {
   DynArray<TFillBlk> EntFillAry;  // made by preparation
 
   DynArray<TInsertBlk> BlkInsertAry;
+
+  DynArray<TXlineBlk> EntXlineAry;  // XLINE and RAY, drawn across the extents
 
   QString DwgCodePage;  // $DWGCODEPAGE, empty when the drawing has none
   int InsUnits = 0;     // $INSUNITS: 0 unitless, 1 inch, 4 mm, 5 cm, 6 m, ...

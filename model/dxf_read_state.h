@@ -50,6 +50,7 @@ enum class EntityKind {
   Dimension,
   Hatch,
   Point,
+  Xline,  // XLINE and RAY
 };
 
 // Where a HATCH's pairs stand: its boundary paths are read edge by edge.
@@ -114,6 +115,7 @@ public:
   bool inEmbeddedObject = false;  // an MTEXT's trailing embedded object
   HatchReading hatch;
   MtextFrameReading mtextFrame;
+  bool attdefTag = false;  // the open text is an ATTDEF, shown by its tag
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;

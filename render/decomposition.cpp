@@ -5,6 +5,7 @@
 #include "model/extended_math.h"
 #include "platform/at_once.h"
 #include "render/colours.h"
+#include "render/decompose_more.h"
 #include "render/geometry.h"
 #include "render/view.h"
 
@@ -579,5 +580,7 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
     extents.add(text);
     ResolveTextPens(text, layers);
   }
-  return extents.result();
+  const WorldBox box = extents.result();
+  if (!m.EntXlineAry.isEmpty()) AddConstructionLines(m, box, layers);
+  return box;
 }
