@@ -1,6 +1,7 @@
 #include "model/block_expansion.h"
 
 #include "model/array_growth.h"
+#include "model/dxf_mtext_frame.h"
 #include "model/extended_math.h"
 #include "model/layer_colour.h"
 
@@ -297,6 +298,7 @@ public:
         copy.pt11 = place.vector(copy.pt11);
       }
       copy.code40 = static_cast<double>(copy.code40 * scale);
+      if (copy.mtflag) ScaleMtextFrame(copy, scale);
       copy.code50 += static_cast<double>(r.turn);
       FinishCopy(m_, copy, r);
     }

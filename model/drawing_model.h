@@ -69,6 +69,7 @@ struct TAcadLineBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
+  bool construction = false;  // a piece of an XLINE or RAY: drawn, but no part of the extents
 };
 Q_DECLARE_TYPEINFO(TAcadLineBlk, Q_RELOCATABLE_TYPE);
 
@@ -107,6 +108,17 @@ struct TArcBlk {
 Q_DECLARE_TYPEINFO(TArcBlk, Q_RELOCATABLE_TYPE);
 
 // TEXT, MTEXT and ATTRIB.
+// The columns an MTEXT flows into (none: count 0 or 1): each `width` wide
+// and `gutter` apart, `height` tall (0: no limit) unless `heights` gives each
+// column its own (0: the rest of the text).
+struct TMtextColumns {
+  std::int16_t count = 0;
+  double width = 0;
+  double gutter = 0;
+  double height = 0;
+  QList<double> heights;
+};
+
 struct TTextBlk {
   QString bname;
   QString layer;
@@ -129,8 +141,26 @@ struct TTextBlk {
   std::int16_t code60 = 0;
   bool mtflag = false;
   bool atflag = false;
+  // MTEXT frame: the reference width (code41) wraps lines only when the text
+  // gave one; the text flows into columns when it has more than one.
+  bool wraps = false;
+  TMtextColumns columns;
 };
 Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
+
+// An XLINE (both ways without end) or a RAY (from its base point on).
+struct TXlineBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  TAcadPoint base;
+  TAcadPoint direction{1, 0, 0};
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t code60 = 0;
+  bool ray = false;
+};
+Q_DECLARE_TYPEINFO(TXlineBlk, Q_RELOCATABLE_TYPE);
 
 struct TInsertBlk {
   QString name;
@@ -387,6 +417,8 @@ struct DrawingModel {
   DynArray<TFillBlk> EntFillAry;  // made by preparation
 
   DynArray<TInsertBlk> BlkInsertAry;
+
+  DynArray<TXlineBlk> EntXlineAry;  // XLINE and RAY, drawn across the extents
 
   QString DwgCodePage;  // $DWGCODEPAGE, empty when the drawing has none
   int InsUnits = 0;     // $INSUNITS: 0 unitless, 1 inch, 4 mm, 5 cm, 6 m, ...

@@ -3,6 +3,8 @@
 #include "model/array_growth.h"
 #include "model/dxf_polyline_widths.h"
 #include "model/hatch_reading.h"
+#include "model/dxf_more_entities.h"
+#include "model/dxf_mtext_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,6 +191,8 @@ void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
 void TakeText(DxfReadState& s, TTextBlk& r, int code, std::string_view v) {
   // Newer MTEXT ends with an embedded object whose own 70, 10, 11, 40... would
   // overwrite the text's fields: nothing after group 101 belongs to the text.
+  if (s.attdefTag && TakeAttdefGroup(s, r, code, v)) return;
+  if (r.mtflag && TakeMtextFrame(s, r, code, v)) return;
   if (r.mtflag && (code == 101 || s.inEmbeddedObject)) {
     s.inEmbeddedObject = true;
     return;
@@ -574,6 +578,8 @@ constexpr KindName kKindNames[] = {
     {"3DFACE", EntityKind::Face, true},       {"LEADER", EntityKind::Leader, true},
     {"SPLINE", EntityKind::Spline, true},     {"DIMENSION", EntityKind::Dimension, false},
     {"HATCH", EntityKind::Hatch, true},       {"POINT", EntityKind::Point, true},
+    {"XLINE", EntityKind::Xline, false},      {"RAY", EntityKind::Xline, false},
+    {"ATTDEF", EntityKind::Text, false},
 };
 
 // Appends a record to the array and returns it with its index.
@@ -621,6 +627,11 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
       r.atflag = kindName == "ATTRIB";
       break;
     }
+    case EntityKind::Xline: {
+      TXlineBlk& r = Append(m.EntXlineAry, index, s.openRecord);
+      r.ray = kindName == "RAY";
+      break;
+    }
     case EntityKind::Insert:
       Append(inBlock ? m.BlockAry.back().InsertAry : m.EntInsertAry, index, s.openRecord).dimBlkName = s.lastBlockName;
       break;
@@ -649,6 +660,8 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
   }
   s.openKind = found->kind;
   s.inEmbeddedObject = false;
+  s.mtextFrame = MtextFrameReading{};
+  s.attdefTag = kindName == "ATTDEF";
   s.openInBlock = inBlock;
   s.openIndex = index;
 }
@@ -682,6 +695,7 @@ bool TakeIntoOpen(DxfReadState& s, int code, std::string_view v) {
     case EntityKind::Leader: return TakeLeader(s, *static_cast<TLeaderBlk*>(r), code, v);
     case EntityKind::Spline: TakeSpline(s, *static_cast<TSplineBlk*>(r), code, v); return true;
     case EntityKind::Dimension: TakeDimension(s, *static_cast<TDimensionBlk*>(r), code, v); return true;
+    case EntityKind::Xline: TakeXline(s, *static_cast<TXlineBlk*>(r), code, v); return true;
   }
   return true;
 }
@@ -716,6 +730,7 @@ void CompleteOpenEntity(DxfReadState& s) {
     }
     case EntityKind::Point: CompleteInArray(s, b ? m.BlkPointAry : m.EntPointAry); break;
     case EntityKind::Dimension: CompleteInArray(s, m.DimensionAry); break;
+    case EntityKind::Xline: CompleteInArray(s, m.EntXlineAry); break;
   }
   s.openKind = EntityKind::None;
 }

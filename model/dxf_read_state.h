@@ -50,6 +50,7 @@ enum class EntityKind {
   Dimension,
   Hatch,
   Point,
+  Xline,  // XLINE and RAY
 };
 
 // Where a HATCH's pairs stand: its boundary paths are read edge by edge.
@@ -70,6 +71,16 @@ struct HatchReading {
   QList<double> knots;
   QList<double> weights;
   QList<TAcadPoint> fitPoints;
+};
+
+// Where an MTEXT's column groups stand: in its embedded object, or in the
+// key/value pairs of its extended data (column info and defined height).
+struct MtextFrameReading {
+  bool inColumnInfo = false;
+  bool inDefinedHeight = false;
+  int key = 0;  // the extended-data key whose value comes next; 0 none
+  int heightsLeft = 0;
+  bool dynamic = false;
 };
 
 // Working state of one read: the flags of the section structure, the open
@@ -115,6 +126,8 @@ public:
   int leaderVertexIndex = -1;
   bool inEmbeddedObject = false;  // an MTEXT's trailing embedded object
   HatchReading hatch;
+  MtextFrameReading mtextFrame;
+  bool attdefTag = false;  // the open text is an ATTDEF, shown by its tag
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;

@@ -7,6 +7,7 @@
 #include "platform/at_once.h"
 #include "render/colours.h"
 #include "render/extruded_curves.h"
+#include "render/decompose_more.h"
 #include "render/geometry.h"
 #include "render/hatch_pattern.h"
 #include "render/view.h"
@@ -666,5 +667,7 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
     extents.add(text);
     ResolveTextPens(text, layers);
   }
-  return extents.result();
+  const WorldBox box = extents.result();
+  if (!m.EntXlineAry.isEmpty()) AddConstructionLines(m, box, layers);
+  return box;
 }

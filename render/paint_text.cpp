@@ -3,6 +3,7 @@
 #include "model/extended_math.h"
 #include "platform/code_page.h"
 #include "render/geometry.h"
+#include "render/mtext_layout.h"
 #include "render/text_layout.h"
 #include "render/view.h"
 
@@ -48,6 +49,143 @@ bool ScaleToSpan(Canvas& canvas, CanvasFont& font, const QString& text, real80 s
   // canvas that measures every font alike has nothing to correct.
   if (canvas.textWidth(text) != measured) StretchToSpan(canvas, font, text, span);
   return true;
+}
+
+// A font for an MTEXT run of `height`, turned as the text is.
+CanvasFont MtextFont(const CanvasFont& base, real80 height, double scale) {
+  CanvasFont font = base;
+  font.cellHeight = RoundSizeToPixels(1.3L * height / scale);
+  font.averageWidth = RoundSizeToPixels(1.3L * height / scale * 0.51L * 0.8L * 0.75L);
+  return font;
+}
+
+// Selects fonts for one MTEXT's runs, each only when it differs from the
+// one selected.
+class RunFonts {
+public:
+  RunFonts(Canvas& canvas, const CanvasFont& base, double scale) : canvas_(canvas), base_(base), scale_(scale) {}
+
+  // Selects the font of `height`; false when its cell is too small to draw.
+  bool select(real80 height) {
+    const CanvasFont font = MtextFont(base_, height, scale_);
+    if (font.cellHeight <= 1) return false;
+    if (!(font == selected_)) {
+      canvas_.selectFont(font);
+      selected_ = font;
+    }
+    return true;
+  }
+  int cell(real80 height) const { return MtextFont(base_, height, scale_).cellHeight; }
+
+private:
+  Canvas& canvas_;
+  CanvasFont base_;
+  double scale_;
+  CanvasFont selected_ = base_;
+};
+
+// How far a line's cell is lifted above its anchor by the attachment's row,
+// in hundredths of a pixel, for a cell of `u`.
+real80 RowLift(int attachment, real80 u) {
+  if (attachment >= 4 && attachment <= 6) return u / 2 - 0.03L * u;
+  if (attachment >= 7 && attachment <= 9) return 0.855L * u;
+  return 0.086L * u;
+}
+
+// The MTEXT's lines, wrapped and in columns when it asks for it, else split
+// at its paragraphs in its own height.
+QList<MtextLine> MtextLines(Canvas& canvas, RunFonts& fonts, const TTextBlk& t, const QString& text,
+                            double scale) {
+  if (NeedsMtextLayout(t)) {
+    const auto measure = [&](const QString& piece, real80 height) -> real80 {
+      if (!fonts.select(height)) return EstimatedTextWidth(piece, height);
+      return static_cast<real80>(canvas.textWidth(piece)) * scale;
+    };
+    return LayoutMtext(t, text, measure);
+  }
+  QStringList split;
+  SplitMtextLines(text, split);
+  QList<MtextLine> lines;
+  lines.reserve(split.size());
+  for (const QString& line : split) {
+    lines.append(MtextLine{{MtextRun{DecodeMtextFormat(line), t.code40}}, t.code40, 0});
+  }
+  return lines;
+}
+
+// Paints the lines of one column from its top anchor.
+void PaintMtextColumn(Canvas& canvas, QPoint origin, RunFonts& fonts, const TTextBlk& t,
+                      const QList<const MtextLine*>& lines, TAcadPoint anchor, real80 rotation, double scale) {
+  const int attachment = t.code71;
+  const qsizetype count = lines.size();
+  if (count > 1) {
+    const bool uniform = std::all_of(lines.begin(), lines.end(),
+                                     [&](const MtextLine* line) { return line->height == lines[0]->height; });
+    real80 total = 0;
+    if (uniform) {
+      total = (count - 1) * MtextLinePitch(t, lines[0]->height);
+    } else {
+      for (qsizetype i = 0; i + 1 < count; ++i) total += MtextLinePitch(t, lines[i]->height);
+    }
+    real80 shift = 0;
+    if (attachment >= 4 && attachment <= 6) shift = total / 2;
+    if (attachment >= 7 && attachment <= 9) shift = total;
+    anchor = PolarPoint(anchor, rotation + kPi / 2, shift);
+  }
+  real80 sine = 0;
+  real80 cosine = 0;
+  SinCos80(rotation, sine, cosine);
+  for (const MtextLine* line : lines) {
+    QList<MtextRun> runs = line->runs;
+    if (runs.isEmpty()) runs.append(MtextRun{QString(), line->height});
+    QList<real80> widths;
+    real80 width = 0;
+    for (const MtextRun& run : runs) {
+      const real80 w = fonts.select(run.height) ? RoundSizeToPixels(static_cast<real80>(canvas.textWidth(run.text)) * 100) : 0;
+      widths.push_back(w);
+      width += w;
+    }
+    real80 dx = 0;
+    if (attachment == 2 || attachment == 5 || attachment == 8) dx = -width / 2;
+    if (attachment == 3 || attachment == 6 || attachment == 9) dx = -width;
+    const real80 tallest = static_cast<real80>(fonts.cell(line->height)) * 100;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+      const MtextRun& run = runs[r];
+      if (fonts.select(run.height)) {
+        const real80 u = static_cast<real80>(fonts.cell(run.height)) * 100;
+        // Runs of one line share its baseline.
+        const real80 dy = u == tallest ? RowLift(attachment, u) : RowLift(attachment, tallest) - 0.855L * tallest + 0.855L * u;
+        OutputAt(canvas, origin, anchor, dx, dy, rotation, scale, run.text);
+      }
+      dx += widths[r];
+    }
+    const real80 pitch = MtextLinePitch(t, line->height);
+    anchor.x += sine * pitch;
+    anchor.y -= cosine * pitch;
+  }
+}
+
+void PaintMtext(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& text, const TAcadPoint& anchor,
+                real80 rotation, double scale, const CanvasFont& font) {
+  RunFonts fonts(canvas, font, scale);
+  const QList<MtextLine> lines = MtextLines(canvas, fonts, t, text, scale);
+  if (lines.isEmpty()) return;
+  const real80 columnStep = t.columns.width + t.columns.gutter;
+  QList<const MtextLine*> column;
+  int number = lines[0].column;
+  const auto paint = [&] {
+    const TAcadPoint top = PolarPoint(anchor, rotation, number * columnStep);
+    PaintMtextColumn(canvas, origin, fonts, t, column, number == 0 ? anchor : top, rotation, scale);
+    column.clear();
+  };
+  for (const MtextLine& line : lines) {
+    if (line.column != number) {
+      paint();
+      number = line.column;
+    }
+    column.append(&line);
+  }
+  paint();
 }
 
 }  // namespace
@@ -97,31 +235,6 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
     canvas.selectFont(previous);
     return;
   }
-  QStringList lines;
-  const int count = SplitMtextLines(text, lines);
-  const real80 pitch = h * 1.7L * t.code44;
-  const int attachment = t.code71;
-  if (count > 1) {
-    real80 shift = 0;
-    if (attachment >= 4 && attachment <= 6) shift = (count - 1) * pitch / 2;
-    if (attachment >= 7 && attachment <= 9) shift = (count - 1) * pitch;
-    anchor = PolarPoint(anchor, rotation + kPi / 2, shift);
-  }
-  for (const QString& line : lines) {
-    const QString plain = DecodeMtextFormat(line);
-    const real80 width = RoundSizeToPixels(static_cast<real80>(canvas.textWidth(plain)) * 100);
-    real80 dx = 0;
-    if (attachment == 2 || attachment == 5 || attachment == 8) dx = -width / 2;
-    if (attachment == 3 || attachment == 6 || attachment == 9) dx = -width;
-    real80 dy = 0.086L * u;
-    if (attachment >= 4 && attachment <= 6) dy = u / 2 - 0.03L * u;
-    if (attachment >= 7 && attachment <= 9) dy = 0.855L * u;
-    OutputAt(canvas, origin, anchor, dx, dy, rotation, scale, plain);
-    real80 sine = 0;
-    real80 cosine = 0;
-    SinCos80(rotation, sine, cosine);
-    anchor.x += sine * pitch;
-    anchor.y -= cosine * pitch;
-  }
+  PaintMtext(canvas, origin, t, text, anchor, rotation, scale, font);
   canvas.selectFont(previous);
 }

@@ -1,6 +1,7 @@
 #include "render/text_layout.h"
 
 #include "render/geometry.h"
+#include "render/mtext_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,12 +90,47 @@ WorldBox TextLineBox(const TTextBlk& t, real80 rotation) {
   return box;
 }
 
+// The width and height an MTEXT laid out by estimated widths takes: its
+// columns side by side, the tallest of them.
+struct MtextFrame {
+  real80 width = 0;
+  real80 height = 0;
+};
+
+MtextFrame EstimatedMtextFrame(const TTextBlk& t) {
+  const QList<MtextLine> lines = LayoutMtext(t, t.str, EstimatedTextWidth);
+  MtextFrame frame;
+  QList<real80> heights;
+  real80 widest = 0;
+  for (const MtextLine& line : lines) {
+    while (heights.size() <= line.column) heights.push_back(0);
+    heights[line.column] += static_cast<real80>(line.height) * t.code44 * 1.86L;
+    for (const MtextRun& run : line.runs) widest = std::max(widest, EstimatedTextWidth(run.text, run.height));
+  }
+  for (const real80 height : heights) frame.height = std::max(frame.height, height);
+  const qsizetype columns = heights.size();
+  if (t.columns.count > 1 && columns > 0) {
+    const real80 column = t.columns.width > 0 ? t.columns.width : t.code41;
+    frame.width = columns * column + (columns - 1) * t.columns.gutter;
+  } else {
+    frame.width = std::max<real80>(t.code41, widest);  // a word wider than the text runs past it
+  }
+  return frame;
+}
+
 WorldBox MtextBox(const TTextBlk& t, real80 rotation) {
   WorldBox box{t.pt10, t.pt10};
-  QStringList lines;
-  const int count = SplitMtextLines(t.str, lines);
-  const real80 w = t.code41;
-  const real80 total = static_cast<real80>(t.code40) * t.code44 * 1.86L * count;
+  real80 w = t.code41;
+  real80 total = 0;
+  if (NeedsMtextLayout(t)) {
+    const MtextFrame frame = EstimatedMtextFrame(t);
+    w = frame.width;
+    total = frame.height;
+  } else {
+    QStringList lines;
+    const int count = SplitMtextLines(t.str, lines);
+    total = static_cast<real80>(t.code40) * t.code44 * 1.86L * count;
+  }
   real80 x1 = 0;
   real80 x2 = w;
   if (t.code71 == 2 || t.code71 == 5 || t.code71 == 8) {

@@ -92,7 +92,7 @@ void ExtentsBuilder::take(const WorldBox& box) {
 }
 
 void ExtentsBuilder::add(const TAcadLineBlk& line) {
-  if (!IsDrawn(layers_, line)) return;
+  if (line.construction || !IsDrawn(layers_, line)) return;
   take(LineBox(line.st, line.ed));
   foundGeometry_ = true;
 }
