@@ -129,6 +129,9 @@ struct TTextBlk {
   std::int16_t code60 = 0;
   bool mtflag = false;
   bool atflag = false;
+  // Mirrors a placement or a plane seen from behind added, as a TEXT's own
+  // flags (group 71) hold them: 2 backward, 4 upside down.
+  std::int16_t mirror = 0;
 };
 Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
 

@@ -356,8 +356,11 @@ void ApplyLineExtrusion(DrawingModel& m, qsizetype first) {
 
 void ApplyTextExtrusion(DrawingModel& m) {
   for (TTextBlk& text : m.EntTextAry) {
+    if (!IsExtruded(text.code210)) continue;
+    // A plane seen from behind shows its texts mirrored.
+    if (text.code210.z < 0) text.mirror ^= kTextUpsideDown;
     // An MTEXT's insertion point and direction are world values already.
-    if (text.mtflag || !IsExtruded(text.code210)) continue;
+    if (text.mtflag) continue;
     text.pt10 = OcsToWcs(text.pt10, text.code210);
     text.pt11 = OcsToWcs(text.pt11, text.code210);
     // The rotation is measured in the text's own plane: its direction, turned

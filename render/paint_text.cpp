@@ -12,9 +12,11 @@
 namespace {
 
 // Outputs `text` with its cell offset by (dx, dy) hundredths of a pixel from
-// the anchor, the offset turned with the text.
+// the anchor, the offset mirrored and turned with the text.
 void OutputAt(Canvas& canvas, QPoint origin, const TAcadPoint& anchor, real80 dx, real80 dy, real80 rotation,
-              double scale, const QString& text) {
+              int mirror, double scale, const QString& text) {
+  if (mirror & kTextBackward) dx = -dx;
+  if (mirror & kTextUpsideDown) dy = -dy;
   const TAcadPoint turned = RotatePoint(TAcadPoint{dx, dy, 0}, rotation);
   const TAcadPoint at{anchor.x + turned.x * scale / 100, anchor.y + turned.y * scale / 100, anchor.z};
   canvas.textOut(WorldToPixel(at, origin, scale), text);
@@ -53,10 +55,14 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
   } else {
     averageWidth = RoundSizeToPixels(1.3L * h / scale * 0.51L * t.code41 * 0.75L);
   }
+  // A backward text runs the other way round; either mirror alone reflects
+  // its glyphs, both together only turn them.
+  const int mirror = TextMirror(t);
   CanvasFont font;
   font.cellHeight = cell;
   font.averageWidth = averageWidth;
-  font.escapement = RoundSizeToPixels(degrees * 10);
+  font.escapement = RoundSizeToPixels((mirror & kTextBackward ? degrees + 180 : degrees) * 10);
+  font.mirrored = mirror == kTextBackward || mirror == kTextUpsideDown;
   font.face = canvas.fontFace();
   const CanvasFont previous = canvas.selectFont(font);
   if (SpansAlignmentPoints(t)) StretchToSpan(canvas, font, text, PointDistance(t.pt10, t.pt11) / scale);
@@ -68,13 +74,14 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
     real80 dx = 0;
     if (t.code72 == 1 || t.code72 == 4) dx = -width / 2;
     if (t.code72 == 2) dx = -width;
-    OutputAt(canvas, origin, anchor, dx, TextLift(t.code73, t.code72, u), rotation, scale, text);
+    OutputAt(canvas, origin, anchor, dx, TextLift(t.code73, t.code72, u), rotation, mirror, scale, text);
     canvas.selectFont(previous);
     return;
   }
   QStringList lines;
   const int count = SplitMtextLines(text, lines);
-  const real80 pitch = h * 1.7L * t.code44;
+  // Lines follow each other down the glyphs: up the page when upside down.
+  const real80 pitch = (mirror & kTextUpsideDown ? -h : h) * 1.7L * t.code44;
   const int attachment = t.code71;
   if (count > 1) {
     real80 shift = 0;
@@ -91,7 +98,7 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
     real80 dy = 0.086L * u;
     if (attachment >= 4 && attachment <= 6) dy = u / 2 - 0.03L * u;
     if (attachment >= 7 && attachment <= 9) dy = 0.855L * u;
-    OutputAt(canvas, origin, anchor, dx, dy, rotation, scale, plain);
+    OutputAt(canvas, origin, anchor, dx, dy, rotation, mirror, scale, plain);
     real80 sine = 0;
     real80 cosine = 0;
     SinCos80(rotation, sine, cosine);
