@@ -50,6 +50,7 @@ enum class EntityKind {
   Dimension,
   Hatch,
   Point,
+  Proxy,  // any other kind: only its proxy graphics are kept
 };
 
 // Where a HATCH's pairs stand: its boundary paths are read edge by edge.
@@ -103,6 +104,10 @@ public:
   int leaderVertexIndex = -1;
   bool inEmbeddedObject = false;  // an MTEXT's trailing embedded object
   HatchReading hatch;
+  // Bytes of proxy graphics still to come in the 310 groups that follow a
+  // group 92 or 160; 0 when none are being read.
+  qsizetype proxyBytesLeft = 0;
+  bool proxyPastEntityGroups = false;  // a subclass other than AcDbEntity began
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;

@@ -3,6 +3,7 @@
 #include "model/array_growth.h"
 #include "model/block_expansion.h"
 #include "model/extended_math.h"
+#include "model/proxy_graphics.h"
 #include "platform/at_once.h"
 #include "render/colours.h"
 #include "render/geometry.h"
@@ -525,6 +526,8 @@ QString ExpansionStoppedMessage() {
 
 WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   StampNewFigures(m);  // the figures change; the next culled pass indexes them anew
+  // Proxies become polylines, lines, arcs and texts that the steps below take on.
+  if (!m.BlkProxyAry.isEmpty() || !m.EntProxyAry.isEmpty()) ExplodeProxies(m);
   // The reader never gives a LINE an extrusion (it does not read groups
   // 210-230 for lines), so only the lines made below can need one.
   const qsizetype linesAsRead = m.EntLineAry.size();
