@@ -160,10 +160,10 @@ struct Affine {
 // "0" stands for there.
 struct Reference {
   Affine place;
-  // Texts keep reading the right way up: they turn with the references'
-  // rotations, a rotation inside a mirror turning the other way.
+  // The sum of the references' rotations, a rotation inside a mirror turning
+  // the other way.
   real80 turn = 0;
-  // Every level had positive scales: arcs turn by `turn` exactly.
+  // Every level had positive scales: arcs and texts turn by `turn` exactly.
   bool plainTurn = true;
   QString layer;
   QString ltype;
@@ -299,7 +299,14 @@ public:
       }
       copy.code40 = static_cast<double>(copy.code40 * scale);
       if (copy.mtflag) ScaleMtextFrame(copy, scale);
-      copy.code50 += static_cast<double>(r.turn);
+      if (r.plainTurn) {
+        copy.code50 += static_cast<double>(r.turn);
+      } else {
+        // A mirror shows the text mirrored, as it shows everything else: it
+        // runs where its direction is placed, its glyphs reflected.
+        copy.code50 = static_cast<double>(PlacedAngle(place, copy.code50));
+        if (place.mirrored()) copy.mirror ^= 4;  // upside down, about the placed direction
+      }
       FinishCopy(m_, copy, r);
     }
     copyPlacedOthers(contents, r);

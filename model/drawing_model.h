@@ -2,6 +2,7 @@
 
 #include "platform/pen_style.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <array>
@@ -145,6 +146,9 @@ struct TTextBlk {
   // gave one; the text flows into columns when it has more than one.
   bool wraps = false;
   TMtextColumns columns;
+  // Mirrors a placement or a plane seen from behind added, as a TEXT's own
+  // flags (group 71) hold them: 2 backward, 4 upside down.
+  std::int16_t mirror = 0;
 };
 Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
 
@@ -376,6 +380,20 @@ struct TFillBlk {
 };
 Q_DECLARE_TYPEINFO(TFillBlk, Q_RELOCATABLE_TYPE);
 
+// An entity known only by the graphics it carries for programs that do not
+// know it (ACAD_PROXY_ENTITY and other applications' kinds): the bytes of its
+// proxy graphics (groups 92 or 160, then 310), broken down by preparation.
+struct TProxyBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  QByteArray graphics;
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t code60 = 0;
+};
+Q_DECLARE_TYPEINFO(TProxyBlk, Q_RELOCATABLE_TYPE);
+
 // The one drawing held in memory. Arrays prefixed Blk hold entities read inside
 // block definitions (tied to their block by bname); Ent those of ENTITIES.
 struct DrawingModel {
@@ -427,6 +445,10 @@ struct DrawingModel {
   // any two preparations in the process: what is kept about the figures
   // elsewhere (the renderer's box index) knows by it whether it is still theirs.
   quint64 figuresStamp = 0;
+
+  // Proxy graphics of blocks and of ENTITIES, until preparation breaks them down.
+  DynArray<TProxyBlk> BlkProxyAry;
+  DynArray<TProxyBlk> EntProxyAry;
 };
 
 // Gives the model's figures a stamp no preparation has had before.

@@ -5,6 +5,7 @@
 #include "model/hatch_reading.h"
 #include "model/dxf_more_entities.h"
 #include "model/dxf_mtext_frame.h"
+#include "model/proxy_graphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -597,6 +598,9 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
   for (const KindName& entry : kKindNames) {
     if (entry.name == kindName) found = &entry;
   }
+  // Kinds the reader does not know may carry a picture of themselves.
+  static constexpr KindName kProxy{"", EntityKind::Proxy, true};
+  if (!found && MayCarryProxyGraphics(kindName)) found = &kProxy;
   if (!found || (inBlock && !found->keptInBlock)) return;
   if (inBlock && s.model.BlockAry.empty()) return;
   DrawingModel& m = s.model;
@@ -657,6 +661,11 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
       Append(inBlock ? m.BlkPointAry : m.EntPointAry, index, s.openRecord).bname = blockName;
       break;
     case EntityKind::Dimension: Append(m.DimensionAry, index, s.openRecord); break;
+    case EntityKind::Proxy:
+      Append(inBlock ? m.BlkProxyAry : m.EntProxyAry, index, s.openRecord).bname = blockName;
+      s.proxyBytesLeft = 0;
+      s.proxyPastEntityGroups = false;
+      break;
   }
   s.openKind = found->kind;
   s.inEmbeddedObject = false;
@@ -696,6 +705,7 @@ bool TakeIntoOpen(DxfReadState& s, int code, std::string_view v) {
     case EntityKind::Spline: TakeSpline(s, *static_cast<TSplineBlk*>(r), code, v); return true;
     case EntityKind::Dimension: TakeDimension(s, *static_cast<TDimensionBlk*>(r), code, v); return true;
     case EntityKind::Xline: TakeXline(s, *static_cast<TXlineBlk*>(r), code, v); return true;
+    case EntityKind::Proxy: TakeProxyGroup(s, *static_cast<TProxyBlk*>(r), code, v); return true;
   }
   return true;
 }
@@ -731,6 +741,15 @@ void CompleteOpenEntity(DxfReadState& s) {
     case EntityKind::Point: CompleteInArray(s, b ? m.BlkPointAry : m.EntPointAry); break;
     case EntityKind::Dimension: CompleteInArray(s, m.DimensionAry); break;
     case EntityKind::Xline: CompleteInArray(s, m.EntXlineAry); break;
+    case EntityKind::Proxy: {
+      DynArray<TProxyBlk>& proxies = b ? m.BlkProxyAry : m.EntProxyAry;
+      if (proxies[s.openIndex].graphics.isEmpty()) {
+        proxies.pop_back();  // nothing to draw: the next one takes its place
+      } else {
+        CompleteInArray(s, proxies);
+      }
+      break;
+    }
   }
   s.openKind = EntityKind::None;
 }

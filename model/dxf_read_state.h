@@ -51,6 +51,7 @@ enum class EntityKind {
   Hatch,
   Point,
   Xline,  // XLINE and RAY
+  Proxy,  // any other kind: only its proxy graphics are kept
 };
 
 // Where a HATCH's pairs stand: its boundary paths are read edge by edge.
@@ -128,6 +129,10 @@ public:
   HatchReading hatch;
   MtextFrameReading mtextFrame;
   bool attdefTag = false;  // the open text is an ATTDEF, shown by its tag
+  // Bytes of proxy graphics still to come in the 310 groups that follow a
+  // group 92 or 160; 0 when none are being read.
+  qsizetype proxyBytesLeft = 0;
+  bool proxyPastEntityGroups = false;  // a subclass other than AcDbEntity began
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;

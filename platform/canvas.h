@@ -17,12 +17,16 @@ enum class FillRule { OddEven, Winding };
 
 // A font made for one text: cell height and average character width in
 // pixels (0: the face's own width), escapement in tenths of a degree
-// counter-clockwise about the cell's top-left corner.
+// counter-clockwise about the cell's top-left corner. A mirrored font
+// reflects the cell across the line through its top-left corner along the
+// escapement: the glyphs stand on their heads, as in a mirror, and the cell
+// lies on the other side of that line.
 struct CanvasFont {
   int cellHeight = 0;
   int averageWidth = 0;
   int escapement = 0;
   QString face;
+  bool mirrored = false;
   friend bool operator==(const CanvasFont&, const CanvasFont&) = default;
 };
 

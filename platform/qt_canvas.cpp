@@ -497,6 +497,7 @@ void QtPainterCanvas::textOut(QPoint topLeft, const QString& text) {
   painter_.setPen(ToQColor(fontColor_));
   painter_.translate(topLeft);
   if (font_.escapement != 0) painter_.rotate(-font_.escapement / 10.0);
+  if (font_.mirrored) painter_.scale(1, -1);
   const QFontMetrics metrics(qtFont_);
   if (brushStyle_ == BrushStyle::Solid) {
     painter_.fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()), ToQColor(brushColor_));

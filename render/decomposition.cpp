@@ -4,6 +4,7 @@
 #include "model/block_expansion.h"
 #include "model/extended_math.h"
 #include "model/spline_curve.h"
+#include "model/proxy_graphics.h"
 #include "platform/at_once.h"
 #include "render/colours.h"
 #include "render/extruded_curves.h"
@@ -424,8 +425,11 @@ void ApplyLineExtrusion(DrawingModel& m, qsizetype first) {
 
 void ApplyTextExtrusion(DrawingModel& m) {
   for (TTextBlk& text : m.EntTextAry) {
+    if (!IsExtruded(text.code210)) continue;
+    // A plane seen from behind shows its texts mirrored.
+    if (text.code210.z < 0) text.mirror ^= kTextUpsideDown;
     // An MTEXT's insertion point and direction are world values already.
-    if (text.mtflag || !IsExtruded(text.code210)) continue;
+    if (text.mtflag) continue;
     text.pt10 = OcsToWcs(text.pt10, text.code210);
     text.pt11 = OcsToWcs(text.pt11, text.code210);
     // The rotation is measured in the text's own plane: its direction, turned
@@ -608,6 +612,8 @@ QString ExpansionStoppedMessage() {
 
 WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   StampNewFigures(m);  // the figures change; the next culled pass indexes them anew
+  // Proxies become polylines, lines, arcs and texts that the steps below take on.
+  if (!m.BlkProxyAry.isEmpty() || !m.EntProxyAry.isEmpty()) ExplodeProxies(m);
   // The reader never gives a LINE an extrusion (it does not read groups
   // 210-230 for lines), so only the lines made below can need one.
   const qsizetype linesAsRead = m.EntLineAry.size();

@@ -13,9 +13,11 @@
 namespace {
 
 // Outputs `text` with its cell offset by (dx, dy) hundredths of a pixel from
-// the anchor, the offset turned with the text.
+// the anchor, the offset mirrored and turned with the text.
 void OutputAt(Canvas& canvas, QPoint origin, const TAcadPoint& anchor, real80 dx, real80 dy, real80 rotation,
-              double scale, const QString& text) {
+              int mirror, double scale, const QString& text) {
+  if (mirror & kTextBackward) dx = -dx;
+  if (mirror & kTextUpsideDown) dy = -dy;
   const TAcadPoint turned = RotatePoint(TAcadPoint{dx, dy, 0}, rotation);
   const TAcadPoint at{anchor.x + turned.x * scale / 100, anchor.y + turned.y * scale / 100, anchor.z};
   canvas.textOut(WorldToPixel(at, origin, scale), text);
@@ -115,7 +117,10 @@ QList<MtextLine> MtextLines(Canvas& canvas, RunFonts& fonts, const TTextBlk& t, 
 
 // Paints the lines of one column from its top anchor.
 void PaintMtextColumn(Canvas& canvas, QPoint origin, RunFonts& fonts, const TTextBlk& t,
-                      const QList<const MtextLine*>& lines, TAcadPoint anchor, real80 rotation, double scale) {
+                      const QList<const MtextLine*>& lines, TAcadPoint anchor, real80 rotation, int mirror,
+                      double scale) {
+  // Lines follow each other down the glyphs: up the page when upside down.
+  const real80 down = mirror & kTextUpsideDown ? -1 : 1;
   const int attachment = t.code71;
   const qsizetype count = lines.size();
   if (count > 1) {
@@ -128,8 +133,8 @@ void PaintMtextColumn(Canvas& canvas, QPoint origin, RunFonts& fonts, const TTex
       for (qsizetype i = 0; i + 1 < count; ++i) total += MtextLinePitch(t, lines[i]->height);
     }
     real80 shift = 0;
-    if (attachment >= 4 && attachment <= 6) shift = total / 2;
-    if (attachment >= 7 && attachment <= 9) shift = total;
+    if (attachment >= 4 && attachment <= 6) shift = down * total / 2;
+    if (attachment >= 7 && attachment <= 9) shift = down * total;
     anchor = PolarPoint(anchor, rotation + kPi / 2, shift);
   }
   real80 sine = 0;
@@ -155,27 +160,28 @@ void PaintMtextColumn(Canvas& canvas, QPoint origin, RunFonts& fonts, const TTex
         const real80 u = static_cast<real80>(fonts.cell(run.height)) * 100;
         // Runs of one line share its baseline.
         const real80 dy = u == tallest ? RowLift(attachment, u) : RowLift(attachment, tallest) - 0.855L * tallest + 0.855L * u;
-        OutputAt(canvas, origin, anchor, dx, dy, rotation, scale, run.text);
+        OutputAt(canvas, origin, anchor, dx, dy, rotation, mirror, scale, run.text);
       }
       dx += widths[r];
     }
-    const real80 pitch = MtextLinePitch(t, line->height);
+    const real80 pitch = down * MtextLinePitch(t, line->height);
     anchor.x += sine * pitch;
     anchor.y -= cosine * pitch;
   }
 }
 
 void PaintMtext(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& text, const TAcadPoint& anchor,
-                real80 rotation, double scale, const CanvasFont& font) {
+                real80 rotation, int mirror, double scale, const CanvasFont& font) {
   RunFonts fonts(canvas, font, scale);
   const QList<MtextLine> lines = MtextLines(canvas, fonts, t, text, scale);
   if (lines.isEmpty()) return;
-  const real80 columnStep = t.columns.width + t.columns.gutter;
+  // Columns run along the text: back the other way when it is backward.
+  const real80 columnStep = (mirror & kTextBackward ? -1 : 1) * (t.columns.width + t.columns.gutter);
   QList<const MtextLine*> column;
   int number = lines[0].column;
   const auto paint = [&] {
     const TAcadPoint top = PolarPoint(anchor, rotation, number * columnStep);
-    PaintMtextColumn(canvas, origin, fonts, t, column, number == 0 ? anchor : top, rotation, scale);
+    PaintMtextColumn(canvas, origin, fonts, t, column, number == 0 ? anchor : top, rotation, mirror, scale);
     column.clear();
   };
   for (const MtextLine& line : lines) {
@@ -209,10 +215,14 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
   } else {
     averageWidth = RoundSizeToPixels(1.3L * h / scale * 0.51L * t.code41 * 0.75L);
   }
+  // A backward text runs the other way round; either mirror alone reflects
+  // its glyphs, both together only turn them.
+  const int mirror = TextMirror(t);
   CanvasFont font;
   font.cellHeight = cell;
   font.averageWidth = averageWidth;
-  font.escapement = RoundSizeToPixels(degrees * 10);
+  font.escapement = RoundSizeToPixels((mirror & kTextBackward ? degrees + 180 : degrees) * 10);
+  font.mirrored = mirror == kTextBackward || mirror == kTextUpsideDown;
   font.face = canvas.fontFace();
   const CanvasFont previous = canvas.selectFont(font);
   if (t.code72 == 3 && SpansAlignmentPoints(t)) {
@@ -231,10 +241,10 @@ void PaintText(Canvas& canvas, QPoint origin, const TTextBlk& t, const QString& 
     real80 dx = 0;
     if (t.code72 == 1 || t.code72 == 4) dx = -width / 2;
     if (t.code72 == 2) dx = -width;
-    OutputAt(canvas, origin, anchor, dx, TextLift(t.code73, t.code72, u), rotation, scale, text);
+    OutputAt(canvas, origin, anchor, dx, TextLift(t.code73, t.code72, u), rotation, mirror, scale, text);
     canvas.selectFont(previous);
     return;
   }
-  PaintMtext(canvas, origin, t, text, anchor, rotation, scale, font);
+  PaintMtext(canvas, origin, t, text, anchor, rotation, mirror, scale, font);
   canvas.selectFont(previous);
 }

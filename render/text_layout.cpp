@@ -65,6 +65,14 @@ QString UnstackFractions(const QString& text) {
   return result;
 }
 
+// A point of a text's own frame (x along the text, y up its glyphs) in the
+// world, its mirrors applied, relative to the anchor.
+TAcadPoint FromTextFrame(real80 x, real80 y, real80 rotation, int mirror) {
+  if (mirror & kTextBackward) x = -x;
+  if (mirror & kTextUpsideDown) y = -y;
+  return RotatePoint(TAcadPoint{x, y, 0}, rotation);
+}
+
 WorldBox TextLineBox(const TTextBlk& t, real80 rotation) {
   const bool aligned = t.code72 != 0 || t.code73 != 0;
   const TAcadPoint anchor = aligned ? t.pt11 : t.pt10;
@@ -81,6 +89,14 @@ WorldBox TextLineBox(const TTextBlk& t, real80 rotation) {
   if (t.code72 == 1 || t.code72 == 4) dx = -width / 2;
   if (t.code72 == 2 || t.code72 == 3 || t.code72 == 5) dx = -width;
   const real80 dy = TextLift(t.code73, t.code72, h);
+  if (const int mirror = TextMirror(t); mirror != 0) {
+    // The same four corners, taken in the text's frame and mirrored with it.
+    const real80 down = h * std::sqrt(0.5L);
+    const std::pair<real80, real80> corners[] = {
+        {2 * dx, 2 * dy}, {2 * dx + width, 2 * dy}, {2 * dx + down, 2 * dy - down}, {2 * dx + down + width, 2 * dy - down}};
+    for (const auto& [x, y] : corners) Widen(box, Add(anchor, FromTextFrame(x, y, rotation, mirror)));
+    return box;
+  }
   const TAcadPoint turned = RotatePoint(TAcadPoint{dx, dy, 0}, rotation);
   const TAcadPoint p0{anchor.x + 2 * turned.x, anchor.y + 2 * turned.y, anchor.z};
   const TAcadPoint p1 = PolarPoint(p0, rotation, width);
@@ -149,9 +165,11 @@ WorldBox MtextBox(const TTextBlk& t, real80 rotation) {
     y1 = total;
     y2 = 0;
   }
+  const int mirror = TextMirror(t);
   for (const TAcadPoint& corner : {TAcadPoint{x1, y1, 0}, TAcadPoint{x2, y2, 0}, TAcadPoint{x2, y1, 0},
                                    TAcadPoint{x1, y2, 0}}) {
-    Widen(box, Add(t.pt10, RotatePoint(corner, rotation)));
+    Widen(box, Add(t.pt10, mirror == 0 ? RotatePoint(corner, rotation)
+                                       : FromTextFrame(corner.x, corner.y, rotation, mirror)));
   }
   return box;
 }
@@ -257,6 +275,12 @@ real80 TextRotationDegrees(const TTextBlk& text) {
   }
   if (SpansAlignmentPoints(text)) return SegmentAngle(text.pt10, text.pt11) * kRadiansToDegrees;
   return text.code50;
+}
+
+int TextMirror(const TTextBlk& text) {
+  // An MTEXT's group 71 is its attachment point, not flags.
+  const int own = text.mtflag ? 0 : text.code71;
+  return (own ^ text.mirror) & (kTextBackward | kTextUpsideDown);
 }
 
 WorldBox TextBox(const TTextBlk& text) {

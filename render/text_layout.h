@@ -37,6 +37,14 @@ bool SpansAlignmentPoints(const TTextBlk& text);
 // alignment point to its second; any other text by its group 50.
 real80 TextRotationDegrees(const TTextBlk& text);
 
+// How a text is mirrored in its own frame: bit 2 backward (reflected along
+// its direction, about its anchor), bit 4 upside down (reflected across its
+// baseline). A TEXT's own flags (group 71) combined with the mirrors its
+// placement added; two mirrors undo each other.
+inline constexpr int kTextBackward = 2;
+inline constexpr int kTextUpsideDown = 4;
+int TextMirror(const TTextBlk& text);
+
 // The approximate world footprint of a text record, for extents and culling.
 struct WorldBox {
   TAcadPoint min;

@@ -52,7 +52,11 @@ QJsonObject Inspect(const QString& path) {
 // writes them by their fit points, drawn through those (72 lines). LibreDWG 0.13 reads no bulges of R13
 // polyline vertices (arcs become straight), and the published R13 and R14
 // DXFs hold two inserts more than every later version of the drawing: there
-// only the rest is compared.
+// only the rest is compared. The published DXFs of 2010 on carry proxy
+// graphics (of an arc dimension, a table, a multileader, wipeouts; gh109's
+// walls, windows and axis bubbles are proxy entities), which are drawn;
+// LibreDWG's DXF leaves them out, so there only the reading counts are
+// compared, and the extents where the proxies lie inside the rest.
 TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
   if (const QString missing = MissingForConversion(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   constexpr int kSplinesAsCurves = 72 - 192;
@@ -62,15 +66,16 @@ TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
     const char* dxf;
     const char* countsThatDiffer;
     int moreLines;  // prepared lines beyond the published DXF's; kUnchecked: the prepared counts differ
+    bool sameExtents = true;
   } cases[] = {
       {"dwg/libredwg/example_r13.dwg", "dxf/libredwg/example_r13.dxf", "Insert", kUnchecked},
       {"dwg/libredwg/example_r14.dwg", "dxf/libredwg/example_r14.dxf", "Insert", kUnchecked},
       {"dwg/libredwg/example_2000.dwg", "dxf/libredwg/example_2000.dxf", "", kSplinesAsCurves},
       {"dwg/libredwg/example_2007.dwg", "dxf/libredwg/example_2007.dxf", "", kSplinesAsCurves},
-      {"dwg/libredwg/example_2010.dwg", "dxf/libredwg/example_2010.dxf", "", kSplinesAsCurves},
-      {"dwg/libredwg/example_2013.dwg", "dxf/libredwg/example_2013.dxf", "", kSplinesAsCurves},
-      {"dwg/libredwg/example_2018.dwg", "dxf/libredwg/example_2018.dxf", "", kSplinesAsCurves},
-      {"dwg/libredwg/2013_gh109_1.dwg", "dxf/libredwg/2013_gh109_1.dxf", "", 0},
+      {"dwg/libredwg/example_2010.dwg", "dxf/libredwg/example_2010.dxf", "", kUnchecked},
+      {"dwg/libredwg/example_2013.dwg", "dxf/libredwg/example_2013.dxf", "", kUnchecked},
+      {"dwg/libredwg/example_2018.dwg", "dxf/libredwg/example_2018.dxf", "", kUnchecked},
+      {"dwg/libredwg/2013_gh109_1.dwg", "dxf/libredwg/2013_gh109_1.dxf", "", kUnchecked, false},
   };
   QTemporaryDir out;
   for (const auto& c : cases) {
@@ -93,6 +98,7 @@ TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
     const QJsonObject a = converted.value(QStringLiteral("prepared")).toObject();
     const QJsonObject b = published.value(QStringLiteral("prepared")).toObject();
     for (const char* key : {"extMin", "extMax"}) {
+      if (!c.sameExtents) break;
       const QJsonArray p = a.value(QLatin1String(key)).toArray();
       const QJsonArray q = b.value(QLatin1String(key)).toArray();
       for (int i = 0; i < 2; ++i) {

@@ -7,6 +7,7 @@
 #include "render/colours.h"
 #include "render/draw_pass.h"
 #include "render/geometry.h"
+#include "render/text_layout.h"
 
 #include "dxf_fixture.h"
 
@@ -117,6 +118,48 @@ TEST(Fidelity, MirroredReferencesMirrorArcsAndNestedBlocks) {
     EXPECT_NEAR(std::remainder(Direction(p.model().EntLineAry[0]) - c.arrow, 360.0), 0, 1e-9);
     ExpectPoint(p.model().EntLineAry[0].st, 10, 0);
   }
+}
+
+// A mirrored reference shows its texts mirrored, as CAD draws them: they run
+// along their placed direction with their glyphs reflected; a rotation by
+// scales (-1, -1) only turns them. A plane seen from behind mirrors too.
+TEST(Fidelity, MirroredReferencesMirrorTheirTexts) {
+  const DxfPairs blocks = Concat({Block("LABEL", {{0, "TEXT"}, {10, "1"}, {20, "0"}, {40, "1"}, {50, "30"}, {1, "A"},
+                                                  {0, "TEXT"}, {10, "1"}, {20, "0"}, {40, "1"}, {71, "2"}, {1, "B"},
+                                                  {0, "MTEXT"}, {10, "1"}, {20, "0"}, {40, "1"}, {1, "C"}}),
+                                  Block("HOLDER", Insert("LABEL", 0, 0, -1, 1))});
+  const struct {
+    const char* what;
+    DxfPairs reference;
+    double degrees;    // the first text's direction
+    int mirror;        // what the texts' mirrors come to
+    double x;          // where the texts start
+  } cases[] = {
+      {"plain", Insert("LABEL", 0, 0), 30, 0, 1},
+      {"mirrored in x", Insert("LABEL", 0, 0, -1, 1), 150, 4, -1},
+      {"mirrored in y", Insert("LABEL", 0, 0, 1, -1), -30, 4, 1},
+      {"turned by scales", Insert("LABEL", 0, 0, -1, -1), -150, 0, -1},
+      {"mirrored one level down", Insert("HOLDER", 0, 0), 150, 4, -1},
+      {"mirrored twice", Insert("HOLDER", 0, 0, -1, 1), 30, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepared p = Prepare(blocks, c.reference);
+    const auto& texts = p.model().EntTextAry;
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_NEAR(std::remainder(texts[0].code50 - c.degrees, 360.0), 0, 1e-9);
+    EXPECT_EQ(TextMirror(texts[0]), c.mirror);
+    EXPECT_EQ(TextMirror(texts[1]), c.mirror ^ kTextBackward);  // its own flag stays
+    EXPECT_EQ(TextMirror(texts[2]), c.mirror);
+    for (const TTextBlk& t : texts) ExpectPoint(t.pt10, c.x, 0);
+  }
+  Prepared behind = Prepare({}, {{0, "TEXT"}, {10, "1"}, {20, "0"}, {40, "1"}, {1, "A"}, {230, "-1"},
+                                 {0, "MTEXT"}, {10, "1"}, {20, "0"}, {40, "1"}, {1, "B"}, {230, "-1"},
+                                 {0, "TEXT"}, {10, "1"}, {20, "0"}, {40, "1"}, {1, "C"}, {71, "4"}, {230, "-1"}});
+  ASSERT_EQ(behind.model().EntTextAry.size(), 3);
+  EXPECT_EQ(TextMirror(behind.model().EntTextAry[0]), kTextUpsideDown);
+  EXPECT_EQ(TextMirror(behind.model().EntTextAry[1]), kTextUpsideDown);
+  EXPECT_EQ(TextMirror(behind.model().EntTextAry[2]), 0);
 }
 
 TEST(Fidelity, NestingToAnyDepthButNeverIntoItself) {

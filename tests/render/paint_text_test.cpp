@@ -70,6 +70,60 @@ TEST(PaintText, RotationTurnsTheOffsets) {
   EXPECT_EQ(out[0].point, QPoint(78, 100));
 }
 
+// A backward text runs the other way from its anchor, an upside-down one
+// hangs below its baseline; either alone mirrors its glyphs, both only turn
+// them. Flags of its own (group 71) and mirrors of its placement combine.
+TEST(PaintText, MirroredTextsReflectTheirCells) {
+  const struct {
+    const char* what;
+    int flags;   // group 71
+    int mirror;  // added by the placement
+    int h;
+    QPoint at;
+    int escapement;
+    bool mirrored;
+  } cases[] = {
+      {"plain", 0, 0, 0, {100, 78}, 0, false},
+      {"upside down", 4, 0, 0, {100, 122}, 0, true},
+      {"backward", 2, 0, 0, {100, 78}, 1800, true},
+      {"both: turned", 6, 0, 0, {100, 122}, 1800, false},
+      {"mirrored placement", 0, 4, 0, {100, 122}, 0, true},
+      {"backward in a mirrored placement", 2, 4, 0, {100, 122}, 1800, false},
+      {"two mirrors undo each other", 4, 4, 0, {100, 78}, 0, false},
+      {"backward, right on pt11", 2, 0, 2, {136, 78}, 1800, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTextBlk t = Text("AB", 10, c.h, 0, {0, 0, 0}, {10, 0, 0});
+    t.code71 = static_cast<std::int16_t>(c.flags);
+    t.mirror = static_cast<std::int16_t>(c.mirror);
+    const auto out = Paint(t);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].point, c.at);
+    EXPECT_EQ(out[0].font.escapement, c.escapement);
+    EXPECT_EQ(out[0].font.mirrored, c.mirrored);
+    // The footprint covers the side the text is drawn on.
+    const WorldBox box = TextBox(t);
+    if (c.at.y() > 100) {
+      EXPECT_LT(box.min.y, -1);
+    }
+    if (c.escapement == 1800 && c.h == 0) {
+      EXPECT_LT(box.min.x, -1);
+    }
+  }
+  // An MTEXT's group 71 is its attachment; its lines follow each other up
+  // the page when it is upside down.
+  TTextBlk m = Text("A\\PB", 10, 0, 0, {0, 0, 0});
+  m.mtflag = true;
+  m.code71 = 1;
+  EXPECT_EQ(TextMirror(m), 0);
+  m.mirror = kTextUpsideDown;
+  const auto lines = Paint(m);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].font.mirrored);
+  EXPECT_LT(lines[1].point.y(), lines[0].point.y());
+}
+
 TEST(PaintText, CellsOfOnePixelOrLessAreNotDrawn) {
   EXPECT_EQ(Paint(Text("x", 2.5, 0, 0, {}), 1)[0].font.cellHeight, 3);
   EXPECT_TRUE(Paint(Text("x", 2.5, 0, 0, {}), 3).empty());
