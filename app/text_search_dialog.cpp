@@ -94,10 +94,9 @@ TextSearchDialog::TextSearchDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(status_);
   resize(720, 480);
 
+  // Return in the search box clicks the default button, which starts the
+  // search; starting it from the box as well had the button's click stop it at once.
   connect(button_, &QPushButton::clicked, this, [this] { running() ? stop() : start(); });
-  connect(edit_, &QLineEdit::returnPressed, this, [this] {
-    if (!running()) start();
-  });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
     const QTableWidgetItem* file = table_->item(row, 0);
     if (file) emit hitChosen(file->data(Qt::UserRole).toByteArray(), file->data(Qt::UserRole + 1).toInt());

@@ -113,8 +113,10 @@ TEST(TextSearchWindow, FindsTextsInsideBlocksAndJumpsToThem) {
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->text().contains(QStringLiteral("全角と半角")));
   dialog->searchBox()->setText(QStringLiteral("korval"));
-  QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+  // Return in the box starts the search, once: it is not stopped straight away.
+  QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
   WaitUntilFinished(*dialog);
+  EXPECT_EQ(dialog->statusLine()->text(), QStringLiteral("1 件見つかりました（1 ファイルを検索）．"));
   ASSERT_EQ(Rows(*dialog), QStringList{QStringLiteral("a.dxf|FRAME|株式会社ＫＯＲＶＡＬ")});
   QTableWidget* table = dialog->results();
   const QPoint cell = table->visualItemRect(table->item(0, 2)).center();
