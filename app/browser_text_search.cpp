@@ -3,11 +3,11 @@
 #include "app/main_window.h"
 
 #include "app/text_search_dialog.h"
+#include "browser/file_names.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <sys/stat.h>
 
 void TForm1::textSearch1Click() {
   if (!textSearch_) {
@@ -15,7 +15,7 @@ void TForm1::textSearch1Click() {
     connect(textSearch_, &TextSearchDialog::hitChosen, this, &TForm1::showSearchHit);
   }
   if (!textSearch_->running()) {
-    textSearch_->setFolder(QFile::decodeName(currentFolderBytes()));
+    textSearch_->setFolder(currentFolderBytes());
     const DrawingConverter chosen = ChosenConverter(settings_.ExePath, options_.defaultConverter);
     textSearch_->setConverter({chosen.exePath, options_.conversionFolder, chosen.dwgOnly});
   }
@@ -24,13 +24,14 @@ void TForm1::textSearch1Click() {
   textSearch_->activateWindow();
 }
 
-void TForm1::showSearchHit(const QString& drawing, int textIndex) {
-  const QString wanted = QFileInfo(drawing).canonicalFilePath();
-  if (wanted.isEmpty()) return;  // gone since the search
-  if (QFileInfo(shownPath_).canonicalFilePath() != wanted || !drawingShown_) {
-    OpenPathArgument(QFile::encodeName(wanted));
-  }
-  if (!drawingShown_ || QFileInfo(shownPath_).canonicalFilePath() != wanted) return;
+void TForm1::showSearchHit(const QByteArray& drawing, int textIndex) {
+  // The drawing by its bytes: a code page 932 name and a UTF-8 name that
+  // read the same are two drawings.
+  const QByteArray wanted = CleanPath(drawing);
+  struct stat info{};
+  if (::stat(wanted.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return;  // gone since the search
+  if (shownRawPath_ != wanted || !drawingShown_) OpenPathArgument(wanted);
+  if (!drawingShown_ || shownRawPath_ != wanted) return;
   // The text list shows every text again, with the one found selected.
   if (!edit1_->text().isEmpty()) edit1_->clear();
   for (int row = 0; row < listBox1_->count(); ++row) {

@@ -268,7 +268,7 @@ private:
   void listDroppedPath(const QByteArray& path);
   // Text search across the folder (browser_text_search.cpp).
   void textSearch1Click();
-  void showSearchHit(const QString& drawing, int textIndex);
+  void showSearchHit(const QByteArray& drawing, int textIndex);
   // Batch scans (browser_batch.cpp).
   void connectBatchScans();
   void dxf1Click();

@@ -1,10 +1,11 @@
 #include "app/text_search_dialog.h"
 
+#include "browser/file_names.h"
+#include "browser/opening_path.h"
 #include "model/converter.h"
 #include "platform/message_boxes.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +25,9 @@ QString SummaryText(const TextSearchSummary& summary) {
                      .arg(summary.filesSearched);
   if (summary.skipped > 0) {
     text += QStringLiteral("．変換できないため %1 ファイルを飛ばしました").arg(summary.skipped);
+  }
+  if (summary.unopenable > 0) {
+    text += QStringLiteral("．ファイル名エラーのため %1 ファイルを飛ばしました").arg(summary.unopenable);
   }
   return text + QStringLiteral("．");
 }
@@ -90,13 +94,12 @@ TextSearchDialog::TextSearchDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(status_);
   resize(720, 480);
 
+  // Return in the search box clicks the default button, which starts the
+  // search; starting it from the box as well had the button's click stop it at once.
   connect(button_, &QPushButton::clicked, this, [this] { running() ? stop() : start(); });
-  connect(edit_, &QLineEdit::returnPressed, this, [this] {
-    if (!running()) start();
-  });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
     const QTableWidgetItem* file = table_->item(row, 0);
-    if (file) emit hitChosen(file->data(Qt::UserRole).toString(), file->data(Qt::UserRole + 1).toInt());
+    if (file) emit hitChosen(file->data(Qt::UserRole).toByteArray(), file->data(Qt::UserRole + 1).toInt());
   });
   poll_.setInterval(kPollMilliseconds);
   connect(&poll_, &QTimer::timeout, this, &TextSearchDialog::takeResults);
@@ -107,9 +110,9 @@ TextSearchDialog::~TextSearchDialog() {
   waitForThread();
 }
 
-void TextSearchDialog::setFolder(const QString& folder) {
+void TextSearchDialog::setFolder(const QByteArray& folder) {
   folder_ = folder;
-  folderLabel_->setText(QStringLiteral("フォルダ: ") + QDir::toNativeSeparators(folder));
+  folderLabel_->setText(QStringLiteral("フォルダ: ") + DisplayPath(folder));
 }
 
 bool TextSearchDialog::running() const {
@@ -144,12 +147,13 @@ void TextSearchDialog::start() {
   options.converter.conversionFolder = converter_.conversionFolder;
   options.converter.dwgOnly = converter_.dwgOnly;
   options.converter.wait.abandoned = [run] { return run->stop.load(); };
-  options.onDrawing = [run](int index, int count, const QString&) {
+  options.aliasFolder = AliasFolderBeside(converter_.conversionFolder);
+  options.onDrawing = [run](int index, int count, const QByteArray&) {
     const std::lock_guard guard(run->lock);
     run->index = index;
     run->count = count;
   };
-  const QString folder = folder_;
+  const QByteArray folder = folder_;
   thread_.reset(QThread::create([run, folder, needle, options] {
     const TextSearchSummary summary = SearchTexts(
         folder, needle, options,
@@ -200,14 +204,16 @@ void TextSearchDialog::takeResults() {
     finished = run_->finished;
     summary = run_->summary;
   }
-  const QDir base(folder_);
+  // The drawings lie under the folder searched: each is shown from there.
+  const QByteArray base = JoinPath(folder_, QByteArray());
   for (const TextHit& hit : hits) {
     const int row = table_->rowCount();
     table_->insertRow(row);
-    auto* file = new QTableWidgetItem(QDir::toNativeSeparators(base.relativeFilePath(hit.file)));
+    const bool under = hit.file.startsWith(base);
+    auto* file = new QTableWidgetItem(under ? DisplayPath(hit.file.mid(base.size())) : hit.shownFile);
     file->setData(Qt::UserRole, hit.file);
     file->setData(Qt::UserRole + 1, hit.textIndex);
-    file->setToolTip(hit.file);
+    file->setToolTip(hit.shownFile);
     table_->setItem(row, 0, file);
     table_->setItem(row, 1, new QTableWidgetItem(hit.layer));
     auto* text = new QTableWidgetItem(hit.text);

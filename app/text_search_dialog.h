@@ -32,10 +32,12 @@ public:
   explicit TextSearchDialog(QWidget* parent = nullptr);
   ~TextSearchDialog() override;
 
-  // The folder searched and the converter used by the next start.
-  void setFolder(const QString& folder);
+  // The folder searched (its bytes) and the converter used by the next start.
+  // Drawings whose names are not UTF-8 are read through links in the alias
+  // folder beside the conversion folder, as the window opens them.
+  void setFolder(const QByteArray& folder);
   void setConverter(const Converter& converter) { converter_ = converter; }
-  QString folder() const { return folder_; }
+  QByteArray folder() const { return folder_; }
 
   void start();
   void stop();
@@ -55,8 +57,8 @@ public:
   void takeResults();
 
 signals:
-  // A result row was double-clicked: show that text of that drawing.
-  void hitChosen(const QString& drawing, int textIndex);
+  // A result row was double-clicked: show that text of that drawing (its path's bytes).
+  void hitChosen(const QByteArray& drawing, int textIndex);
 
 private:
   // What the search thread hands over; guarded by `lock`.
@@ -73,7 +75,7 @@ private:
   void showRunning(bool running);
   void showSummary(const TextSearchSummary& summary);
 
-  QString folder_;
+  QByteArray folder_;
   Converter converter_;
   std::shared_ptr<Run> run_;
   std::unique_ptr<QThread> thread_;

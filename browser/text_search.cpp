@@ -1,36 +1,109 @@
 #include "browser/text_search.h"
 
+#include "browser/file_names.h"
+#include "browser/folder_scan.h"
 #include "browser/name_order.h"
+#include "browser/opening_path.h"
 #include "model/unicode_escapes.h"
 #include "platform/message_boxes.h"
 #include "render/decomposition.h"
 #include "render/text_layout.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <QTemporaryDir>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// The folder's entries of one kind in the listing's order.
-QStringList Sorted(const QDir& dir, QDir::Filters filters) {
-  const QStringList names = dir.entryList(filters | QDir::NoDotAndDotDot);
-  std::vector<QString> list(names.begin(), names.end());
-  QStringList sorted;
-  for (const int index : NameSortOrder(list)) sorted << dir.filePath(list[static_cast<std::size_t>(index)]);
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// The path from the root: a link is read from its own folder, so a relative
+// path would point it elsewhere.
+QByteArray FromRoot(const QByteArray& path) {
+  if (path.startsWith('/')) return path;
+  QByteArray here(4096, '\0');
+  if (!getcwd(here.data(), static_cast<size_t>(here.size()))) return path;
+  return JoinPath(QByteArray(here.constData()), path);
+}
+
+// The subfolders of a folder by their bytes, in the listing's order: no
+// links (a link back up would keep the search going for ever) and no hidden
+// folders.
+std::vector<QByteArray> Subfolders(const QByteArray& folder) {
+  std::vector<QByteArray> names;
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.constData()));
+  if (!dir) return names;
+  const int dirFd = dirfd(dir.get());
+  while (const dirent* entry = readdir(dir.get())) {
+    if (entry->d_name[0] == '.') continue;
+    if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
+    struct stat info{};
+    if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) continue;
+    names.emplace_back(entry->d_name);
+  }
+  std::vector<QString> captions;
+  captions.reserve(names.size());
+  for (const QByteArray& name : names) captions.push_back(DisplayName(name));
+  std::vector<QByteArray> sorted;
+  sorted.reserve(names.size());
+  for (const int index : NameSortOrder(captions)) sorted.push_back(names[static_cast<std::size_t>(index)]);
   return sorted;
 }
 
-// Drawings of the folder, then of its subfolders (links to folders are not
-// followed, so a cycle cannot keep the search going).
-void CollectDrawings(const QString& folder, bool recursive, QStringList& drawings) {
-  const QDir dir(folder);
-  for (const QString& path : Sorted(dir, QDir::Files)) {
-    if (IsDrawingName(QFileInfo(path).fileName())) drawings << path;
+// Drawings of the folder as the file list has them, then of its
+// subfolders. False when asked to stop.
+bool CollectDrawings(const QByteArray& folder, bool recursive, const std::function<bool()>& shouldStop,
+                     std::vector<QByteArray>& drawings) {
+  ScanHooks hooks;
+  if (shouldStop) hooks.pump = [&shouldStop] { return !shouldStop(); };
+  const FolderScan scan = ScanFolder(FromRoot(folder), hooks);
+  if (scan.abandoned) return false;
+  for (const ScannedFile& file : scan.files) drawings.push_back(JoinPath(folder, file.rawName));
+  if (!recursive) return true;
+  for (const QByteArray& sub : Subfolders(folder)) {
+    if (shouldStop && shouldStop()) return false;
+    if (!CollectDrawings(JoinPath(folder, sub), true, shouldStop, drawings)) return false;
   }
-  if (!recursive) return;
-  for (const QString& sub : Sorted(dir, QDir::Dirs | QDir::NoSymLinks)) CollectDrawings(sub, true, drawings);
+  return true;
 }
+
+// The links of one search, in a subfolder of the alias folder of its own:
+// the window clears the links of its alias folder when it lists a folder,
+// which must not pull a drawing from under a search that is reading it.
+class SearchAliases {
+public:
+  explicit SearchAliases(const QString& aliasFolder) : parent_(aliasFolder) {}
+  SearchAliases(const SearchAliases&) = delete;
+  SearchAliases& operator=(const SearchAliases&) = delete;
+  ~SearchAliases() {
+    // Only the links: QTemporaryDir then removes the emptied folders.
+    if (own_ && own_->isValid()) DeleteAliases(own_->path());
+  }
+
+  // A text path that opens the drawing; empty when no link could be made.
+  QString openingPath(const QByteArray& drawing) {
+    if (IsPlainName(drawing)) return QFile::decodeName(drawing);
+    if (parent_.isEmpty()) return QString();
+    if (!own_) {
+      QDir().mkpath(parent_);
+      own_ = std::make_unique<QTemporaryDir>(parent_ + QStringLiteral("/korvale-search-XXXXXX"));
+    }
+    if (!own_->isValid()) return QString();
+    return OpeningPath(FromRoot(drawing), own_->path());
+  }
+
+private:
+  QString parent_;
+  std::unique_ptr<QTemporaryDir> own_;
+};
 
 }  // namespace
 
@@ -61,26 +134,40 @@ QString FoldWidths(const QString& text) {
   return folded;
 }
 
-TextSearchSummary SearchTexts(const QString& folder, const QString& needle, const TextSearchOptions& options,
+TextSearchSummary SearchTexts(const QByteArray& folder, const QString& needle, const TextSearchOptions& options,
                               const std::function<void(const TextHit&)>& onHit,
                               const std::function<bool()>& shouldStop) {
   TextSearchSummary summary;
-  QStringList drawings;
-  CollectDrawings(folder, options.recursive, drawings);
+  if (folder.isEmpty()) return summary;
+  // "plans/" lists as "plans": its drawings are "plans/a.dxf".
+  QByteArray top = folder;
+  while (top.size() > 1 && top.endsWith('/')) top.chop(1);
+  std::vector<QByteArray> drawings;
+  if (!CollectDrawings(top, options.recursive, shouldStop, drawings)) {
+    summary.stopped = true;
+    return summary;
+  }
+  SearchAliases aliases(options.aliasFolder);
   const Qt::CaseSensitivity sensitivity = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   const QString folded = FoldWidths(needle);
   RecordingMessageBoxes quiet;  // a bad file is passed over, not announced
-  for (int index = 0; index < drawings.size(); ++index) {
-    const QString& path = drawings[index];
+  const int count = static_cast<int>(drawings.size());
+  for (int index = 0; index < count; ++index) {
+    const QByteArray& path = drawings[static_cast<std::size_t>(index)];
     if (shouldStop && shouldStop()) {
       summary.stopped = true;
       return summary;
     }
-    if (options.onDrawing) options.onDrawing(index, static_cast<int>(drawings.size()), path);
+    const QString opening = aliases.openingPath(path);
+    if (options.onDrawing) options.onDrawing(index, count, path);
+    if (opening.isEmpty()) {
+      ++summary.unopenable;
+      continue;
+    }
     DrawingModel model;
-    OpenDrawingOptions opening;
-    opening.converter = options.converter;
-    const OpenedDrawing opened = OpenDrawing(model, path, DrawingUse::Search, quiet, opening);
+    OpenDrawingOptions openingOptions;
+    openingOptions.converter = options.converter;
+    const OpenedDrawing opened = OpenDrawing(model, opening, DrawingUse::Search, quiet, openingOptions);
     if (!opened.isRead()) {
       // A drawing gone since the folder was listed is not counted.
       if (opened.outcome != OpenOutcome::NotFound) ++summary.skipped;
@@ -101,7 +188,7 @@ TextSearchSummary SearchTexts(const QString& folder, const QString& needle, cons
       const QString shown = ShownText(text);
       if (!FoldWidths(shown).contains(folded, sensitivity)) continue;
       ++summary.hits;
-      if (onHit) onHit({path, ShownName(text.layer), shown, static_cast<int>(i)});
+      if (onHit) onHit({path, DisplayPath(path), ShownName(text.layer), shown, static_cast<int>(i)});
     }
   }
   return summary;

@@ -1,11 +1,13 @@
 // korvale-find [--recursive] [--case-sensitive] TEXT FOLDER
-// Prints file<TAB>layer<TAB>text for every drawing text that holds TEXT.
-// Exit 0 when something was found, 1 when nothing, 2 on error.
+// Prints file<TAB>layer<TAB>text for every drawing text that holds TEXT, the
+// file under FOLDER as given, a name that is not UTF-8 decoded as code page
+// 932. Exit 0 when something was found, 1 when nothing, 2 on error.
+#include "browser/file_names.h"
 #include "browser/text_search.h"
 #include "tools/command_line.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDir>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -29,22 +31,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: korvale-find [--recursive] [--case-sensitive] TEXT FOLDER\n");
     return 2;
   }
-  ArgumentFiles files;
-  const QString folder = files.openingPath(positional[1]);
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+  // The folder by its bytes: a code page 932 name from a Japanese archive works too.
+  const QByteArray folder = ArgumentBytes(positional[1]);
+  if (folder.isEmpty() || !IsFolder(folder)) {
     std::fprintf(stderr, "korvale-find: %s: not a folder\n", ShownArgument(positional[1]).toLocal8Bit().constData());
     return 2;
   }
-  // Hits under a folder reached through a link are printed under the folder's own name.
-  const QString given = positional[1];
+  // Drawings whose names are not UTF-8 are read through links in a temporary folder.
+  options.aliasFolder = QDir::tempPath();
   const TextSearchSummary summary = SearchTexts(folder, positional[0], options, [&](const TextHit& hit) {
     // One line a hit: tabs and line breaks inside a text would break the columns.
     QString text = hit.text;
     text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString file = folder != given && hit.file.startsWith(folder) ? given + hit.file.mid(folder.size()) : hit.file;
-    PrintText(stdout, file);
-    std::printf("\t%s\t%s\n", hit.layer.toUtf8().constData(), text.toUtf8().constData());
+    std::printf("%s\t%s\t%s\n", hit.shownFile.toUtf8().constData(), hit.layer.toUtf8().constData(),
+                text.toUtf8().constData());
   });
+  if (summary.unopenable > 0) {
+    std::fprintf(stderr, "korvale-find: %d files skipped: no link could carry their names\n", summary.unopenable);
+  }
   if (summary.skipped > 0) std::fprintf(stderr, "korvale-find: %d DWG or binary DXF files skipped\n", summary.skipped);
   return summary.hits > 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "app/text_search_dialog.h"
 #include "detail/panels.h"
+#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,10 @@ TEST(TextSearchWindow, FindsTextsInsideBlocksAndJumpsToThem) {
   ASSERT_NE(note, nullptr);
   EXPECT_TRUE(note->text().contains(QStringLiteral("全角と半角")));
   dialog->searchBox()->setText(QStringLiteral("korval"));
-  QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+  // Return in the box starts the search, once: it is not stopped straight away.
+  QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
   WaitUntilFinished(*dialog);
+  EXPECT_EQ(dialog->statusLine()->text(), QStringLiteral("1 件見つかりました（1 ファイルを検索）．"));
   ASSERT_EQ(Rows(*dialog), QStringList{QStringLiteral("a.dxf|FRAME|株式会社ＫＯＲＶＡＬ")});
   QTableWidget* table = dialog->results();
   const QPoint cell = table->visualItemRect(table->item(0, 2)).center();
@@ -123,6 +126,54 @@ TEST(TextSearchWindow, FindsTextsInsideBlocksAndJumpsToThem) {
   ASSERT_NE(w.window->textList()->currentItem(), nullptr);
   EXPECT_EQ(w.window->textList()->currentItem()->text(), QStringLiteral("株式会社ＫＯＲＶＡＬ"));
   EXPECT_EQ(w.window->view().ViewCenter, (TAcadPoint{105, 5, 0}));
+}
+
+// An archive from Japanese Windows: a code page 932 folder holding a code
+// page 932 drawing, beside a UTF-8 folder and drawing of the same captions
+// with other texts. The search of the one folder finds its own drawing's
+// texts, and the hit opens that drawing, not its twin.
+TEST(TextSearchWindow, FindsAndOpensADrawingWhoseNamesAreNotUtf8) {
+  BrowserWindow w;
+  const QByteArray folder = EncodeCp932(QStringLiteral("旧図面"));
+  const QByteArray name = EncodeCp932(QStringLiteral("踏板.dxf"));
+  ASSERT_TRUE(w.files.folder(folder));
+  ASSERT_TRUE(w.files.file(folder + '/' + name,
+                           Texts("AC1009", {Text("0", "x", 0, 0), Text("J", EncodeCp932(QStringLiteral("階段 旧")), 30, 20)})));
+  ASSERT_TRUE(w.files.folder("旧図面"));
+  ASSERT_TRUE(w.files.file("旧図面/踏板.dxf", Texts("AC1027", {Text("U", QStringLiteral("階段 新").toUtf8(), 70, 80)})));
+  w.list(w.files.path(folder));
+
+  TextSearchDialog* dialog = OpenSearch(w);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->folder(), w.files.path(folder));
+  const QLabel* shownFolder = dialog->findChild<QLabel*>(QStringLiteral("SearchFolder"));
+  ASSERT_NE(shownFolder, nullptr);
+  EXPECT_EQ(shownFolder->text(), QStringLiteral("フォルダ: ") + QFile::decodeName(w.files.root) + QStringLiteral("/旧図面"));
+  dialog->searchBox()->setText(QStringLiteral("階段"));
+  QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+  WaitUntilFinished(*dialog);
+  ASSERT_EQ(Rows(*dialog), QStringList{QStringLiteral("踏板.dxf|J|階段 旧")});
+  EXPECT_EQ(dialog->statusLine()->text(), QStringLiteral("1 件見つかりました（1 ファイルを検索）．"));
+  EXPECT_EQ(dialog->results()->item(0, 0)->toolTip(),
+            QFile::decodeName(w.files.root) + QStringLiteral("/旧図面/踏板.dxf"));
+
+  // The UTF-8 twin is on show when the hit is chosen: the hit's drawing opens instead.
+  w.setPage(1);
+  w.window->OpenPathArgument(w.files.path("旧図面/踏板.dxf"));
+  ASSERT_EQ(w.window->textList()->item(0)->text(), QStringLiteral("階段 新"));
+  QTableWidget* table = dialog->results();
+  const QPoint cell = table->visualItemRect(table->item(0, 2)).center();
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+  EXPECT_EQ(w.window->browserState().folder(), w.files.path(folder));
+  const int row = w.grid()->currentRow();
+  ASSERT_NE(w.window->browserState().file(row), nullptr);
+  EXPECT_EQ(w.window->browserState().file(row)->rawName, name);
+  EXPECT_EQ(w.shownName(), QStringLiteral("踏板.dxf"));
+  ASSERT_NE(w.window->textList()->currentItem(), nullptr);
+  EXPECT_EQ(w.window->textList()->currentItem()->text(), QStringLiteral("階段 旧"));
+  EXPECT_EQ(w.window->view().ViewCenter, (TAcadPoint{30, 20, 0}));
+  EXPECT_TRUE(w.messages.shown().empty());
 }
 
 TEST(TextSearchWindow, StopAnswersAtOnceWhileABigDrawingIsRead) {

@@ -1,5 +1,10 @@
 // Finding texts across a folder's drawings, and the command-line search.
 #include "browser/text_search.h"
+
+#include "browser/file_names.h"
+#include "browser/opening_path.h"
+#include "platform/code_page.h"
+#include "tests/browser/browser_fixture.h"
 #include "tests/model/jww_fixture.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +44,25 @@ struct Folder {
   }
 };
 
-QStringList Found(const Folder& folder, const QString& needle, TextSearchOptions options,
+// A hit as "path below the folder|layer|text", the path as shown.
+QString Row(const QByteArray& folder, const TextHit& hit) {
+  EXPECT_TRUE(hit.file.startsWith(folder + '/'));
+  EXPECT_EQ(hit.shownFile, DisplayPath(hit.file));
+  return DisplayPath(hit.file.mid(folder.size() + 1)) + QLatin1Char('|') + hit.layer + QLatin1Char('|') + hit.text;
+}
+
+QStringList Found(const QByteArray& folder, const QString& needle, const TextSearchOptions& options,
                   TextSearchSummary* summary = nullptr) {
   QStringList found;
-  const TextSearchSummary result = SearchTexts(folder.dir.path(), needle, options, [&](const TextHit& hit) {
-    found << QDir(folder.dir.path()).relativeFilePath(hit.file) + QLatin1Char('|') + hit.layer + QLatin1Char('|') + hit.text;
-  });
+  const TextSearchSummary result =
+      SearchTexts(folder, needle, options, [&](const TextHit& hit) { found << Row(folder, hit); });
   if (summary) *summary = result;
   return found;
+}
+
+QStringList Found(const Folder& folder, const QString& needle, const TextSearchOptions& options,
+                  TextSearchSummary* summary = nullptr) {
+  return Found(QFile::encodeName(folder.dir.path()), needle, options, summary);
 }
 
 TEST(TextSearch, HitsWithLayersFromNestedFoldersAndTheCaseSwitch) {
@@ -81,7 +97,7 @@ TEST(TextSearch, StopsWhenAsked) {
   TextSearchOptions options;
   options.recursive = true;
   const TextSearchSummary summary =
-      SearchTexts(folder.dir.path(), QStringLiteral("o"), options, [](const TextHit&) {}, [&] { return ++asked > 1; });
+      SearchTexts(QFile::encodeName(folder.dir.path()), QStringLiteral("o"), options, [](const TextHit&) {}, [&] { return ++asked > 1; });
   EXPECT_TRUE(summary.stopped);
   EXPECT_LE(summary.filesSearched, 1);
 }
@@ -170,13 +186,9 @@ TEST(TextSearch, FindsWhatTheDrawingShowsInEitherWidth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.needle);
-    QStringList found;
     TextSearchOptions options;
     options.caseSensitive = c.caseSensitive;
-    SearchTexts(dir.path(), QString::fromUtf8(c.needle), options, [&](const TextHit& hit) {
-      found << QDir(dir.path()).relativeFilePath(hit.file) + QLatin1Char('|') + hit.layer + QLatin1Char('|') + hit.text;
-    });
-    EXPECT_EQ(found, c.expected);
+    EXPECT_EQ(Found(QFile::encodeName(dir.path()), QString::fromUtf8(c.needle), options), c.expected);
   }
 }
 
@@ -188,7 +200,7 @@ TEST(TextSearch, FindsTheTitleBlockOfACorpusDrawing) {
   for (const QString& needle : {QStringLiteral("ダイサン"), QStringLiteral("F-24035")}) {
     SCOPED_TRACE(needle.toStdString());
     QStringList found;
-    SearchTexts(folder, needle, {}, [&](const TextHit& hit) { found << hit.text; });
+    SearchTexts(QFile::encodeName(folder), needle, {}, [&](const TextHit& hit) { found << hit.text; });
     EXPECT_FALSE(found.isEmpty());
   }
 }
@@ -281,6 +293,78 @@ TEST(TextSearch, CommandLine) {
       EXPECT_TRUE(out.startsWith(folder.dir.filePath(QStringLiteral("a.dxf")).toUtf8() + "\tA\tDoor 01\n"));
     }
   }
+}
+
+// An archive from Japanese Windows: a code page 932 folder holding a drawing
+// whose name is code page 932 too, and beside it a UTF-8 folder of the same
+// caption with a UTF-8 drawing of the same caption but other texts. Each is
+// found by its own bytes, also while the window clears its links.
+struct Cp932Twins {
+  FolderFixture files;
+  QByteArray folder = EncodeCp932(QStringLiteral("旧図面"));
+  QByteArray name = EncodeCp932(QStringLiteral("踏板.dxf"));
+  QTemporaryDir home;  // the alias folder lies in here
+  QString aliasFolder = home.filePath(QStringLiteral("cache/names"));
+  Cp932Twins() {
+    EXPECT_TRUE(files.folder(folder));
+    EXPECT_TRUE(files.file(folder + '/' + name, Drawing("AC1009", {{"J", EncodeCp932(QStringLiteral("階段 旧"))}})));
+    EXPECT_TRUE(files.folder("旧図面"));
+    EXPECT_TRUE(files.file("旧図面/踏板.dxf", Drawing("AC1027", {{"U", QStringLiteral("階段 新").toUtf8()}})));
+    // A link to the code page 932 folder is not followed into.
+    EXPECT_TRUE(files.link(files.path(folder), "link"));
+  }
+  // What the alias folder holds: only the window's own subfolders.
+  QStringList aliasEntries() const { return QDir(aliasFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+};
+
+TEST(TextSearch, FindsDrawingsByTheBytesOfTheirNames) {
+  Cp932Twins twins;
+  TextSearchOptions options;
+  options.aliasFolder = twins.aliasFolder;
+  std::vector<TextHit> hits;
+  const TextSearchSummary summary = SearchTexts(twins.files.path(twins.folder), QStringLiteral("階段"), options,
+                                                [&](const TextHit& hit) { hits.push_back(hit); });
+  ASSERT_EQ(hits.size(), 1U);
+  EXPECT_EQ(hits[0].file, twins.files.path(twins.folder + '/' + twins.name));
+  EXPECT_EQ(hits[0].shownFile, QFile::decodeName(twins.files.root) + QStringLiteral("/旧図面/踏板.dxf"));
+  EXPECT_EQ(hits[0].text, QStringLiteral("階段 旧"));
+  EXPECT_EQ(hits[0].layer, QStringLiteral("J"));
+  EXPECT_EQ(summary.filesSearched, 1);
+  EXPECT_EQ(summary.unopenable, 0);
+  EXPECT_TRUE(twins.aliasEntries().isEmpty());  // the search's links went with it
+
+  // Both twins from the folder above, in the listing's order; the link is not followed.
+  const QStringList both = Found(twins.files.root, QStringLiteral("階段"), {.recursive = true, .aliasFolder = twins.aliasFolder});
+  ASSERT_EQ(both.size(), 2);
+  EXPECT_EQ(QStringList(both).filter(QStringLiteral("旧図面/踏板.dxf|J|階段 旧")).size(), 1);
+  EXPECT_EQ(QStringList(both).filter(QStringLiteral("旧図面/踏板.dxf|U|階段 新")).size(), 1);
+
+  // No alias folder: the drawing cannot be read, and says so.
+  TextSearchSummary without;
+  EXPECT_TRUE(Found(twins.files.path(twins.folder), QStringLiteral("階段"), {}, &without).isEmpty());
+  EXPECT_EQ(without.unopenable, 1);
+  EXPECT_EQ(without.filesSearched, 0);
+}
+
+// The window clears the links of its alias folder whenever it lists a
+// folder, which it may do while the search runs: the search's own links stay.
+TEST(TextSearch, AFolderScanMeanwhileLeavesTheSearchsLinks) {
+  Cp932Twins twins;
+  ASSERT_TRUE(QDir().mkpath(twins.aliasFolder));
+  // A link the window made for itself, which goes as before.
+  const QString windows = OpeningPath(twins.files.path(twins.folder + '/' + twins.name), twins.aliasFolder);
+  ASSERT_FALSE(windows.isEmpty());
+  TextSearchOptions options;
+  options.aliasFolder = twins.aliasFolder;
+  // Called between making the drawing's link and reading through it.
+  options.onDrawing = [&](int, int, const QByteArray&) { DeleteAliases(twins.aliasFolder); };
+  QStringList found;
+  const TextSearchSummary summary = SearchTexts(twins.files.path(twins.folder), QStringLiteral("階段"), options,
+                                                [&](const TextHit& hit) { found << hit.text; });
+  EXPECT_EQ(found, QStringList{QStringLiteral("階段 旧")});
+  EXPECT_EQ(summary.filesSearched, 1);
+  EXPECT_FALSE(QFileInfo(windows).isSymLink());
+  EXPECT_TRUE(twins.aliasEntries().isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // that are not UTF-8 (code page 932 names from Japanese archives).
 #include "tools/command_line.h"
 
+#include "platform/code_page.h"
+#include "tests/browser/browser_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -211,7 +214,8 @@ TEST_F(ToolFolder, FindCommandLine) {
       {"an option after them", {"door", ".", "--recursive"}, 0, "sub/deep.dxf\t0\tdoor", ""},
       {"a text that starts with a dash", {"-5", "."}, 0, "\t0\t-5 mm\n", ""},
       {"the same after --", {"--", "-5", "."}, 0, "\t0\t-5 mm\n", ""},
-      {"a folder that is not UTF-8", {"door", cp932Folder}, 0, cp932Folder + "/inner.dxf\t0\tdoor\n", ""},
+      // Found by its bytes, printed decoded as code page 932.
+      {"a folder that is not UTF-8", {"door", cp932Folder}, 0, QStringLiteral("あ/inner.dxf\t0\tdoor\n").toUtf8(), ""},
       {"unknown option", {"--bogus", "door", "."}, 2, "", "korvale-find: unknown option --bogus\nusage: korvale-find"},
       {"no folder", {"door"}, 2, "", "usage: korvale-find [--recursive] [--case-sensitive] TEXT FOLDER\n"},
       {"empty text", {"", "."}, 2, "", "usage: korvale-find"},
@@ -293,6 +297,43 @@ TEST_F(ToolFolder, InsertCommandLine) {
       {"help", {"-h"}, 0, "usage: korvale-insert", ""},
   };
   for (const ToolCase& c : cases) ExpectRuns(KORVALE_INSERT_EXE, folder(), c);
+}
+
+// A code page 932 folder holding a drawing whose name is code page 932 too,
+// beside a UTF-8 folder of the same caption with a UTF-8 drawing of the same
+// caption: the folder given by its bytes is the one searched.
+TEST(FindTool, SearchesTheFolderItsBytesName) {
+  FolderFixture files;
+  const QByteArray folder = EncodeCp932(QStringLiteral("旧図面"));
+  ASSERT_TRUE(files.folder(folder));
+  ASSERT_TRUE(files.file(folder + '/' + EncodeCp932(QStringLiteral("踏板.dxf")), DrawingWithTexts({"door old"})));
+  ASSERT_TRUE(files.folder("旧図面"));
+  ASSERT_TRUE(files.file("旧図面/踏板.dxf", DrawingWithTexts({"door new"})));
+  const QString where = QFile::decodeName(files.root);
+  const QByteArray shown = QStringLiteral("旧図面/踏板.dxf").toUtf8();
+  const struct {
+    const char* what;
+    QList<QByteArray> arguments;
+    QByteArray out;
+  } cases[] = {
+      {"the code page 932 folder", {"door", files.path(folder)}, files.root + '/' + shown + "\t0\tdoor old\n"},
+      {"the same, relative", {"door", folder}, shown + "\t0\tdoor old\n"},
+      {"the UTF-8 twin", {"door", files.path("旧図面")}, files.root + '/' + shown + "\t0\tdoor new\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = RunTool(KORVALE_FIND_EXE, c.arguments, where);
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+  }
+  // Both from the folder above: two lines that read the same but for their texts.
+  const ToolRun both = RunTool(KORVALE_FIND_EXE, {"--recursive", "door", "."}, where);
+  EXPECT_EQ(both.status, 0);
+  QList<QByteArray> lines = both.out.split('\n');
+  lines.removeAll(QByteArray());
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (QList<QByteArray>{"./" + shown + "\t0\tdoor new", "./" + shown + "\t0\tdoor old"}));
 }
 
 }  // namespace
