@@ -55,6 +55,15 @@ bool Reaches(const PixelRows* rows, int lo, int hi, int penWidth) {
   return hi >= rows->first - margin && lo <= rows->last + margin;
 }
 
+// The world window of a canvas's pixels `clip`, the pixel of `centre` at
+// `origin`, widened by what a pen and rounding add round a figure.
+WorldBox ClipWindow(const QRect& clip, const TAcadPoint& centre, QPoint origin, double scale, int penWidth) {
+  const real80 margin = std::max(penWidth, 1) + 2;
+  const real80 s = scale;
+  return {{centre.x + (clip.left() - origin.x() - margin) * s, centre.y + (origin.y() - clip.bottom() - margin) * s, 0},
+          {centre.x + (clip.right() - origin.x() + margin) * s, centre.y + (origin.y() - clip.top() + margin) * s, 0}};
+}
+
 }  // namespace
 
 void SetPen(Canvas& canvas, int width, TColor colour, TPenStyle style) {
@@ -300,7 +309,10 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
   const double scale = ViewScale(fitWidth, fitHeight, pixWidth, pixHeight, zoom);
   const real80 halfWidth = pixWidth * static_cast<real80>(scale) / 2;
   const real80 halfHeight = pixHeight * static_cast<real80>(scale) / 2;
-  const WorldBox window{{centre.x - halfWidth, centre.y - halfHeight, 0}, {centre.x + halfWidth, centre.y + halfHeight, 0}};
+  const WorldBox window = request.clip.isEmpty()
+                              ? WorldBox{{centre.x - halfWidth, centre.y - halfHeight, 0},
+                                         {centre.x + halfWidth, centre.y + halfHeight, 0}}
+                              : ClipWindow(request.clip, centre, origin, scale, penWidth);
   const bool thin = request.thinning == Thinning::EverySecond;
   const bool cull = request.culling == Culling::CullToWindow;
 
