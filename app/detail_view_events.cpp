@@ -10,21 +10,48 @@
 #include "render/draw_pass.h"
 #include "render/geometry.h"
 #include "render/paint_picture.h"
+#include "render/view_motion.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
 
 constexpr TColor kGreen = 0x00FF00;
 
+// The crosshair at `at`, drawn inverted: drawn twice, it is gone.
+void DrawCrosshairOn(QImage& image, QPoint at) {
+  QtPainterCanvas canvas(image);
+  canvas.setPenMode(PenMode::Xor);
+  canvas.setPenColor(kGreen);
+  const int w = image.width();
+  const int h = image.height();
+  canvas.moveTo({0, at.y() - 1});
+  canvas.lineTo({w, at.y() - 1});
+  canvas.moveTo({at.x() - 1, 0});
+  canvas.lineTo({at.x() - 1, h});
+}
+
+// The picture shown, without the crosshair.
+QImage WithoutCrosshair(const QImage& shown, const DetailState& detail) {
+  QImage picture = shown;
+  if (detail.crosshairShown && !picture.isNull()) DrawCrosshairOn(picture, detail.crosshairPos);
+  return picture;
+}
+
 }  // namespace
 
 int TForm1::buttonColourMode() const { return detail_.buttonColourMode; }
 
+bool TForm1::detailRedrawPending() const { return zoomRedraw_ && zoomRedraw_->isActive(); }
+
 void TForm1::redrawDetailView(int colourMode, Redraw redraw) {
+  // The exact picture of the view now: a wheel step's waiting redraw is done too.
+  if (zoomRedraw_) zoomRedraw_->stop();
+  zoomBase_ = QImage();
   detail_.crosshairShown = false;
   const int w = std::max(1, image1_->width());
   const int h = std::max(1, image1_->height());
@@ -64,17 +91,7 @@ void TForm1::drawRubberBand(QPoint corner) {
   canvas.setPenMode(PenMode::Copy);
 }
 
-void TForm1::drawCrosshair(QPoint at) {
-  QtPainterCanvas canvas(image1_->image);
-  canvas.setPenMode(PenMode::Xor);
-  canvas.setPenColor(kGreen);
-  const int w = image1_->image.width();
-  const int h = image1_->image.height();
-  canvas.moveTo({0, at.y() - 1});
-  canvas.lineTo({w, at.y() - 1});
-  canvas.moveTo({at.x() - 1, 0});
-  canvas.lineTo({at.x() - 1, h});
-}
+void TForm1::drawCrosshair(QPoint at) { DrawCrosshairOn(image1_->image, at); }
 
 void TForm1::paintPickHighlight() {
   const int w = image1_->image.width();
@@ -136,6 +153,10 @@ void TForm1::image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
   detail_.dragLast = at;
   if (button == Qt::MiddleButton) {
     detail_.panDragging = true;
+    // Frames move the exact picture's pixels: a wheel step's one is made first.
+    if (detailRedrawPending()) finishWheelZoom();
+    panFrame_ = WithoutCrosshair(image1_->image, detail_);
+    panFrameAt_ = at;
     return;
   }
   detail_.bandDragging = true;
@@ -145,38 +166,56 @@ void TForm1::image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
 
 void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
   if (image1_->image.isNull()) return;
-  if (detail_.crosshairShown) drawCrosshair(detail_.crosshairPos);
-  drawCrosshair(at);
-  detail_.crosshairPos = at;
-  detail_.crosshairShown = true;
   const int w = image1_->image.width();
   const int h = image1_->image.height();
-  if (!(modifiers & Qt::ShiftModifier) && view_.FitWidth != 0) {
+  const bool navigating = !(modifiers & Qt::ShiftModifier) && view_.FitWidth != 0;
+  const bool bothMoved = at.x() != detail_.dragLast.x() && at.y() != detail_.dragLast.y();
+  const bool bandMoves = navigating && detail_.bandDragging && bothMoved;
+  const bool panFrame =
+      navigating && !bandMoves && detail_.panDragging && bothMoved && !detail_.panPreviewBusy && drawingShown_;
+  // A pan frame replaces the picture, crosshair and all: none is drawn on it.
+  if (!panFrame) {
+    if (detail_.crosshairShown) drawCrosshair(detail_.crosshairPos);
+    drawCrosshair(at);
+    detail_.crosshairPos = at;
+    detail_.crosshairShown = true;
+  }
+  if (navigating) {
     statusPanels_[1]->setText(VisibleSizeText(view_, w, h));
     statusPanels_[2]->setText(CursorText(view_, at, w, h));
-    const bool bothMoved = at.x() != detail_.dragLast.x() && at.y() != detail_.dragLast.y();
-    if (detail_.bandDragging && bothMoved) {
-      drawRubberBand(detail_.dragLast);
-      drawRubberBand(at);
-      detail_.dragLast = at;
-    } else if (detail_.panDragging && bothMoved && !detail_.panPreviewBusy && drawingShown_) {
-      detail_.panPreviewBusy = true;
-      const TAcadPoint centre = PanPreviewCentre(view_, DetailPixelToWorld(view_, detail_.dragLast, w, h),
-                                                 DetailPixelToWorld(view_, at, w, h));
-      QImage preview(w, h, QImage::Format_RGB32);
-      PaintDrawing(preview, model_,
-                   DrawRequest{.centre = centre,
-                               .fitWidth = view_.FitWidth,
-                               .fitHeight = view_.FitHeight,
-                               .zoom = view_.ZoomFactor,
-                               .colourMode = buttonColourMode(),
-                               .culling = Culling::CullToWindow,
-                               .thinning = Thinning::EverySecond,
-                               .figureIndex = &figureIndex_});
-      image1_->image = preview;
-      detail_.crosshairShown = false;
-      detail_.panPreviewBusy = false;
+  }
+  if (bandMoves) {
+    drawRubberBand(detail_.dragLast);
+    drawRubberBand(at);
+    detail_.dragLast = at;
+  } else if (panFrame) {
+    detail_.panPreviewBusy = true;
+    const TAcadPoint centre = PanPreviewCentre(view_, DetailPixelToWorld(view_, detail_.dragLast, w, h),
+                                               DetailPixelToWorld(view_, at, w, h));
+    const DrawRequest request{.centre = centre,
+                              .fitWidth = view_.FitWidth,
+                              .fitHeight = view_.FitHeight,
+                              .zoom = view_.ZoomFactor,
+                              .colourMode = buttonColourMode(),
+                              .culling = Culling::CullToWindow,
+                              .figureIndex = &figureIndex_};
+    const QPoint shift = at - panFrameAt_;
+    if (panFrame_.size() == QSize(w, h) && MovedFramePays(panFrame_.size(), shift)) {
+      // The frame before, moved with the pointer, and what that uncovers
+      // painted in full; moved in place, shown by nothing else meanwhile.
+      image1_->image = QImage();
+      PaintMovedFrame(panFrame_, shift, model_, request);
+    } else {
+      // Too much uncovered at once: the quick preview, thinned.
+      panFrame_ = QImage(w, h, QImage::Format_RGB32);
+      DrawRequest thinned = request;
+      thinned.thinning = Thinning::EverySecond;
+      PaintDrawing(panFrame_, model_, thinned);
     }
+    panFrameAt_ = at;
+    image1_->image = panFrame_;
+    detail_.crosshairShown = false;
+    detail_.panPreviewBusy = false;
   }
   image1_->update();
 }
@@ -196,6 +235,7 @@ void TForm1::image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifie
   }
   const bool wasPanning = detail_.panDragging;
   detail_.crosshairShown = detail_.bandDragging = detail_.panDragging = false;
+  panFrame_ = QImage();
   QElapsedTimer timer;
   timer.start();
   const int w = image1_->image.width();
@@ -211,6 +251,7 @@ void TForm1::image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifie
 }
 
 void TForm1::image1Wheel(int steps, QPoint at) {
+  const QImage shown = WithoutCrosshair(image1_->image, detail_);
   detail_.crosshairShown = false;
   if (pageControl1_->currentIndex() != 1) return;
   if (at.x() < 0 || at.y() < 0 || at.x() >= image1_->width() || at.y() >= image1_->height()) return;
@@ -218,10 +259,35 @@ void TForm1::image1Wheel(int steps, QPoint at) {
   const double k = steps > 0 ? 0.5 : 2.0;
   const int w = image1_->width();
   const int h = image1_->height();
+  // Steps that come before the exact picture scale the one before them all.
+  if (!detailRedrawPending()) {
+    zoomBase_ = shown;
+    zoomBaseView_ = view_;
+  }
   for (int i = 0; i < std::abs(steps) && ZoomStepAllowed(view_, k, w, h); ++i) {
     WheelZoom(view_, DetailPixelToWorld(view_, at, w, h), k);
   }
-  if (detail_.wheelBusy) return;
+  // At once the picture before, scaled about the cursor; the exact one when
+  // the event loop comes back to the timer, unless a newer step starts it anew.
+  if (drawingShown_ && zoomBase_.size() == QSize(w, h)) {
+    image1_->image = ScaledPicture(zoomBase_, zoomBaseView_, view_, 0);
+    statusPanels_[1]->setText(VisibleSizeText(view_, w, h));
+    image1_->repaint();
+  }
+  if (!zoomRedraw_) {
+    zoomRedraw_ = new QTimer(this);
+    zoomRedraw_->setSingleShot(true);
+    zoomRedraw_->setInterval(0);
+    connect(zoomRedraw_, &QTimer::timeout, this, [this] { finishWheelZoom(); });
+  }
+  zoomRedraw_->start();
+}
+
+void TForm1::finishWheelZoom() {
+  if (detail_.wheelBusy) {
+    zoomRedraw_->start();  // after the redraw under way, for the view it did not see
+    return;
+  }
   detail_.wheelBusy = true;
   QElapsedTimer timer;
   timer.start();

@@ -34,6 +34,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPrinter;
+class QTimer;
 class QProgressBar;
 class QSplitter;
 class QTabWidget;
@@ -108,6 +109,9 @@ public:
   QLabel* shownDrawingLabel() const { return label3_; }
   // How many entities the last redraw of the detail view drew.
   int detailEntitiesDrawn() const { return detailEntitiesDrawn_; }
+  // Whether the detail view shows a wheel step's scaled picture, the exact
+  // one still to come from the event loop.
+  bool detailRedrawPending() const;
   const TAcadLineBlk& lastMeasuredLine() const { return lastMeasuredLine_; }
 
   // The drawing browser (browser_*.cpp).
@@ -185,6 +189,8 @@ private:
   int buttonColourMode() const;
   void drawRubberBand(QPoint corner);
   void drawCrosshair(QPoint at);
+  // The exact picture a wheel step's scaled one stands in for, painted now.
+  void finishWheelZoom();
   void paintPickHighlight();
 
   // Side panels and page switching (detail_panels.cpp).
@@ -359,6 +365,16 @@ private:
   QList<QLabel*> statusPanels_;
   QList<QAction*> historyItems_;
   DetailState detail_;
+  // While panning: the frame shown last, without the crosshair, and where
+  // the pointer was for it; the next frame moves its pixels.
+  QImage panFrame_;
+  QPoint panFrameAt_;
+  // After a wheel step: the exact picture before the steps and its view,
+  // scaled at once for each step, and the zero-time timer that paints the
+  // exact picture once the steps stop coming (each step starts it anew).
+  QImage zoomBase_;
+  ViewState zoomBaseView_;
+  QTimer* zoomRedraw_ = nullptr;
   int detailEntitiesDrawn_ = 0;
   TAcadLineBlk lastMeasuredLine_;
   QAction* historySeparator_ = nullptr;

@@ -1,6 +1,7 @@
 // Drawing the ~150 MB benchmark drawing (KORVALE_BENCH_DXF) into a
 // 1920 x 1080 picture, whole and after two wheel steps in, beside the floor of
-// painting the same figures with one bare QPainter call each; opening it as
+// painting the same figures with one bare QPainter call each; a pan frame
+// beside the floor of moving the picture's pixels; opening it as
 // the detail view does, beside the floor of reading its bytes; and a check
 // that the quick pass paints exactly the pixels of the plain one.
 #include "app/show_drawing.h"
@@ -13,6 +14,7 @@
 #include "render/paint_picture.h"
 #include "render/geometry.h"
 #include "render/view.h"
+#include "render/view_motion.h"
 
 #include "bench_clock.h"
 #include "mmap_floor.h"
@@ -22,6 +24,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -101,33 +104,43 @@ ViewState ZoomedView(const ViewState& whole) {
   return view;
 }
 
-// A culled redraw, and one pan-preview frame (culled, thinned, no texts):
-// way:0 by the plain pass, the figure before the box index; way:1 by the
-// quick pass on one thread; way:2 painted in two halves at once, as the
-// window does. All measured in the same run (the index made beforehand).
+// The exact redraw after two wheel steps in: way:0 by the plain pass, the
+// figure before the box index; way:1 by the quick pass on one thread; way:2
+// as the window paints it when the steps stop: a new picture, painted in two
+// halves at once. All measured in the same run (the index made beforehand).
+// Way 2 also times the step's first picture, the one before scaled about the
+// cursor (firstFeedbackMs, aim <= 16).
 //
 // The canvas keeps the pixels of small arcs by shape. A wheel step makes
-// shapes not seen before: its redraw starts with none kept. A pan frame
-// follows others at the same zoom: it finds those of the frame before.
-void DrawZoomed(benchmark::State& state, Thinning thinning) {
+// shapes not seen before: its redraw starts with none kept.
+void BM_CulledRedrawAfterWheelZoom(benchmark::State& state) {
   Prepared& p = BenchDrawing();
   if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
   BenchIndex().indexFor(p.model);  // made before the clock starts, as the window makes it while opening
   const ViewState view = ZoomedView(p.view);
+  // The picture before the last step, for the scaled one.
+  ViewState before = view;
+  before.FitWidth *= 2;
+  before.FitHeight *= 2;
+  const TAcadPoint middle{p.view.ViewCenter.x + p.view.FitWidth / 10, p.view.ViewCenter.y, 0};
+  before.ViewCenter = {middle.x - (middle.x - view.ViewCenter.x) * 2, middle.y - (middle.y - view.ViewCenter.y) * 2, 0};
+  QImage shown(kWidth, kHeight, QImage::Format_RGB32);
+  PaintDrawing(shown, p.model, ViewDrawRequest(before, {.culling = Culling::CullToWindow, .figureIndex = &BenchIndex()}));
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   int drawn = 0;
-  QtPainterCanvas::forgetKeptArcs();
+  StepTime firstFeedback;
   for (auto _ : state) {
-    if (thinning == Thinning::Full) {
-      state.PauseTiming();
-      QtPainterCanvas::forgetKeptArcs();
-      state.ResumeTiming();
-    }
+    state.PauseTiming();
+    QtPainterCanvas::forgetKeptArcs();
+    state.ResumeTiming();
     if (state.range(0) == 2) {
-      drawn = PaintDrawing(
-          image, p.model,
-          ViewDrawRequest(view, {.culling = Culling::CullToWindow, .thinning = thinning, .figureIndex = &BenchIndex()}),
-          PaintThreads::Two);
+      StepClock clock;
+      benchmark::DoNotOptimize(ScaledPicture(shown, before, view, 0).constBits());
+      firstFeedback.keepBest(clock.elapsed());
+      QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+      drawn = PaintDrawing(picture, p.model,
+                           ViewDrawRequest(view, {.culling = Culling::CullToWindow, .figureIndex = &BenchIndex()}));
+      benchmark::DoNotOptimize(picture.constBits());
       continue;
     }
     QtPainterCanvas canvas(image);
@@ -135,13 +148,64 @@ void DrawZoomed(benchmark::State& state, Thinning thinning) {
     drawn = DrawDxf(p.model, canvas,
                     ViewDrawRequest(view, kWidth, kHeight,
                                     {.culling = Culling::CullToWindow,
-                                     .thinning = thinning,
                                      .method = state.range(0) == 0 ? DrawMethod::Plain : DrawMethod::Quick,
                                      .figureIndex = &BenchIndex()}));
     canvas.flush();
   }
   state.counters["entities"] = drawn;
+  if (state.range(0) == 2) state.counters["firstFeedbackMs"] = firstFeedback.wallMs;
 }
+BENCHMARK(BM_CulledRedrawAfterWheelZoom)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One pan frame at two wheel steps in, as the window makes it while the
+// middle button drags: moved:1 the frame before moved by a hand's move in a
+// sixtieth of a second (16 and 9 pixels, back and forth) and the strips that
+// uncovers painted in full; moved:0 the thinned preview a move uncovering
+// more than half the picture gets (culled, every second figure, no texts,
+// two halves at once). floorMs: moving every pixel of the picture once,
+// measured in the same run; the aim is 16 ms a frame.
+void BM_PanPreviewFrame(benchmark::State& state) {
+  Prepared& p = BenchDrawing();
+  if (!p.ok) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
+  BenchIndex().indexFor(p.model);
+  const ViewState view = ZoomedView(p.view);
+  const double scale = ViewScale(view.FitWidth, view.FitHeight, kWidth, kHeight, view.ZoomFactor);
+  const DrawRequest rest{.culling = Culling::CullToWindow, .figureIndex = &BenchIndex()};
+  QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+  PaintDrawing(frame, p.model, ViewDrawRequest(view, rest));
+  // The floor: the picture's pixels moved once.
+  StepTime floor;
+  {
+    QImage copy = frame;
+    for (int i = 0; i < 20; ++i) {
+      StepClock clock;
+      std::memmove(copy.bits() + copy.bytesPerLine(), copy.constBits(),
+                   static_cast<std::size_t>(copy.sizeInBytes() - copy.bytesPerLine()));
+      floor.keepBest(clock.elapsed());
+    }
+  }
+  const QPoint step(16, 9);
+  QPoint moved(0, 0);
+  int drawn = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    const QPoint shift = frames++ % 2 == 0 ? step : -step;
+    moved += shift;
+    DrawRequest request = ViewDrawRequest(view, rest);
+    request.centre = {view.ViewCenter.x - moved.x() * scale, view.ViewCenter.y + moved.y() * scale, view.ViewCenter.z};
+    if (state.range(0) == 1) {
+      drawn = PaintMovedFrame(frame, shift, p.model, request);
+      continue;
+    }
+    request.thinning = Thinning::EverySecond;
+    QImage preview(kWidth, kHeight, QImage::Format_RGB32);
+    drawn = PaintDrawing(preview, p.model, request);
+    benchmark::DoNotOptimize(preview.constBits());
+  }
+  state.counters["entities"] = drawn;
+  state.counters["floorMs"] = floor.wallMs;
+}
+BENCHMARK(BM_PanPreviewFrame)->ArgName("moved")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A canvas that keeps its state and paints nothing: what the pass itself
 // costs, without the painter.
@@ -209,12 +273,6 @@ void BM_CulledRedrawWithoutPainter(benchmark::State& state) {
   state.counters["entities"] = drawn;
 }
 BENCHMARK(BM_CulledRedrawWithoutPainter)->ArgName("quick")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_CulledRedrawAfterWheelZoom(benchmark::State& state) { DrawZoomed(state, Thinning::Full); }
-BENCHMARK(BM_CulledRedrawAfterWheelZoom)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_PanPreviewFrame(benchmark::State& state) { DrawZoomed(state, Thinning::EverySecond); }
-BENCHMARK(BM_PanPreviewFrame)->ArgName("way")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of the zoomed redraw: the figures that meet the window, found
 // beforehand, painted with one bare QPainter call each.

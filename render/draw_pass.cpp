@@ -55,6 +55,15 @@ bool Reaches(const PixelRows* rows, int lo, int hi, int penWidth) {
   return hi >= rows->first - margin && lo <= rows->last + margin;
 }
 
+// The world window of a canvas's pixels `clip`, the pixel of `centre` at
+// `origin`, widened by what a pen and rounding add round a figure.
+WorldBox ClipWindow(const QRect& clip, const TAcadPoint& centre, QPoint origin, double scale, int penWidth) {
+  const real80 margin = std::max(penWidth, 1) + 2;
+  const real80 s = scale;
+  return {{centre.x + (clip.left() - origin.x() - margin) * s, centre.y + (origin.y() - clip.bottom() - margin) * s, 0},
+          {centre.x + (clip.right() - origin.x() + margin) * s, centre.y + (origin.y() - clip.top() + margin) * s, 0}};
+}
+
 }  // namespace
 
 void SetPen(Canvas& canvas, int width, TColor colour, TPenStyle style) {
@@ -283,8 +292,11 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
       ViewScale(request.fitWidth, request.fitHeight, request.pixWidth, request.pixHeight, request.zoom);
   const real80 halfWidth = request.pixWidth * static_cast<real80>(scale) / 2;
   const real80 halfHeight = request.pixHeight * static_cast<real80>(scale) / 2;
-  const WorldBox window{{request.centre.x - halfWidth, request.centre.y - halfHeight, 0},
-                        {request.centre.x + halfWidth, request.centre.y + halfHeight, 0}};
+  const WorldBox window =
+      request.clip.isEmpty()
+          ? WorldBox{{request.centre.x - halfWidth, request.centre.y - halfHeight, 0},
+                     {request.centre.x + halfWidth, request.centre.y + halfHeight, 0}}
+          : ClipWindow(request.clip, request.centre, request.origin, scale, request.penWidth);
   const bool thin = request.thinning == Thinning::EverySecond;
   const bool cull = request.culling == Culling::CullToWindow;
 

@@ -6,6 +6,7 @@
 #include "render/view.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <vector>
 
@@ -37,6 +38,12 @@ struct DrawRequest {
   // Where a quick culled pass finds the figures' box index, kept between
   // pictures; none: the pass culls record by record (the same picture).
   FigureIndexCache* figureIndex = nullptr;
+  // When not empty, a culled pass paints only for these pixels of its canvas:
+  // figures are culled to their world window (widened by the pen and a
+  // pixel's rounding) instead of to the whole picture's. A strip of a bigger
+  // picture is painted so on a canvas of its own, with `origin` moved along
+  // and pixWidth and pixHeight still the whole picture's, which set the scale.
+  QRect clip;
 };
 
 // `rest` with the view's centre, fit sizes and zoom: what PaintDrawing paints

@@ -1,0 +1,143 @@
+// The detail view while it moves: pan frames made by moving the picture,
+// wheel steps answered at once with the picture before scaled; and the
+// pictures at rest afterwards, which must be those a redraw from scratch
+// paints, pixel for pixel.
+#include "app/main_window.h"
+#include "detail/navigation.h"
+#include "platform/qt_canvas.h"
+#include "render/box_index.h"
+#include "render/paint_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+const QString kFlange = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf");
+
+struct Window {
+  QTemporaryDir dir;
+  RecordingMessageBoxes messages;
+  std::unique_ptr<TForm1> window;
+  QWidget* image = nullptr;
+
+  explicit Window(const QString& drawing) {
+    TForm1::Options options;
+    options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
+    options.conversionFolder = dir.filePath(QStringLiteral("converted"));
+    options.messages = &messages;
+    window = std::make_unique<TForm1>(options);
+    window->resize(900, 600);
+    window->show();
+    window->ShowDrawingFile(drawing);
+    QApplication::processEvents();
+    image = window->detailImageWidget();
+  }
+  void wheel(QPoint at, int delta) {
+    QWheelEvent event(QPointF(at), QPointF(image->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(image, &event);
+  }
+  // Lets the event loop run until the exact picture a wheel step waits for is there.
+  void settle() {
+    for (int round = 0; round < 100 && window->detailRedrawPending(); ++round) QApplication::processEvents();
+  }
+};
+
+// What a redraw from scratch paints for `view` at `size`: the drawing read
+// and prepared anew, no box index and no arc shapes kept from before.
+QImage FromScratch(const QString& path, const ViewState& view, QSize size) {
+  QtPainterCanvas::forgetKeptArcs();
+  DrawingModel model;
+  ViewState opened;
+  RecordingMessageBoxes messages;
+  QImage image(size, QImage::Format_RGB32);
+  {
+    QtPainterCanvas canvas(image);
+    ShowDrawing(path, model, opened, canvas, size.width(), size.height(), OpeningContext{}, messages);
+  }
+  FigureIndexCache index;
+  PaintDrawing(image, model, ViewDrawRequest(view, {.culling = Culling::CullToWindow, .figureIndex = &index}));
+  return image;
+}
+
+qint64 DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return qint64{a.width()} * a.height();
+  qint64 differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  }
+  return differing;
+}
+
+TEST(DetailMotion, PanFramesMoveTheDrawingAndTheReleaseShowsTheExactPicture) {
+  Window w(kFlange);
+  const QSize size = w.image->size();
+  const QImage opened = w.window->detailImage();
+  const QPoint press(300, 250);
+  const TAcadPoint pressWorld = DetailPixelToWorld(w.window->view(), press, size.width(), size.height());
+  QTest::mousePress(w.image, Qt::MiddleButton, {}, press);
+  // Small moves, each frame made from the one before; then one that uncovers
+  // more than half the picture at once: the thinned preview.
+  const QPoint far(press.x() - size.width() / 2 - 20, press.y() + 7);
+  for (const QPoint at : {QPoint(305, 254), QPoint(320, 246), QPoint(290, 231), QPoint(291, 232), far}) {
+    QTest::mouseMove(w.image, at);
+    ViewState preview = w.window->view();
+    preview.ViewCenter = PanPreviewCentre(preview, pressWorld,
+                                          DetailPixelToWorld(w.window->view(), at, size.width(), size.height()));
+    const qint64 differing = DifferingPixels(w.window->detailImage(), FromScratch(kFlange, preview, size));
+    // The real drawing, give or take a pixel of a big arc or at the edge;
+    // the thinned one leaves lines and texts out.
+    const qint64 aPixelOff = size.width() * size.height() / 1000;
+    if (at == far) {
+      EXPECT_GT(differing, aPixelOff);
+    } else {
+      EXPECT_LE(differing, aPixelOff) << at.x() << ", " << at.y();
+    }
+    EXPECT_GT(DifferingPixels(w.window->detailImage(), opened), 0) << at.x() << ", " << at.y();
+  }
+  QTest::mouseMove(w.image, {280, 240});
+  QTest::mouseRelease(w.image, Qt::MiddleButton, {}, {280, 240});
+  EXPECT_FALSE(w.window->detailRedrawPending());
+  EXPECT_EQ(DifferingPixels(w.window->detailImage(), FromScratch(kFlange, w.window->view(), size)), 0);
+}
+
+TEST(DetailMotion, WheelStepsShowTheScaledPictureAtOnceThenTheExactOne) {
+  Window w(kFlange);
+  const QSize size = w.image->size();
+  const QImage opened = w.window->detailImage();
+  const QPoint cursor(400, 280);
+  w.wheel(cursor, 120);
+  // At once: the picture before, twice the size about the cursor; the exact
+  // one waits for the event loop.
+  EXPECT_TRUE(w.window->detailRedrawPending());
+  const QImage scaled = w.window->detailImage();
+  EXPECT_EQ(scaled.size(), size);
+  EXPECT_EQ(scaled.pixel(cursor), opened.pixel(cursor));
+  EXPECT_GT(DifferingPixels(scaled, opened), 0);
+  EXPECT_EQ(w.window->statusPanel(1)->text(), VisibleSizeText(w.window->view(), size.width(), size.height()));
+  // Further steps before it replace the waiting redraw; one exact picture
+  // comes, of the view after the last step.
+  w.wheel(cursor, 120);
+  w.wheel({150, 120}, -120);
+  w.wheel({600, 400}, 120);
+  EXPECT_TRUE(w.window->detailRedrawPending());
+  w.settle();
+  EXPECT_FALSE(w.window->detailRedrawPending());
+  EXPECT_EQ(DifferingPixels(w.window->detailImage(), FromScratch(kFlange, w.window->view(), size)), 0);
+  // A pan pressed while a step waits starts from the exact picture.
+  w.wheel(cursor, -120);
+  QTest::mousePress(w.image, Qt::MiddleButton, {}, {200, 200});
+  EXPECT_FALSE(w.window->detailRedrawPending());
+  EXPECT_EQ(DifferingPixels(w.window->detailImage(), FromScratch(kFlange, w.window->view(), size)), 0);
+  QTest::mouseMove(w.image, {230, 214});
+  QTest::mouseRelease(w.image, Qt::MiddleButton, {}, {230, 214});
+  EXPECT_EQ(DifferingPixels(w.window->detailImage(), FromScratch(kFlange, w.window->view(), size)), 0);
+}
+
+}  // namespace
