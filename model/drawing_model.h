@@ -44,6 +44,7 @@ struct TLayer {
   std::int16_t color = kColorWhite;  // negative: the layer is off
   std::int16_t code70 = 0;           // bit value 1: frozen
   bool visible = true;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
 };
 Q_DECLARE_TYPEINFO(TLayer, Q_RELOCATABLE_TYPE);
 
@@ -69,6 +70,11 @@ struct TAcadLineBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
+  std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
 };
 Q_DECLARE_TYPEINFO(TAcadLineBlk, Q_RELOCATABLE_TYPE);
 
@@ -85,6 +91,11 @@ struct TCircleBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
+  std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
 };
 Q_DECLARE_TYPEINFO(TCircleBlk, Q_RELOCATABLE_TYPE);
 
@@ -103,6 +114,12 @@ struct TArcBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
+  std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
+  bool ltReverse = false;       // the pattern runs from the end angle back to the start
 };
 Q_DECLARE_TYPEINFO(TArcBlk, Q_RELOCATABLE_TYPE);
 
@@ -129,6 +146,7 @@ struct TTextBlk {
   std::int16_t code60 = 0;
   bool mtflag = false;
   bool atflag = false;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
 };
 Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
 
@@ -181,6 +199,9 @@ struct TLwpBlk {
   std::int16_t code74 = 0;
   std::int16_t code60 = 0;
   double width = 0;  // constant width (LWPOLYLINE 43, POLYLINE 40)
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TLwpBlk, Q_RELOCATABLE_TYPE);
 
@@ -194,6 +215,9 @@ struct TFaceBlk {
   std::int16_t code70 = 0;
   std::int16_t count = 3;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TFaceBlk, Q_RELOCATABLE_TYPE);
 
@@ -209,6 +233,9 @@ struct TEllipseBlk {
   double owari = 0;
   std::int16_t color = kColorByLayer;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TEllipseBlk, Q_RELOCATABLE_TYPE);
 
@@ -223,6 +250,7 @@ struct TSolidBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
 };
 Q_DECLARE_TYPEINFO(TSolidBlk, Q_RELOCATABLE_TYPE);
 
@@ -237,6 +265,9 @@ struct TLeaderBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code76 = 0;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TLeaderBlk, Q_RELOCATABLE_TYPE);
 
@@ -277,6 +308,9 @@ struct TSplineBlk {
   std::int16_t code73 = 0;
   std::int16_t code74 = 0;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TSplineBlk, Q_RELOCATABLE_TYPE);
 
@@ -292,6 +326,9 @@ struct THatchBlk {
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
   bool solid = false;  // group 70 = 1: filled
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(THatchBlk, Q_RELOCATABLE_TYPE);
 
@@ -303,6 +340,9 @@ struct TPointBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TPointBlk, Q_RELOCATABLE_TYPE);
 
@@ -323,8 +363,18 @@ struct TFillBlk {
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
   bool winding = false;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
 };
 Q_DECLARE_TYPEINFO(TFillBlk, Q_RELOCATABLE_TYPE);
+
+// One entry of the LTYPE table: its pattern in drawing units, dashes
+// positive, gaps negative, dots zero (groups 49), and their total (group 40).
+struct TLinetype {
+  QString name;  // upper-cased
+  QList<double> elements;
+  double length = 0;
+};
+Q_DECLARE_TYPEINFO(TLinetype, Q_RELOCATABLE_TYPE);
 
 // The one drawing held in memory. Arrays prefixed Blk hold entities read inside
 // block definitions (tied to their block by bname); Ent those of ENTITIES.
@@ -375,6 +425,9 @@ struct DrawingModel {
   // any two preparations in the process: what is kept about the figures
   // elsewhere (the renderer's box index) knows by it whether it is still theirs.
   quint64 figuresStamp = 0;
+
+  DynArray<TLinetype> LtypeAry;  // the LTYPE table in file order
+  double LtScale = 1;            // $LTSCALE
 };
 
 // Gives the model's figures a stamp no preparation has had before.

@@ -103,6 +103,10 @@ public:
   int leaderVertexIndex = -1;
   bool inEmbeddedObject = false;  // an MTEXT's trailing embedded object
   HatchReading hatch;
+  // The LTYPE table and $LTSCALE.
+  bool inLtypeTable = false;
+  bool inLtypeEntry = false;
+  bool afterLtScale = false;
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;
@@ -125,6 +129,9 @@ public:
 
   // LayerColorOf, with a memory of where names were found.
   std::int16_t layerColor(const QString& layerName);
+  // The layer's true colour (group 420), -1 when it has none; the layer
+  // must have been listed (layerColor) before.
+  std::int32_t layerTrueColor(const QString& layerName);
   // Call when a layer's name changes.
   void layerNamesChanged() { layerIndexValid_ = false; }
 

@@ -3,6 +3,7 @@
 #include "render/box_index.h"
 #include "render/colours.h"
 #include "render/geometry.h"
+#include "render/linetype_dashes.h"
 #include "render/paint_text.h"
 #include "render/view.h"
 
@@ -333,6 +334,19 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
   // painted only where they may reach its rows.
   const PixelRows* rows = band ? &band->rows : nullptr;
   const bool counts = !band || band->counts;
+  // Figures whose linetype has a pattern are painted dash by dash.
+  const DashPaint dashes{.origin = origin,
+                         .scale = scale,
+                         .window = DashWindow(static_cast<double>(halfWidth), static_cast<double>(halfHeight), scale,
+                                              penWidth),
+                         .drawingScale = model.LtScale,
+                         .penWidth = penWidth,
+                         .rows = rows};
+  const auto dashPaint = [&](TColor colour) {
+    DashPaint paint = dashes;
+    paint.colour = colour;
+    return paint;
+  };
   // Records are read through a const view: the halves read the same arrays
   // at once, and a non-const access could copy an array shared with another
   // list under the other's feet.
@@ -357,18 +371,30 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     const TAcadLineBlk& line = records.EntLineAry[i];
     if (!taken(line, i, LineInWindow)) return;
     if (counts) ++count;
+    const TColor colour = EntityDrawColor(line.PenColor, background, colourMode);
+    if (line.ltIndex >= 0 &&
+        PaintDashedLine(canvas, dashPaint(colour), records.LtypeAry[line.ltIndex], line.ltScale, line.ltPhase,
+                        RelativePoint(line.st, centre), RelativePoint(line.ed, centre))) {
+      return;
+    }
     PaintLine(canvas, origin, RelativePoint(line.st, centre), scale, RelativePoint(line.ed, centre), 1, 1, 0,
-              EntityDrawColor(line.PenColor, background, colourMode), penWidth, line.PenStyle, rows);
+              colour, penWidth, line.PenStyle, rows);
   });
   ForEachFound(candidates, BoxIndex::Circle, records.EntCircleAry, [&](qsizetype i) {
     const TCircleBlk& circle = records.EntCircleAry[i];
     if (!taken(circle, i, CircleInWindow)) return;
     if (counts) ++count;
+    const TColor colour = EntityDrawColor(circle.PenColor, background, colourMode);
+    if (circle.ltIndex >= 0 &&
+        PaintDashedArc(canvas, dashPaint(colour), records.LtypeAry[circle.ltIndex], circle.ltScale, circle.ltPhase,
+                       false, RelativePoint(circle.center, centre), circle.hankei, 0, 2 * kPi)) {
+      return;
+    }
     PaintArc(canvas, {.origin = origin,
                       .scale = scale,
                       .centre = RelativePoint(circle.center, centre),
                       .radius = circle.hankei,
-                      .colour = EntityDrawColor(circle.PenColor, background, colourMode),
+                      .colour = colour,
                       .penWidth = penWidth,
                       .penStyle = circle.PenStyle,
                       .rows = rows});
@@ -391,6 +417,12 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     }
     const TColor colour = EntityDrawColor(arc.PenColor, background, colourMode);
     const TAcadPoint relative = RelativePoint(arc.center, centre);
+    if (arc.ltIndex >= 0 &&
+        PaintDashedArc(canvas, dashPaint(colour), records.LtypeAry[arc.ltIndex], arc.ltScale, arc.ltPhase,
+                       arc.ltReverse, relative, arc.hankei, static_cast<double>(arc.st * kPi / 180),
+                       static_cast<double>(end * kPi / 180))) {
+      return;
+    }
     if (std::fabs(end - arc.st) <= 1) {
       PaintLine(canvas, origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
                 PolarPoint(relative, end * kPi / 180, arc.hankei), 1, 1, 0, colour, penWidth, arc.PenStyle, rows);
