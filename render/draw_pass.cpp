@@ -334,23 +334,24 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
   // painted only where they may reach its rows.
   const PixelRows* rows = band ? &band->rows : nullptr;
   const bool counts = !band || band->counts;
+  // Records are read through a const view: the halves read the same arrays
+  // at once, and a non-const access could copy an array shared with another
+  // list under the other's feet.
+  const DrawingModel& records = model;
   // Figures whose linetype has a pattern are painted dash by dash.
   const DashPaint dashes{.origin = origin,
                          .scale = scale,
                          .window = DashWindow(static_cast<double>(halfWidth), static_cast<double>(halfHeight), scale,
                                               penWidth),
-                         .drawingScale = model.LtScale,
+                         .drawingScale = records.LtScale,
                          .penWidth = penWidth,
                          .rows = rows};
+  const auto patternOf = [&](qsizetype i) { return i >= 0 && i < records.LtypeAry.size(); };
   const auto dashPaint = [&](TColor colour) {
     DashPaint paint = dashes;
     paint.colour = colour;
     return paint;
   };
-  // Records are read through a const view: the halves read the same arrays
-  // at once, and a non-const access could copy an array shared with another
-  // list under the other's feet.
-  const DrawingModel& records = model;
 
   ForEachFound(candidates, BoxIndex::Fill, records.EntFillAry, [&](qsizetype i) {
     const TFillBlk& fill = records.EntFillAry[i];
@@ -372,7 +373,7 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     if (!taken(line, i, LineInWindow)) return;
     if (counts) ++count;
     const TColor colour = EntityDrawColor(line.PenColor, background, colourMode);
-    if (line.ltIndex >= 0 &&
+    if (patternOf(line.ltIndex) &&
         PaintDashedLine(canvas, dashPaint(colour), records.LtypeAry[line.ltIndex], line.ltScale, line.ltPhase,
                         RelativePoint(line.st, centre), RelativePoint(line.ed, centre))) {
       return;
@@ -385,7 +386,7 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     if (!taken(circle, i, CircleInWindow)) return;
     if (counts) ++count;
     const TColor colour = EntityDrawColor(circle.PenColor, background, colourMode);
-    if (circle.ltIndex >= 0 &&
+    if (patternOf(circle.ltIndex) &&
         PaintDashedArc(canvas, dashPaint(colour), records.LtypeAry[circle.ltIndex], circle.ltScale, circle.ltPhase,
                        false, RelativePoint(circle.center, centre), circle.hankei, 0, 2 * kPi)) {
       return;
@@ -417,7 +418,7 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     }
     const TColor colour = EntityDrawColor(arc.PenColor, background, colourMode);
     const TAcadPoint relative = RelativePoint(arc.center, centre);
-    if (arc.ltIndex >= 0 &&
+    if (patternOf(arc.ltIndex) &&
         PaintDashedArc(canvas, dashPaint(colour), records.LtypeAry[arc.ltIndex], arc.ltScale, arc.ltPhase,
                        arc.ltReverse, relative, arc.hankei, static_cast<double>(arc.st * kPi / 180),
                        static_cast<double>(end * kPi / 180))) {
