@@ -276,12 +276,15 @@ void AddArcChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcad
   if (!(steps >= 0 && steps <= kMaxChords)) return;
   const auto n = static_cast<int>(steps);
   TAcadPoint from = PolarPoint(centre, s0, radius);
+  PatternRun run(true);  // one curve: the pattern runs on from chord to chord
   for (int k = 1; k <= n; ++k) {
     const TAcadPoint to = PolarPoint(centre, (startDegrees + 10.0L * k) * kDegreesToRadians, radius);
     AddLine(lines, style, from, to);
+    run.along(lines.back());
     from = to;
   }
   AddLine(lines, style, from, PolarPoint(centre, s1, radius));
+  run.along(lines.back());
 }
 
 TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoint& u, const TAcadPoint& v, real80 t) {
@@ -358,12 +361,15 @@ void ExplodeCircles(DrawingModel& m) {
     const Style style = StyleOf(circle, {QString(), circle.layer, circle.ltype, circle.color, 0, circle.code210});
     const int n = static_cast<int>(std::rint(kTwoPi / kChordStep - 0.5L));
     TAcadPoint from = PolarPoint(circle.center, 0, circle.hankei);
+    PatternRun run(true);
     for (int k = 1; k <= n; ++k) {
       const TAcadPoint to = PolarPoint(circle.center, 10.0L * k * kDegreesToRadians, circle.hankei);
       AddLine(chords, style, from, to);
+      run.along(chords.back());
       from = to;
     }
     AddLine(chords, style, from, PolarPoint(circle.center, 0, circle.hankei));
+    run.along(chords.back());
   }
   m.EntLineAry.append(std::move(chords));
 }

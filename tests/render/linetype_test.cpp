@@ -227,6 +227,32 @@ TEST(Linetypes, PolylinesRunThePatternOnAcrossVerticesWhenTheyAskForIt) {
   EXPECT_EQ(dashStarts(longOff), (std::vector<int>{pixel(12), pixel(27)}));
 }
 
+TEST(Linetypes, CurvesMadeOfChordsRunThePatternOnFromChordToChord) {
+  struct Case {
+    const char* what;
+    DxfPairs curve;
+  };
+  const Case cases[] = {
+      {"ellipse", {{0, "ELLIPSE"}, {8, "0"}, {6, "DASHED"}, {10, "0"}, {20, "0"}, {11, "20"}, {21, "0"},
+                   {40, "0.5"}, {41, "0"}, {42, "6.283185307179586"}}},
+      {"circle under an extrusion", {{0, "CIRCLE"}, {8, "0"}, {6, "DASHED"}, {10, "5"}, {20, "0"}, {40, "10"},
+                                     {230, "-1"}}},
+      {"arc under an extrusion", {{0, "ARC"}, {8, "0"}, {6, "DASHED"}, {10, "5"}, {20, "0"}, {40, "10"},
+                                  {50, "10"}, {51, "200"}, {230, "-1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prepared p = Prepare(c.curve);
+    const QList<TAcadLineBlk>& lines = p.model().EntLineAry;
+    ASSERT_GT(lines.size(), 10);
+    double along = 0;
+    for (const TAcadLineBlk& line : lines) {
+      EXPECT_NEAR(line.ltPhase, along, 1e-9);
+      along += std::hypot(static_cast<double>(line.ed.x - line.st.x), static_cast<double>(line.ed.y - line.st.y));
+    }
+  }
+}
+
 TEST(Linetypes, ReferencesScaleThePatternAndLendTheirLinetype) {
   const DxfPairs block = {{0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"},
                           {0, "LINE"},  {8, "0"}, {6, "DASHED"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
