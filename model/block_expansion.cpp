@@ -246,7 +246,7 @@ void PlaceLinetype(Record& copy, const Reference& r) {
   if constexpr (requires { copy.ltScale; }) {
     const auto k = static_cast<double>(r.place.xScale());
     if (std::isfinite(k) && k > 0) {
-      copy.ltScale *= k;
+      copy.ltScale = static_cast<decltype(copy.ltScale)>(copy.ltScale * k);
       if constexpr (requires { copy.ltPhase; }) copy.ltPhase *= k;
     }
   }

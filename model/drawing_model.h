@@ -70,11 +70,12 @@ struct TAcadLineBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
-  // Added for true colour and linetypes in drawing units.
-  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
-  double ltScale = 1;           // group 48, times the scales of the references that placed it
-  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
+  // Added for true colour and linetypes in drawing units (ordered to fill
+  // the record's padding).
   std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  float ltScale = 1;            // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
 };
 Q_DECLARE_TYPEINFO(TAcadLineBlk, Q_RELOCATABLE_TYPE);
 
@@ -91,11 +92,12 @@ struct TCircleBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
-  // Added for true colour and linetypes in drawing units.
-  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
-  double ltScale = 1;           // group 48, times the scales of the references that placed it
-  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
+  // Added for true colour and linetypes in drawing units (ordered to fill
+  // the record's padding).
   std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  float ltScale = 1;            // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
 };
 Q_DECLARE_TYPEINFO(TCircleBlk, Q_RELOCATABLE_TYPE);
 
@@ -114,11 +116,12 @@ struct TArcBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
-  // Added for true colour and linetypes in drawing units.
-  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
-  double ltScale = 1;           // group 48, times the scales of the references that placed it
-  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
+  // Added for true colour and linetypes in drawing units (ordered to fill
+  // the record's padding).
   std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  float ltScale = 1;            // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
   bool ltReverse = false;       // the pattern runs from the end angle back to the start
 };
 Q_DECLARE_TYPEINFO(TArcBlk, Q_RELOCATABLE_TYPE);

@@ -24,7 +24,7 @@ bool TakeLook(Record& r, int code, std::string_view value) {
   if constexpr (requires { r.ltScale; }) {
     // A scale that is no number, or none, leaves the pattern as the table has it.
     const std::optional<long double> scale = ParseDxfReal(value);
-    if (scale && std::isfinite(*scale) && *scale > 0) r.ltScale = static_cast<double>(*scale);
+    if (scale && std::isfinite(*scale) && *scale > 0) r.ltScale = static_cast<decltype(r.ltScale)>(*scale);
     return true;
   }
   return false;

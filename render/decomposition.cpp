@@ -52,7 +52,7 @@ Record& AppendStyled(DynArray<Record>& records, const Style& style) {
   r.code67 = style.code67;
   if constexpr (requires { r.code210; }) r.code210 = style.code210;
   if constexpr (requires { r.trueColor; }) r.trueColor = style.trueColor;
-  if constexpr (requires { r.ltScale; }) r.ltScale = style.ltScale;
+  if constexpr (requires { r.ltScale; }) r.ltScale = static_cast<decltype(r.ltScale)>(style.ltScale);
   return r;
 }
 
