@@ -31,8 +31,8 @@ bool PatternFits(const TLinetype& linetype, double k, double pixel, real80 seen)
 
 // Calls dash(s0, s1) for the dashes of the pattern on [a, b] of a figure
 // whose pattern starts `phase` before s = 0 (distances along the figure in
-// world units); a dot is a dash one pixel long. The pattern must fit
-// (PatternFits) on b - a.
+// world units); a dot, and a dash shorter than a pixel, is painted one
+// pixel long. The pattern must fit (PatternFits) on b - a.
 template <class Dash>
 void ForEachDash(const TLinetype& linetype, double k, double phase, double pixel, real80 a, real80 b, Dash dash) {
   if (!(b >= a)) return;
@@ -48,10 +48,11 @@ void ForEachDash(const TLinetype& linetype, double k, double phase, double pixel
   for (qsizetype i = 0, turn = 0; position <= b && turn < most; ++turn, i = (i + 1) % n) {
     const real80 element = static_cast<real80>(linetype.elements[i]) * k;
     const real80 end = position + std::fabs(element);
-    if (element > 0) {
-      if (end >= a) dash(std::max(position, a), std::min(end, b));
-    } else if (element == 0 && position >= a) {
-      dash(position, position + pixel);
+    // A dash shorter than a pixel shows as a dot, as a dot does.
+    if (element >= 0 && element < pixel) {
+      if (position >= a) dash(position, position + pixel);
+    } else if (element > 0 && end >= a) {
+      dash(std::max(position, a), std::min(end, b));
     }
     position = end;
   }

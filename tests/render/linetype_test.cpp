@@ -19,7 +19,7 @@ namespace {
 using Kind = CanvasCall::Kind;
 
 // DASHED: 10 units of dash, 5 of gap. DOTS: a dot every 4 units.
-// CENTER: 20, -4, 4, -4 (32 units).
+// CENTER: 20, -4, 4, -4 (32 units). TINY: a sixteenth of a unit every 4.
 const DxfPairs kLinetypes = {
     {0, "TABLE"}, {2, "LTYPE"},  {70, "4"},   {0, "LTYPE"},  {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid"},
     {72, "65"},   {73, "0"},     {40, "0"},   {0, "LTYPE"},  {2, "Dashed"},     {70, "0"}, {3, "__ __"},
@@ -27,6 +27,7 @@ const DxfPairs kLinetypes = {
     {0, "LTYPE"}, {2, "DOTS"},   {70, "0"},   {3, ". . ."},  {72, "65"},        {73, "2"}, {40, "4"},
     {49, "0"},    {74, "0"},     {49, "-4"},  {74, "0"},     {0, "LTYPE"},      {2, "CENTER"}, {70, "0"},
     {72, "65"},   {73, "4"},     {40, "32"},  {49, "20"},    {49, "-4"},        {49, "4"},  {49, "-4"},
+    {0, "LTYPE"}, {2, "TINY"},   {73, "2"},   {40, "4"},     {49, "0.0625"},    {49, "-3.9375"},
     {0, "ENDTAB"}};
 
 // Layers: "0" white; "D" dashed; "TC" red with true colour 0x102030.
@@ -86,7 +87,7 @@ std::vector<int> PaintedLengths(DrawingModel& model, double units, int pixels = 
 TEST(Linetypes, TheTableTheHeaderAndEachFiguresScaleAreRead) {
   Prepared p = Prepare(Line(0, 0, 100, 0, "DASHED", {{48, "0.5"}}), {}, "2.5");
   const DrawingModel& m = p.model();
-  ASSERT_EQ(m.LtypeAry.size(), 4);
+  ASSERT_EQ(m.LtypeAry.size(), 5);
   EXPECT_EQ(m.LtypeAry[1].name, QStringLiteral("DASHED"));  // names are upper-cased, as entities' are
   EXPECT_EQ(m.LtypeAry[1].elements, (QList<double>{10, -5}));
   EXPECT_EQ(m.LtypeAry[1].length, 15);
@@ -138,6 +139,8 @@ TEST(Linetypes, LineDashesFollowTheZoomAndFallBackToSolidAndScreenStyles) {
       {"by layer", "BYLAYER", {{8, "D"}}, "1", 100, {100, 100, 100, 100, 100, 100, 100}, TPenStyle::Solid},
       // Dots one pixel long every 40 pixels: 26 in 100 units (at 0, 4, ... 100).
       {"dots", "DOTS", {}, "1", 100, std::vector<int>(26, 1), TPenStyle::Solid},
+      // A dash of 0.6 pixels shows as a dot, not as nothing.
+      {"dashes under a pixel", "TINY", {}, "1", 100, std::vector<int>(26, 1), TPenStyle::Solid},
       // A pattern of 15 units on 1.5 pixels cannot show: solid, as CAD draws it.
       {"too fine to show", "DASHED", {}, "1", 10000, {10}, TPenStyle::Solid},
       // No pattern in the table: the fixed screen styles, as before.
