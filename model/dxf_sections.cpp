@@ -38,7 +38,9 @@ void TakeHeaderPair(DxfReadState& s, const DxfPair& pair) {
     s.afterInsUnits = true;
   }
   if (s.afterLtScale) {
-    // A scale that is no number, or none, leaves the patterns as they are.
+    // A scale that is no number, or none before the next variable, leaves
+    // the patterns as they are.
+    if (pair.code == 0 || pair.code == 9) s.afterLtScale = false;
     if (pair.code == 40) {
       const std::optional<long double> scale = ParseDxfReal(pair.value);
       if (scale && std::isfinite(*scale) && *scale > 0) s.model.LtScale = static_cast<double>(*scale);

@@ -107,6 +107,13 @@ TEST(Linetypes, TheTableTheHeaderAndEachFiguresScaleAreRead) {
   }
 }
 
+TEST(Linetypes, AScaleVariableWithoutItsValueTakesNoOtherValue) {
+  auto read = ReadText(DxfFile({Section("HEADER", {{9, "$LTSCALE"}, {9, "$TEXTSIZE"}, {40, "7"}}),
+                                Section("ENTITIES", {{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "3"}})}));
+  EXPECT_EQ(read->model.LtScale, 1);
+  EXPECT_EQ(read->model.EntCircleAry.at(0).hankei, 3);
+}
+
 TEST(Linetypes, AHostilePatternIsCutShort) {
   DxfPairs table = {{0, "TABLE"}, {2, "LTYPE"}, {0, "LTYPE"}, {2, "MANY"}, {73, "100000"}, {40, "1"}};
   for (int i = 0; i < 5000; ++i) table.push_back({49, i % 2 ? "-0.5" : "0.5"});
