@@ -37,7 +37,8 @@ QStringList SummaryLabels(const DrawingModel& m) {
 void FillPanels(const DrawingModel& model, ShownDrawing& shown) {
   const ListOrder order;
   for (const TLayer& layer : model.LayerAry) {
-    shown.layers.append({layer.Name, LayerCaption(layer.Name), AciToColor(std::abs(layer.color)), true});
+    const TColor colour = layer.trueColor >= 0 ? TrueColourToColor(layer.trueColor) : AciToColor(std::abs(layer.color));
+    shown.layers.append({layer.Name, LayerCaption(layer.Name), colour, true});
   }
   std::stable_sort(shown.layers.begin(), shown.layers.end(),
                    [&order](const auto& a, const auto& b) { return order(a.caption, b.caption); });

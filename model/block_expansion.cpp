@@ -216,12 +216,44 @@ Reference NestedReference(const Reference& parent, const TBlockBlk& nestedBlock,
 
 // The layer rule: what sits on layer "0" takes the reference's layer (and
 // linetype); its colour follows that layer unless it has one of its own.
+const QString kByBlockLinetype = QStringLiteral("BYBLOCK");
+
+// A record that takes its layer's colour takes its true colour too, unless
+// it has one of its own.
+template <class Record>
+void TakeLayerTrueColour(const DrawingModel& m, Record& copy, const QString& layer) {
+  if constexpr (requires { copy.trueColor; }) {
+    if (copy.trueColor >= 0) return;
+    const int index = FindLayerIndex(m, layer);
+    if (index >= 0) copy.trueColor = m.LayerAry[index].trueColor;
+  }
+}
+
 template <class Record>
 void TakeReferenceLayer(DrawingModel& m, Record& copy, const Reference& r) {
   if (copy.layer != kLayerZero && copy.color != kColorByBlock) return;
   copy.layer = r.layer;
   if constexpr (requires { copy.ltype; }) copy.ltype = r.ltype;
-  if (copy.color == kColorByLayer || copy.color == kColorByBlock) copy.color = LayerColorOf(m, r.layer);
+  if (copy.color == kColorByLayer || copy.color == kColorByBlock) {
+    copy.color = LayerColorOf(m, r.layer);
+    TakeLayerTrueColour(m, copy, r.layer);
+  }
+}
+
+// Linetype patterns grow and shrink with the reference's scale; BYBLOCK
+// takes the reference's linetype.
+template <class Record>
+void PlaceLinetype(Record& copy, const Reference& r) {
+  if constexpr (requires { copy.ltScale; }) {
+    const auto k = static_cast<double>(r.place.xScale());
+    if (std::isfinite(k) && k > 0) {
+      copy.ltScale = static_cast<decltype(copy.ltScale)>(copy.ltScale * k);
+      if constexpr (requires { copy.ltPhase; }) copy.ltPhase *= k;
+    }
+  }
+  if constexpr (requires { copy.ltype; }) {
+    if (copy.ltype == kByBlockLinetype) copy.ltype = r.ltype;
+  }
 }
 
 template <class Record>
@@ -229,13 +261,17 @@ void FinishCopy(DrawingModel& m, Record& copy, const Reference& r) {
   if constexpr (requires { copy.code67; }) copy.code67 = r.code67;
   if constexpr (requires { copy.code210; }) copy.code210 = r.code210;
   TakeReferenceLayer(m, copy, r);
+  PlaceLinetype(copy, r);
 }
 
 // Block records read on layer "0" keep BYLAYER for their reference to settle;
 // copied without a reference they take their own layer's colour.
 template <class Record>
 void SettleOwnColour(DrawingModel& m, Record& copy) {
-  if (copy.color == kColorByLayer || copy.color == kColorByBlock) copy.color = LayerColorOf(m, copy.layer);
+  if (copy.color == kColorByLayer || copy.color == kColorByBlock) {
+    copy.color = LayerColorOf(m, copy.layer);
+    TakeLayerTrueColour(m, copy, copy.layer);
+  }
 }
 
 // An angle (degrees) of the block as the placement turns it.
@@ -285,6 +321,7 @@ public:
         // A mirror reverses the arc's direction: it runs from the placed end.
         copy.st = static_cast<double>(place.mirrored() ? end : start);
         copy.ed = static_cast<double>(place.mirrored() ? start : end);
+        if (place.mirrored()) copy.ltReverse = !copy.ltReverse;  // its pattern's start changed ends
       }
       FinishCopy(m_, copy, r);
     }

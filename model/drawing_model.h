@@ -45,6 +45,7 @@ struct TLayer {
   std::int16_t color = kColorWhite;  // negative: the layer is off
   std::int16_t code70 = 0;           // bit value 1: frozen
   bool visible = true;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
 };
 Q_DECLARE_TYPEINFO(TLayer, Q_RELOCATABLE_TYPE);
 
@@ -71,6 +72,12 @@ struct TAcadLineBlk {
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
   bool construction = false;  // a piece of an XLINE or RAY: drawn, but no part of the extents
+  // Added for true colour and linetypes in drawing units (ordered to fill
+  // the record's padding).
+  std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  float ltScale = 1;            // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
 };
 Q_DECLARE_TYPEINFO(TAcadLineBlk, Q_RELOCATABLE_TYPE);
 
@@ -87,6 +94,12 @@ struct TCircleBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
+  // Added for true colour and linetypes in drawing units (ordered to fill
+  // the record's padding).
+  std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  float ltScale = 1;            // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
 };
 Q_DECLARE_TYPEINFO(TCircleBlk, Q_RELOCATABLE_TYPE);
 
@@ -105,6 +118,13 @@ struct TArcBlk {
   std::int16_t layindex = 0;
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
+  // Added for true colour and linetypes in drawing units (ordered to fill
+  // the record's padding).
+  std::int16_t ltIndex = -1;    // its pattern in LtypeAry (made with the pens); -1: none
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  float ltScale = 1;            // group 48, times the scales of the references that placed it
+  double ltPhase = 0;           // how far into its linetype's pattern the figure starts
+  bool ltReverse = false;       // the pattern runs from the end angle back to the start
 };
 Q_DECLARE_TYPEINFO(TArcBlk, Q_RELOCATABLE_TYPE);
 
@@ -149,6 +169,7 @@ struct TTextBlk {
   // Mirrors a placement or a plane seen from behind added, as a TEXT's own
   // flags (group 71) hold them: 2 backward, 4 upside down.
   std::int16_t mirror = 0;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
 };
 Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
 
@@ -221,6 +242,9 @@ struct TLwpBlk {
   // runs from `width` to `endWidth`.
   double endWidth = 0;
   QList<std::array<double, 2>> vertexWidths;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TLwpBlk, Q_RELOCATABLE_TYPE);
 
@@ -234,6 +258,9 @@ struct TFaceBlk {
   std::int16_t code70 = 0;
   std::int16_t count = 3;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TFaceBlk, Q_RELOCATABLE_TYPE);
 
@@ -249,6 +276,9 @@ struct TEllipseBlk {
   double owari = 0;
   std::int16_t color = kColorByLayer;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TEllipseBlk, Q_RELOCATABLE_TYPE);
 
@@ -263,6 +293,7 @@ struct TSolidBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
 };
 Q_DECLARE_TYPEINFO(TSolidBlk, Q_RELOCATABLE_TYPE);
 
@@ -277,6 +308,9 @@ struct TLeaderBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code76 = 0;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TLeaderBlk, Q_RELOCATABLE_TYPE);
 
@@ -317,6 +351,9 @@ struct TSplineBlk {
   std::int16_t code73 = 0;
   std::int16_t code74 = 0;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TSplineBlk, Q_RELOCATABLE_TYPE);
 
@@ -346,6 +383,9 @@ struct THatchBlk {
   std::int16_t code60 = 0;
   bool solid = false;  // group 70 = 1: filled
   QList<THatchPatternLine> pattern;  // a pattern hatch's line families, in file order
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(THatchBlk, Q_RELOCATABLE_TYPE);
 
@@ -357,6 +397,9 @@ struct TPointBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
+  // Added for true colour and linetypes in drawing units.
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48, times the scales of the references that placed it
 };
 Q_DECLARE_TYPEINFO(TPointBlk, Q_RELOCATABLE_TYPE);
 
@@ -377,6 +420,7 @@ struct TFillBlk {
   std::int16_t code60 = 0;
   TPenStyle PenStyle = TPenStyle::Solid;
   bool winding = false;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
 };
 Q_DECLARE_TYPEINFO(TFillBlk, Q_RELOCATABLE_TYPE);
 
@@ -393,6 +437,14 @@ struct TProxyBlk {
   std::int16_t code60 = 0;
 };
 Q_DECLARE_TYPEINFO(TProxyBlk, Q_RELOCATABLE_TYPE);
+// One entry of the LTYPE table: its pattern in drawing units, dashes
+// positive, gaps negative, dots zero (groups 49), and their total (group 40).
+struct TLinetype {
+  QString name;  // upper-cased
+  QList<double> elements;
+  double length = 0;
+};
+Q_DECLARE_TYPEINFO(TLinetype, Q_RELOCATABLE_TYPE);
 
 // The one drawing held in memory. Arrays prefixed Blk hold entities read inside
 // block definitions (tied to their block by bname); Ent those of ENTITIES.
@@ -449,6 +501,8 @@ struct DrawingModel {
   // Proxy graphics of blocks and of ENTITIES, until preparation breaks them down.
   DynArray<TProxyBlk> BlkProxyAry;
   DynArray<TProxyBlk> EntProxyAry;
+  DynArray<TLinetype> LtypeAry;  // the LTYPE table in file order
+  double LtScale = 1;            // $LTSCALE
 };
 
 // Gives the model's figures a stamp no preparation has had before.

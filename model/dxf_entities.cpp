@@ -6,6 +6,7 @@
 #include "model/dxf_more_entities.h"
 #include "model/dxf_mtext_frame.h"
 #include "model/proxy_graphics.h"
+#include "model/dxf_entity_look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,10 @@ void ApplyColourRules(DxfReadState& state, Record& record, bool inBlock) {
   }
   if (record.color == kColorByLayer || (inBlock && record.color == kColorByBlock)) {
     record.color = state.layerColor(record.layer);
+    // A true colour of the entity's own comes before its layer's.
+    if constexpr (requires { record.trueColor; }) {
+      if (record.trueColor < 0) record.trueColor = state.layerTrueColor(record.layer);
+    }
   }
 }
 
@@ -339,6 +344,7 @@ void TakeSpline(DxfReadState& s, TSplineBlk& r, int code, std::string_view v) {
     case 73: r.code73 = s.toInt16(v); return;
     case 74: r.code74 = s.toInt16(v); return;
     case 60: r.code60 = s.toInt16(v); return;
+    case 62: r.color = s.toInt16(v); return;
     case 10: {
       TAcadPoint point;
       point.x = s.toReal80(v);
@@ -681,6 +687,7 @@ bool TakeIntoOpen(DxfReadState& s, int code, std::string_view v) {
   // The open record stays where it is until the next one starts: nothing
   // else is appended to its array meanwhile.
   void* const r = s.openRecord;
+  if ((code == 420 || code == 48) && TakeLookGroup(s, s.openKind, r, code, v)) return true;
   switch (s.openKind) {
     case EntityKind::None: return true;
     case EntityKind::Line: TakeLine(s, *static_cast<TAcadLineBlk*>(r), code, v); return true;

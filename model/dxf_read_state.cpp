@@ -32,6 +32,12 @@ void DxfReadState::rebuildLayerIndex() {
   layerIndexValid_ = true;
 }
 
+std::int32_t DxfReadState::layerTrueColor(const QString& layerName) {
+  if (!layerIndexValid_) rebuildLayerIndex();
+  const auto found = layerIndex_.find(layerName);
+  return found != layerIndex_.end() ? model.LayerAry[found.value()].trueColor : -1;
+}
+
 std::int16_t DxfReadState::layerColor(const QString& layerName) {
   if (!layerIndexValid_) rebuildLayerIndex();
   const auto found = layerIndex_.find(layerName);

@@ -133,6 +133,10 @@ public:
   // group 92 or 160; 0 when none are being read.
   qsizetype proxyBytesLeft = 0;
   bool proxyPastEntityGroups = false;  // a subclass other than AcDbEntity began
+  // The LTYPE table and $LTSCALE.
+  bool inLtypeTable = false;
+  bool inLtypeEntry = false;
+  bool afterLtScale = false;
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;
@@ -155,6 +159,9 @@ public:
 
   // LayerColorOf, with a memory of where names were found.
   std::int16_t layerColor(const QString& layerName);
+  // The layer's true colour (group 420), -1 when it has none; the layer
+  // must have been listed (layerColor) before.
+  std::int32_t layerTrueColor(const QString& layerName);
   // Call when a layer's name changes.
   void layerNamesChanged() { layerIndexValid_ = false; }
 

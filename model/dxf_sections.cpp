@@ -1,8 +1,10 @@
 #include "model/dxf_sections.h"
 
 #include "model/dxf_entities.h"
+#include "model/dxf_entity_look.h"
 #include "model/dxf_numbers.h"
 
+#include <cmath>
 #include <optional>
 
 void TakeHeaderPair(DxfReadState& s, const DxfPair& pair) {
@@ -35,6 +37,47 @@ void TakeHeaderPair(DxfReadState& s, const DxfPair& pair) {
   } else if (pair.is(9, "$INSUNITS")) {
     s.afterInsUnits = true;
   }
+  if (s.afterLtScale) {
+    // A scale that is no number, or none before the next variable, leaves
+    // the patterns as they are.
+    if (pair.code == 0 || pair.code == 9) s.afterLtScale = false;
+    if (pair.code == 40) {
+      const std::optional<long double> scale = ParseDxfReal(pair.value);
+      if (scale && std::isfinite(*scale) && *scale > 0) s.model.LtScale = static_cast<double>(*scale);
+      s.afterLtScale = false;
+    }
+  } else if (pair.is(9, "$LTSCALE")) {
+    s.afterLtScale = true;
+  }
+}
+
+// More elements than this in one pattern are not kept (CAD programs allow 12).
+constexpr qsizetype kMostPatternElements = 64;
+
+void TakeLtypeTablePair(DxfReadState& s, const DxfPair& pair) {
+  if (!s.inLtypeTable) return;
+  if (s.inLtypeEntry && !s.model.LtypeAry.empty()) {
+    TLinetype& linetype = s.model.LtypeAry.back();
+    switch (pair.code) {
+      case 0: s.inLtypeEntry = false; break;
+      case 2: linetype.name = s.toUpperName(pair.value); break;
+      case 49: {
+        const std::optional<long double> element = ParseDxfReal(pair.value);
+        if (element && std::isfinite(*element) && linetype.elements.size() < kMostPatternElements) {
+          linetype.elements.push_back(static_cast<double>(*element));
+          linetype.length += std::fabs(static_cast<double>(*element));
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  if (pair.is(0, "ENDTAB")) {
+    s.inTable = s.inLtypeTable = s.inLtypeEntry = false;
+  } else if (pair.is(0, "LTYPE")) {
+    s.model.LtypeAry.emplace_back();
+    s.inLtypeEntry = true;
+  }
 }
 
 void TakeLayerTablePair(DxfReadState& s, const DxfPair& pair) {
@@ -56,6 +99,7 @@ void TakeLayerTablePair(DxfReadState& s, const DxfPair& pair) {
         layer.color = s.toInt16(pair.value);
         if (layer.color < 0) layer.visible = false;
         break;
+      case 420: layer.trueColor = TrueColourValue(pair.value); break;
       default: break;
     }
   }
@@ -93,6 +137,7 @@ void TakeTableKindPair(DxfReadState& s, const DxfPair& pair) {
   if (!s.inTable) return;
   if (pair.is(2, "LAYER")) s.inLayerTable = true;
   if (pair.is(2, "VIEW")) s.inViewTable = true;
+  if (pair.is(2, "LTYPE")) s.inLtypeTable = true;
 }
 
 void TakeMarkerPair(DxfReadState& s, const DxfPair& pair) {
@@ -152,14 +197,15 @@ void TakePair(DxfReadState& s, const DxfPair& pair) {
   // at outside the tables and block headers. They go straight to the entity.
   // The value of $INSUNITS is the one header value of another code.
   const bool structural = pair.code == 0 || pair.code == 1 || pair.code == 2 || pair.code == 3 || pair.code == 9 ||
-                          s.afterInsUnits;
-  if (!structural && !s.inLayerTable && !s.inViewTable && !s.inBlockHeader) {
+                          s.afterInsUnits || s.afterLtScale;
+  if (!structural && !s.inLayerTable && !s.inViewTable && !s.inBlockHeader && !s.inLtypeTable) {
     if (s.inBlockBody || s.inEntities) TakeEntityPair(s, pair);
     return;
   }
   TakeHeaderPair(s, pair);
   TakeLayerTablePair(s, pair);
   TakeViewTablePair(s, pair);
+  TakeLtypeTablePair(s, pair);
   TakeTableKindPair(s, pair);
   TakeMarkerPair(s, pair);
   TakeBlockHeaderPair(s, pair);

@@ -7,6 +7,7 @@
 void TakeHeaderPair(DxfReadState& state, const DxfPair& pair);
 void TakeLayerTablePair(DxfReadState& state, const DxfPair& pair);
 void TakeViewTablePair(DxfReadState& state, const DxfPair& pair);
+void TakeLtypeTablePair(DxfReadState& state, const DxfPair& pair);
 void TakeTableKindPair(DxfReadState& state, const DxfPair& pair);
 void TakeMarkerPair(DxfReadState& state, const DxfPair& pair);
 void TakeBlockHeaderPair(DxfReadState& state, const DxfPair& pair);

@@ -1,5 +1,7 @@
 #include "render/colours.h"
 
+#include "render/linetype_dashes.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -65,6 +67,8 @@ TColor AciToColor(int colourNumber) {
 
 TColor InvertColor(TColor colour) { return 0xFFFFFF - (colour & 0xFFFFFF); }
 
+TColor TrueColourToColor(std::int32_t rgb) { return RgbToColor(static_cast<std::uint32_t>(rgb) & 0xFFFFFF); }
+
 TPenStyle LinetypeToPenStyle(const QString& linetype) {
   const QString name = linetype.toUpper();
   if (StartsWithAny(name, {"CON"})) return TPenStyle::Solid;
@@ -113,10 +117,16 @@ void SetLayerVisible(DrawingModel& model, const QString& layer, bool visible) {
 }
 
 LayerLookup::LayerLookup(const DrawingModel& model) : model_(model) {
+  // The first entry of a name wins; an index must fit a record's field.
+  for (qsizetype i = 0; i < model.LtypeAry.size() && i < 32767; ++i) {
+    const TLinetype& linetype = model.LtypeAry[i];
+    if (!patterns_.contains(linetype.name)) patterns_.insert(linetype.name, PatternIsDrawable(linetype) ? int(i) : -1);
+  }
   for (qsizetype i = 0; i < model.LayerAry.size(); ++i) {
     const TLayer& layer = model.LayerAry[i];
     if (!indexes_.contains(layer.Name)) indexes_.insert(layer.Name, static_cast<int>(i));
     layerStyles_.push_back(LinetypeToPenStyle(layer.ltype));
+    layerPatterns_.push_back(patterns_.value(layer.ltype.toUpper(), -1));
   }
 }
 
@@ -133,6 +143,18 @@ TPenStyle LayerLookup::penStyle(const QString& linetype, int layerIndex) {
     hasLast_ = true;
   }
   return lastStyle_;
+}
+
+int LayerLookup::patternIndex(const QString& linetype, int layerIndex) {
+  if (patterns_.isEmpty()) return -1;
+  const bool byLayer = linetype.isEmpty() || linetype == kByLayer;
+  if (byLayer && layerIndex >= 0) return layerPatterns_[layerIndex];
+  if (!hasLastPattern_ || linetype != lastPatternName_) {
+    lastPatternName_ = linetype;
+    lastPattern_ = patterns_.value(linetype.toUpper(), -1);
+    hasLastPattern_ = true;
+  }
+  return lastPattern_;
 }
 
 void ResolvePens(DrawingModel& model) {

@@ -9,6 +9,8 @@
 // number outside 1..254 (BYBLOCK, BYLAYER, 7, 255, ...) gives white.
 TColor AciToColor(int colourNumber);
 TColor InvertColor(TColor colour);
+// A true colour as group 420 holds it (0xRRGGBB) to a screen colour.
+TColor TrueColourToColor(std::int32_t rgb);
 
 // The cosmetic pen style that stands for a linetype name.
 TPenStyle LinetypeToPenStyle(const QString& linetype);
@@ -38,6 +40,9 @@ public:
   bool visible(const QString& layer) const;
   // The pen style of a record's linetype on its layer (BYLAYER resolved).
   TPenStyle penStyle(const QString& linetype, int layerIndex);
+  // The index in LtypeAry of the pattern the linetype draws with (BYLAYER
+  // resolved), -1 when it has none: it is then drawn with its pen style.
+  int patternIndex(const QString& linetype, int layerIndex);
 
 private:
   const DrawingModel& model_;
@@ -49,6 +54,11 @@ private:
   QString lastLinetype_;
   TPenStyle lastStyle_ = TPenStyle::Solid;
   bool hasLast_ = false;
+  QHash<QString, int> patterns_;
+  QList<int> layerPatterns_;
+  QString lastPatternName_;
+  int lastPattern_ = -1;
+  bool hasLastPattern_ = false;
 };
 bool LayerVisibleAt(const DrawingModel& model, int index);
 bool LayerVisibleByName(const DrawingModel& model, const QString& layer);
@@ -65,15 +75,29 @@ double RelativeLuminance(TColor colour);
 TColor ContrastColor(TColor background);
 
 // The pens of one line, arc or circle record.
+// A true colour comes before the colour number.
+template <class Record>
+TColor RecordColour(const Record& r) {
+  if constexpr (requires { r.trueColor; }) {
+    if (r.trueColor >= 0) return TrueColourToColor(r.trueColor);
+  }
+  return AciToColor(r.color);
+}
+
 template <class Record>
 void ResolveRecordPens(Record& r, LayerLookup& layers) {
-  r.PenColor = AciToColor(r.color);
+  r.PenColor = RecordColour(r);
   const int index = layers.indexOf(r.layer);
   r.layindex = static_cast<std::int16_t>(index);
   r.PenStyle = layers.penStyle(r.ltype, index);
+  if constexpr (requires { r.ltIndex; }) {
+    // A linetype with a pattern is drawn in dashes of solid pen.
+    r.ltIndex = static_cast<std::int16_t>(layers.patternIndex(r.ltype, index));
+    if (r.ltIndex >= 0) r.PenStyle = TPenStyle::Solid;
+  }
 }
 
 inline void ResolveTextPens(TTextBlk& text, const LayerLookup& layers) {
-  text.PenColor = AciToColor(text.color);
+  text.PenColor = RecordColour(text);
   text.layindex = static_cast<std::int16_t>(layers.indexOf(text.layer));
 }

@@ -9,6 +9,7 @@
 #include "render/colours.h"
 #include "render/extruded_curves.h"
 #include "render/decompose_more.h"
+#include "render/linetype_dashes.h"
 #include "render/geometry.h"
 #include "render/hatch_pattern.h"
 #include "render/view.h"
@@ -34,7 +35,17 @@ struct Style {
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
   TAcadPoint code210 = kExtrusionUp;
+  std::int32_t trueColor = -1;
+  double ltScale = 1;
 };
+
+// The style with the source's true colour and linetype scale.
+template <class Source>
+Style StyleOf(const Source& source, Style style) {
+  if constexpr (requires { source.trueColor; }) style.trueColor = source.trueColor;
+  if constexpr (requires { source.ltScale; }) style.ltScale = source.ltScale;
+  return style;
+}
 
 // A record made by the break-down takes its source's name, layer, linetype,
 // colour, space and (where it has one) extrusion.
@@ -47,6 +58,8 @@ Record& AppendStyled(DynArray<Record>& records, const Style& style) {
   r.color = style.color;
   r.code67 = style.code67;
   if constexpr (requires { r.code210; }) r.code210 = style.code210;
+  if constexpr (requires { r.trueColor; }) r.trueColor = style.trueColor;
+  if constexpr (requires { r.ltScale; }) r.ltScale = static_cast<decltype(r.ltScale)>(style.ltScale);
   return r;
 }
 
@@ -109,10 +122,14 @@ void ExplodeMesh(const TLwpBlk& p, const QList<TLwpVer>& v, const Style& style, 
 void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, PolylineContext context,
                         DynArray<TAcadLineBlk>& lines, DynArray<TArcBlk>& arcs) {
   if ((p.code70 & 1) && !v.isEmpty()) v.push_back(v.first());
+  // With bit 128 the linetype's pattern runs on across the vertices: each
+  // piece starts where the one before left it.
+  PatternRun run(p.code70 & 128);
   for (qsizetype i = 0; i + 1 < v.size(); ++i) {
     const double bulge = v[i].code42;
     if (bulge == 0) {
       AddLine(lines, style, v[i].code10, v[i + 1].code10);
+      run.along(lines.back());
       continue;
     }
     const BulgeArc arc = BulgeToArc(v[i].code10, v[i + 1].code10, bulge);
@@ -121,6 +138,7 @@ void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, 
     const double sweep = endDeg + (startDeg > endDeg ? 360 : 0) - startDeg;
     if (context == PolylineContext::Entities && sweep <= 1) {
       AddLine(lines, style, PolarPoint(arc.centre, arc.start, arc.radius), PolarPoint(arc.centre, arc.end, arc.radius));
+      run.along(lines.back());
       continue;
     }
     TArcBlk& out = AppendStyled(arcs, style);
@@ -128,6 +146,9 @@ void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, 
     out.hankei = static_cast<double>(arc.radius);
     out.st = startDeg;
     out.ed = endDeg;
+    // A bulge below zero turns clockwise: the polyline meets the arc at its end angle.
+    out.ltReverse = bulge < 0;
+    run.along(out);
   }
 }
 
@@ -262,8 +283,8 @@ void ExplodePolylinePieces(const DynArray<TLwpBlk>& polylines, const DynArray<TL
     const bool polyface = p.code70 & 64;
     if (context == PolylineContext::Block && (mesh || polyface)) continue;
     if (polyface && !mesh) continue;
-    const Style style{p.bname, p.layer, p.ltype, p.color, p.code67,
-                      context == PolylineContext::Entities ? p.code210 : kExtrusionUp};
+    const Style style = StyleOf(p, {p.bname, p.layer, p.ltype, p.color, p.code67,
+                      context == PolylineContext::Entities ? p.code210 : kExtrusionUp});
     if ((pieces & Bands) && !mesh) AddBand(fills, p, run, style);
     if (!(pieces & Outlines)) continue;
     if (mesh) {
@@ -301,9 +322,11 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
 void AddCurveChords(DynArray<TAcadLineBlk>& lines, const Style& style, const TAcadPoint& centre, real80 radius,
                     real80 s0, real80 s1, int n) {
   TAcadPoint from = PolarPoint(centre, s0, radius);
+  PatternRun run(true);  // one curve: the pattern runs on from chord to chord
   for (int k = 1; k <= n; ++k) {
     const TAcadPoint to = PolarPoint(centre, k == n ? s1 : s0 + (s1 - s0) * k / n, radius);
     AddLine(lines, style, from, to);
+    run.along(lines.back());
     from = to;
   }
 }
@@ -358,15 +381,19 @@ void ExplodeEllipses(DrawingModel& m) {
     real80 end = e.owari;
     if (end < t) end += kTwoPi;
     if (!std::isfinite(t) || !std::isfinite(end) || (end - t) / kChordStep > kMaxChords) continue;
-    const Style style{QString(), e.layer, e.ltype, e.color, 0, kExtrusionUp};
+    const Style style = StyleOf(e, {QString(), e.layer, e.ltype, e.color, 0, kExtrusionUp});
     // Counted steps: near 2^62 adding a 10-degree step no longer changes t.
     const auto n = static_cast<int>(std::ceil((end - t) / kChordStep));
     const real80 start = t;
     TAcadPoint previous = EllipsePoint(e, a, b, u, v, start);
+    PatternRun run(true);  // one curve: the pattern runs on from chord to chord
     for (int k = 1; k <= n; ++k) {
       t = k == n ? end : std::min(start + k * kChordStep, end);
       const TAcadPoint next = EllipsePoint(e, a, b, u, v, t);
-      if (!PointsEqual(previous, next, kCoordinateTolerance)) AddLine(m.EntLineAry, style, previous, next);
+      if (!PointsEqual(previous, next, kCoordinateTolerance)) {
+        AddLine(m.EntLineAry, style, previous, next);
+        run.along(m.EntLineAry.back());
+      }
       previous = next;
     }
   }
@@ -388,7 +415,7 @@ void ExplodeArcs(DrawingModel& m) {
     const real80 s0 = static_cast<double>(arc.st * kDegreesToRadians);
     real80 s1 = static_cast<double>(arc.ed * kDegreesToRadians);
     if (s1 < s0) s1 += kTwoPi;
-    const Style style{QString(), arc.layer, arc.ltype, arc.color, 0, arc.code210};
+    const Style style = StyleOf(arc, {QString(), arc.layer, arc.ltype, arc.color, 0, arc.code210});
     if (!steps) steps.emplace(m);
     AddCurveChords(chords, style, arc.center, arc.hankei, s0, s1, steps->chords(s1 - s0, arc.hankei));
   }
@@ -405,7 +432,7 @@ void ExplodeCircles(DrawingModel& m) {
       continue;
     }
     circle.code67 = -1;  // replaced by its chords
-    const Style style{QString(), circle.layer, circle.ltype, circle.color, 0, circle.code210};
+    const Style style = StyleOf(circle, {QString(), circle.layer, circle.ltype, circle.color, 0, circle.code210});
     if (!steps) steps.emplace(m);
     AddCurveChords(chords, style, circle.center, circle.hankei, 0, kTwoPi, steps->chords(kTwoPi, circle.hankei));
   }
@@ -444,7 +471,7 @@ void ApplyTextExtrusion(DrawingModel& m) {
 void ExplodeFaces(DrawingModel& m) {
   for (const TFaceBlk& face : m.FaceAry) {
     if (face.code60 != 0 || face.count <= 0) continue;
-    const Style style{QString(), face.layer, face.ltype, face.color, face.code67, kExtrusionUp};
+    const Style style = StyleOf(face, {QString(), face.layer, face.ltype, face.color, face.code67, kExtrusionUp});
     const int count = std::min<int>(face.count, 4);
     // Group 70 hides edges: bit 1 the first, 2 the second, 4 the third, 8 the
     // fourth, the one back to the first corner (a triangle's third side, its
@@ -461,7 +488,7 @@ void ExplodeFaces(DrawingModel& m) {
 void ExplodeLeaders(DrawingModel& m) {
   for (const TLeaderBlk& leader : m.LeaderAry) {
     if (leader.code60 != 0 || leader.code76 <= 1) continue;
-    const Style style{leader.bname, leader.layer, leader.ltype, leader.color, 0, kExtrusionUp};
+    const Style style = StyleOf(leader, {leader.bname, leader.layer, leader.ltype, leader.color, 0, kExtrusionUp});
     AddLine(m.EntLineAry, style, leader.p1, leader.p2);
     TAcadPoint last = leader.p2;
     if (leader.code76 > 2) {
@@ -478,7 +505,7 @@ void ExplodeLeaders(DrawingModel& m) {
 void ExplodeSolids(DrawingModel& m) {
   for (const TSolidBlk& solid : m.EntSolidAry) {
     if (solid.code60 != 0) continue;
-    const Style style{solid.bname, solid.layer, solid.ltype, solid.color, solid.code67, kExtrusionUp};
+    const Style style = StyleOf(solid, {solid.bname, solid.layer, solid.ltype, solid.color, solid.code67, kExtrusionUp});
     QList<TAcadPoint> ring{solid.p1, solid.p2, solid.p4, solid.p3};
     if (PointsEqual(solid.p3, solid.p4, kCoordinateTolerance)) ring.removeAt(2);
     AddFill(m.EntFillAry, style).rings.push_back(std::move(ring));
@@ -496,7 +523,7 @@ void ExplodeHatches(DrawingModel& m, real80 drawingSize) {
   qsizetype patternBudget = PatternBudgetFor(m);
   for (const THatchBlk& hatch : m.EntHatchAry) {
     if (hatch.code60 != 0) continue;
-    const Style style{hatch.bname, hatch.layer, hatch.ltype, hatch.color, hatch.code67, kExtrusionUp};
+    const Style style = StyleOf(hatch, {hatch.bname, hatch.layer, hatch.ltype, hatch.color, hatch.code67, kExtrusionUp});
     QList<QList<TAcadPoint>> rings;
     for (const QList<TLwpVer>& loop : hatch.loops) {
       QList<TAcadPoint> points = LoopPoints(loop, hatch.code210);
@@ -518,7 +545,7 @@ void ExplodeHatches(DrawingModel& m, real80 drawingSize) {
 // A point shows as one pixel: a circle without radius.
 void ExplodePoints(DrawingModel& m) {
   for (const TPointBlk& point : m.EntPointAry) {
-    const Style style{point.bname, point.layer, point.ltype, point.color, point.code67, kExtrusionUp};
+    const Style style = StyleOf(point, {point.bname, point.layer, point.ltype, point.color, point.code67, kExtrusionUp});
     TCircleBlk& dot = AppendStyled(m.EntCircleAry, style);
     dot.code60 = point.code60;
     dot.center = point.pt;
@@ -592,7 +619,7 @@ void ExplodeSplines(DrawingModel& m) { ExplodeSplines(m, FiguresDiagonal(m)); }
 void ExplodeSplines(DrawingModel& m, real80 drawingSize) {
   for (const TSplineBlk& spline : m.EntSplineAry) {
     if (spline.code60 != 0 || !(spline.code70 & 8)) continue;
-    const Style style{spline.bname, spline.layer, spline.ltype, spline.color, 0, kExtrusionUp};
+    const Style style = StyleOf(spline, {spline.bname, spline.layer, spline.ltype, spline.color, 0, kExtrusionUp});
     if (spline.code10Ary.size() < 2) {
       if (spline.code11Ary.size() >= 2) AddFitCurve(m.EntLineAry, style, spline.code11Ary);
       continue;

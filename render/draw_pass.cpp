@@ -3,6 +3,7 @@
 #include "render/box_index.h"
 #include "render/colours.h"
 #include "render/geometry.h"
+#include "render/linetype_dashes.h"
 #include "render/paint_text.h"
 #include "render/view.h"
 
@@ -334,6 +335,20 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
   // at once, and a non-const access could copy an array shared with another
   // list under the other's feet.
   const DrawingModel& records = model;
+  // Figures whose linetype has a pattern are painted dash by dash.
+  const DashPaint dashes{.origin = request.origin,
+                         .scale = scale,
+                         .window = DashWindow(static_cast<double>(halfWidth), static_cast<double>(halfHeight), scale,
+                                              request.penWidth),
+                         .drawingScale = records.LtScale,
+                         .penWidth = request.penWidth,
+                         .rows = rows};
+  const auto patternOf = [&](qsizetype i) { return i >= 0 && i < records.LtypeAry.size(); };
+  const auto dashPaint = [&](TColor colour) {
+    DashPaint paint = dashes;
+    paint.colour = colour;
+    return paint;
+  };
 
   ForEachFound(candidates, BoxIndex::Fill, records.EntFillAry, [&](qsizetype i) {
     const TFillBlk& fill = records.EntFillAry[i];
@@ -354,19 +369,30 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     const TAcadLineBlk& line = records.EntLineAry[i];
     if (!taken(line, i, LineInWindow)) return;
     if (counts) ++count;
+    const TColor colour = drawColour(line.PenColor);
+    if (patternOf(line.ltIndex) &&
+        PaintDashedLine(canvas, dashPaint(colour), records.LtypeAry[line.ltIndex], line.ltScale, line.ltPhase,
+                        RelativePoint(line.st, request.centre), RelativePoint(line.ed, request.centre))) {
+      return;
+    }
     PaintLine(canvas, request.origin, RelativePoint(line.st, request.centre), scale,
-              RelativePoint(line.ed, request.centre), 1, 1, 0,
-              drawColour(line.PenColor), request.penWidth, line.PenStyle, rows);
+              RelativePoint(line.ed, request.centre), 1, 1, 0, colour, request.penWidth, line.PenStyle, rows);
   });
   ForEachFound(candidates, BoxIndex::Circle, records.EntCircleAry, [&](qsizetype i) {
     const TCircleBlk& circle = records.EntCircleAry[i];
     if (!taken(circle, i, CircleInWindow)) return;
     if (counts) ++count;
+    const TColor colour = drawColour(circle.PenColor);
+    if (patternOf(circle.ltIndex) &&
+        PaintDashedArc(canvas, dashPaint(colour), records.LtypeAry[circle.ltIndex], circle.ltScale, circle.ltPhase,
+                       false, RelativePoint(circle.center, request.centre), circle.hankei, 0, 2 * kPi)) {
+      return;
+    }
     PaintArc(canvas, {.origin = request.origin,
                       .scale = scale,
                       .centre = RelativePoint(circle.center, request.centre),
                       .radius = circle.hankei,
-                      .colour = drawColour(circle.PenColor),
+                      .colour = colour,
                       .penWidth = request.penWidth,
                       .penStyle = circle.PenStyle,
                       .rows = rows});
@@ -389,6 +415,12 @@ int DrawPass(DrawingModel& model, Canvas& canvas, const DrawRequest& request, co
     }
     const TColor colour = drawColour(arc.PenColor);
     const TAcadPoint relative = RelativePoint(arc.center, request.centre);
+    if (patternOf(arc.ltIndex) &&
+        PaintDashedArc(canvas, dashPaint(colour), records.LtypeAry[arc.ltIndex], arc.ltScale, arc.ltPhase,
+                       arc.ltReverse, relative, arc.hankei, static_cast<double>(arc.st * kPi / 180),
+                       static_cast<double>(end * kPi / 180))) {
+      return;
+    }
     if (std::fabs(end - arc.st) <= 1) {
       PaintLine(canvas, request.origin, PolarPoint(relative, arc.st * kPi / 180, arc.hankei), scale,
                 PolarPoint(relative, end * kPi / 180, arc.hankei), 1, 1, 0, colour, request.penWidth, arc.PenStyle,

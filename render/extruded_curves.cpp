@@ -56,6 +56,9 @@ void TurnOver(TArcBlk& arc) {
   arc.st = static_cast<double>(phi - arc.ed);
   arc.ed = static_cast<double>(phi - start);
   arc.code210 = kExtrusionUp;
+  // Seen from behind, the arc runs the other way: its pattern starts at what
+  // is now its end.
+  arc.ltReverse = !arc.ltReverse;
 }
 
 void TurnOver(TCircleBlk& circle) {

@@ -270,7 +270,7 @@ TEST(DxfEntities, SplineAndDimension) {
   EXPECT_EQ(spline.code41Ary, (QList<double>{0.5}));
   ASSERT_EQ(spline.code11Ary.size(), 1);  // the fit point
   EXPECT_EQ(spline.code11Ary[0].x, 9);
-  EXPECT_EQ(spline.color, 2);
+  EXPECT_EQ(spline.color, 1);  // its own group 62, not the layer's colour
   ASSERT_EQ(read->model.DimensionAry.size(), 1);
   const TDimensionBlk& dimension = read->model.DimensionAry[0];
   EXPECT_EQ(dimension.dimblkName, QStringLiteral("*D1"));

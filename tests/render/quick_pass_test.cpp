@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -129,7 +130,10 @@ std::string GeneratedDrawing() {
     const double x = field(random);
     const double y = field(random);
     const double r = unit(random);
-    const DxfPairs common = {{8, layer()}, {62, std::to_string(random() % 20 == 0 ? 1 + random() % 255 : 256)}};
+    DxfPairs common = {{8, layer()}, {62, std::to_string(random() % 20 == 0 ? 1 + random() % 255 : 256)}};
+    // Some figures dashed, dotted or dash-dotted in drawing units.
+    if (i % 5 == 0) common.push_back({6, i % 3 == 0 ? "DASHED" : i % 3 == 1 ? "DOTS" : "CENTER"});
+    if (i % 15 == 0) common.push_back({48, "0.2"});
     if (r < 0.5) {
       // Lengths from a hundredth of a pixel to half the field.
       const double length = std::pow(10.0, -3 + 5.7 * unit(random));
@@ -186,7 +190,12 @@ std::string GeneratedDrawing() {
       {0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "-6"}, {40, "2.5"}, {1, "FRAME"},
       {0, "ENDBLK"}};
   const DxfPairs table = LayerTable({{"0", 7, 0}, {"A", 1, 0}, {"B", 3, 0}, {"C", 5, 0}, {"OFF", -2, 0}});
-  return DxfFile({Section("TABLES", table), Section("BLOCKS", blocks), Section("ENTITIES", entities)});
+  const DxfPairs linetypes = {{0, "TABLE"}, {2, "LTYPE"},  {0, "LTYPE"}, {2, "DASHED"}, {73, "2"}, {40, "9"},
+                              {49, "6"},    {49, "-3"},    {0, "LTYPE"}, {2, "DOTS"},   {73, "2"}, {40, "2"},
+                              {49, "0"},    {49, "-2"},    {0, "LTYPE"}, {2, "CENTER"}, {73, "4"}, {40, "20"},
+                              {49, "12"},   {49, "-3"},    {49, "2"},    {49, "-3"},    {0, "ENDTAB"}};
+  return DxfFile({Section("TABLES", Concat({linetypes, table})), Section("BLOCKS", blocks),
+                  Section("ENTITIES", entities)});
 }
 
 TEST(QuickPass, PaintsTheSamePixelsAsThePlainPassOnAGeneratedDrawing) {
@@ -194,6 +203,8 @@ TEST(QuickPass, PaintsTheSamePixelsAsThePlainPassOnAGeneratedDrawing) {
   const WorldBox extents = PrepareModel(read->model);
   ASSERT_GT(read->model.EntLineAry.size(), 3000);
   ASSERT_GT(read->model.EntFillAry.size(), 0);
+  ASSERT_TRUE(std::any_of(read->model.EntArcAry.begin(), read->model.EntArcAry.end(),
+                          [](const TArcBlk& arc) { return arc.ltIndex >= 0; }));  // some dashed in drawing units
   ExpectSamePictures(read->model, extents, QStringLiteral("generated"));
 }
 
