@@ -34,18 +34,24 @@ CompareSide OpenCompareSide(const QString& path, DrawingUse use, MessageBoxes& m
   return side;
 }
 
-DrawingModel ComparePicture(DrawingModel& first, DrawingModel& second, const DrawingComparison& comparison) {
-  DrawingModel picture;
+ComparePicture MakeComparePicture(DrawingModel& first, DrawingModel& second, const DrawingComparison& comparison) {
+  ComparePicture picture;
   TLayer layer;
   layer.Name = kLayerZero;
-  picture.LayerAry.push_back(layer);
-  for (const FigureRef& figure : comparison.commonA) MoveFigure(picture, first, figure.kind, figure.index, kBothColour);
+  picture.both.LayerAry.push_back(layer);
+  picture.changes.LayerAry.push_back(layer);
+  for (const FigureRef& figure : comparison.commonA) MoveFigure(picture.both, first, figure.kind, figure.index, kBothColour);
   for (const DrawingChange& change : comparison.changes) {
-    if (change.a >= 0) MoveFigure(picture, first, change.kind, change.a, kOnlyFirstColour);
-    if (change.b >= 0) MoveFigure(picture, second, change.kind, change.b, kOnlySecondColour);
+    if (change.a >= 0) MoveFigure(picture.changes, first, change.kind, change.a, kOnlyFirstColour);
+    if (change.b >= 0) MoveFigure(picture.changes, second, change.kind, change.b, kOnlySecondColour);
   }
-  StampNewFigures(picture);
+  StampNewFigures(picture.both);
+  StampNewFigures(picture.changes);
   return picture;
+}
+
+int PaintComparePicture(ComparePicture& picture, Canvas& canvas, const DrawRequest& request) {
+  return DrawDxf(picture.both, canvas, request) + DrawDxf(picture.changes, canvas, request);
 }
 
 ViewState CompareView(const DrawingComparison& comparison) {
@@ -70,6 +76,6 @@ FileComparison CompareFiles(const QString& first, const QString& second, Drawing
   for (const DrawingChange& change : result.comparison.changes) {
     result.lines.push_back(DescribeChange(result.first.model, result.second.model, change));
   }
-  result.picture = ComparePicture(result.first.model, result.second.model, result.comparison);
+  result.picture = MakeComparePicture(result.first.model, result.second.model, result.comparison);
   return result;
 }

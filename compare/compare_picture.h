@@ -3,6 +3,7 @@
 #include "compare/drawing_compare.h"
 #include "model/open_drawing.h"
 #include "platform/message_boxes.h"
+#include "render/draw_pass.h"
 #include "render/view.h"
 
 #include <QString>
@@ -26,12 +27,18 @@ struct CompareSide {
 CompareSide OpenCompareSide(const QString& path, DrawingUse use, MessageBoxes& messages,
                             const OpenDrawingOptions& options = {});
 
-// What both drawings' figures are drawn as, in one model for the drawing
-// pass: every figure of the comparison on one shown layer with its colour,
-// those both drawings have once and first, so that the changes are painted
-// over them. Takes the figures out of the two models, which are left
-// without them: describe the changes before.
-DrawingModel ComparePicture(DrawingModel& first, DrawingModel& second, const DrawingComparison& comparison);
+// What both drawings' figures are drawn as, in two models for the drawing
+// pass, each figure on one shown layer with its colour: what both drawings
+// have (once), and over it the changes. Takes the figures out of the two
+// models, which are left without them: describe the changes before.
+struct ComparePicture {
+  DrawingModel both;
+  DrawingModel changes;
+};
+ComparePicture MakeComparePicture(DrawingModel& first, DrawingModel& second, const DrawingComparison& comparison);
+
+// Paints both models of the picture with `request`, the changes over the rest.
+int PaintComparePicture(ComparePicture& picture, Canvas& canvas, const DrawRequest& request);
 
 // A view of the comparison fitted to the extents of both drawings.
 ViewState CompareView(const DrawingComparison& comparison);
@@ -44,7 +51,7 @@ struct FileComparison {
   bool compared = false;  // both were read
   DrawingComparison comparison;
   QStringList lines;
-  DrawingModel picture;
+  ComparePicture picture;
 };
 
 FileComparison CompareFiles(const QString& first, const QString& second, DrawingUse use, MessageBoxes& messages,

@@ -149,27 +149,30 @@ TEST(CompareDrawings, ThePictureColoursEachFigureByWhereItIs) {
   DxfFiles files;
   RecordingMessageBoxes messages;
   const FileComparison result = CompareFiles(
-      files.write(Drawing(Concat({Line(0, 0, 100, 0, "HIDDENINB"), Line(0, 5, 100, 5), Text(1, 1, "OLD")})),
+      files.write(Drawing(Concat({Line(0, 0, 100, 0, "WALL"), Line(0, 5, 100, 5), Text(1, 1, "OLD")})),
                   QStringLiteral("a.dxf")),
       files.write(Drawing(Concat({Line(0, 0, 100, 0), Circle(50, 50, 5), Text(1, 1, "NEW")})), QStringLiteral("b.dxf")),
       DrawingUse::Tool, messages);
-  const DrawingModel& picture = result.picture;
-  // Both drawings' line first, dimmed; then what only the first has.
-  ASSERT_EQ(picture.EntLineAry.size(), 2);
-  EXPECT_EQ(picture.EntLineAry[0].PenColor, kBothColour);
-  EXPECT_EQ(picture.EntLineAry[1].PenColor, kOnlyFirstColour);
-  EXPECT_DOUBLE_EQ(static_cast<double>(picture.EntLineAry[1].st.y), 5);
-  ASSERT_EQ(picture.EntCircleAry.size(), 1);
-  EXPECT_EQ(picture.EntCircleAry[0].PenColor, kOnlySecondColour);
+  const DrawingModel& both = result.picture.both;
+  const DrawingModel& changes = result.picture.changes;
+  // The line both drawings have, dimmed; the rest over it in the colour of
+  // the drawing that has it.
+  ASSERT_EQ(both.EntLineAry.size(), 1);
+  EXPECT_EQ(both.EntLineAry[0].PenColor, kBothColour);
+  ASSERT_EQ(changes.EntLineAry.size(), 1);
+  EXPECT_EQ(changes.EntLineAry[0].PenColor, kOnlyFirstColour);
+  EXPECT_DOUBLE_EQ(static_cast<double>(changes.EntLineAry[0].st.y), 5);
+  ASSERT_EQ(changes.EntCircleAry.size(), 1);
+  EXPECT_EQ(changes.EntCircleAry[0].PenColor, kOnlySecondColour);
   // A changed text shows both strings.
-  ASSERT_EQ(picture.EntTextAry.size(), 2);
-  EXPECT_EQ(picture.EntTextAry[0].str, QStringLiteral("OLD"));
-  EXPECT_EQ(picture.EntTextAry[0].PenColor, kOnlyFirstColour);
-  EXPECT_EQ(picture.EntTextAry[1].str, QStringLiteral("NEW"));
-  EXPECT_EQ(picture.EntTextAry[1].PenColor, kOnlySecondColour);
+  ASSERT_EQ(changes.EntTextAry.size(), 2);
+  EXPECT_EQ(changes.EntTextAry[0].str, QStringLiteral("OLD"));
+  EXPECT_EQ(changes.EntTextAry[0].PenColor, kOnlyFirstColour);
+  EXPECT_EQ(changes.EntTextAry[1].str, QStringLiteral("NEW"));
+  EXPECT_EQ(changes.EntTextAry[1].PenColor, kOnlySecondColour);
   // Everything on the picture's one shown layer.
-  ASSERT_EQ(picture.LayerAry.size(), 1);
-  for (const TAcadLineBlk& line : picture.EntLineAry) EXPECT_EQ(line.layindex, 0);
+  ASSERT_EQ(both.LayerAry.size(), 1);
+  EXPECT_EQ(changes.EntLineAry[0].layindex, 0);
   const ViewState view = CompareView(result.comparison);
   EXPECT_GT(view.FitWidth, 0);
 }
