@@ -115,32 +115,41 @@ private:
 
 // Three numbers a figure is found by, each within a small multiple of the
 // tolerance of its partner's (the line's middle and length, the circle's
-// centre and radius, ...).
+// centre and radius, ...). Worked out in double precision: a cell only has
+// to be right to within itself, since the cells around are looked in too.
 struct FindingKey {
-  real80 x = 0;
-  real80 y = 0;
-  real80 z = 0;
+  double x = 0;
+  double y = 0;
+  double z = 0;
 };
 
 FindingKey KeyOf(const TAcadLineBlk& line) {
-  return {(line.st.x + line.ed.x) / 2, (line.st.y + line.ed.y) / 2, std::hypot(line.ed.x - line.st.x, line.ed.y - line.st.y)};
+  const double x1 = static_cast<double>(line.st.x);
+  const double y1 = static_cast<double>(line.st.y);
+  const double x2 = static_cast<double>(line.ed.x);
+  const double y2 = static_cast<double>(line.ed.y);
+  return {(x1 + x2) / 2, (y1 + y2) / 2, std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1))};
 }
-FindingKey KeyOf(const TCircleBlk& circle) { return {circle.center.x, circle.center.y, circle.hankei}; }
-FindingKey KeyOf(const TArcBlk& arc) { return {arc.center.x, arc.center.y, arc.hankei}; }
+FindingKey KeyOf(const TCircleBlk& circle) {
+  return {static_cast<double>(circle.center.x), static_cast<double>(circle.center.y), circle.hankei};
+}
+FindingKey KeyOf(const TArcBlk& arc) {
+  return {static_cast<double>(arc.center.x), static_cast<double>(arc.center.y), arc.hankei};
+}
 FindingKey KeyOf(const TFillBlk& fill) {
   const WorldBox box = FillBox(fill);
-  return {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2,
-          ((box.max.x - box.min.x) + (box.max.y - box.min.y)) / 2};
+  return {static_cast<double>((box.min.x + box.max.x) / 2), static_cast<double>((box.min.y + box.max.y) / 2),
+          static_cast<double>(((box.max.x - box.min.x) + (box.max.y - box.min.y)) / 2)};
 }
 FindingKey KeyOf(const TTextBlk& text) {
   const TAcadPoint place = TextPlace(text);
-  return {place.x, place.y, 0};
+  return {static_cast<double>(place.x), static_cast<double>(place.y), 0};
 }
 
-std::uint64_t CellOf(real80 value, double cell) {
-  if (std::isnan(value)) return 0x8000000000000000ULL;
-  const real80 q = std::floor(value / cell);
-  constexpr real80 kLimit = 4.0e18L;
+std::uint64_t CellOf(double value, double inverseCell) {
+  const double q = std::floor(value * inverseCell);
+  if (std::isnan(q)) return 0x8000000000000000ULL;
+  constexpr double kLimit = 4.0e18;
   if (q >= kLimit) return static_cast<std::uint64_t>(static_cast<std::int64_t>(kLimit));
   if (q <= -kLimit) return static_cast<std::uint64_t>(-static_cast<std::int64_t>(kLimit));
   return static_cast<std::uint64_t>(static_cast<std::int64_t>(q));
@@ -170,36 +179,46 @@ struct Cell {
 // cells, each the head of a chain through next_.
 class CellTable {
 public:
-  explicit CellTable(qsizetype items) : next_(static_cast<std::size_t>(items), -1) {
+  explicit CellTable(qsizetype items) : next_(static_cast<std::size_t>(items), kNone) {
     std::size_t capacity = 16;
     while (capacity < static_cast<std::size_t>(items) * 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
   }
   void add(std::uint64_t hash, qsizetype item) {
+    const std::uint32_t tag = Tag(hash);
     std::size_t at = hash & mask_;
-    while (slots_[at].head >= 0 && slots_[at].hash != hash) at = (at + 1) & mask_;
-    slots_[at].hash = hash;
+    while (slots_[at].head != kNone && slots_[at].tag != tag) at = (at + 1) & mask_;
+    slots_[at].tag = tag;
     next_[static_cast<std::size_t>(item)] = slots_[at].head;
-    slots_[at].head = item;
+    slots_[at].head = static_cast<std::uint32_t>(item);
   }
+  // The first of the chain of figures whose cell has this hash (and, now
+  // and then, of another cell that shares the slot's tag: every candidate is
+  // checked by its geometry anyway).
   qsizetype head(std::uint64_t hash) const {
+    const std::uint32_t tag = Tag(hash);
     std::size_t at = hash & mask_;
-    while (slots_[at].head >= 0) {
-      if (slots_[at].hash == hash) return slots_[at].head;
+    while (slots_[at].head != kNone) {
+      if (slots_[at].tag == tag) return slots_[at].head;
       at = (at + 1) & mask_;
     }
     return -1;
   }
-  qsizetype next(qsizetype item) const { return next_[static_cast<std::size_t>(item)]; }
+  qsizetype next(qsizetype item) const {
+    const std::uint32_t next = next_[static_cast<std::size_t>(item)];
+    return next == kNone ? -1 : static_cast<qsizetype>(next);
+  }
 
 private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
   struct Slot {
-    std::uint64_t hash = 0;
-    qsizetype head = -1;
+    std::uint32_t tag = 0;
+    std::uint32_t head = kNone;
   };
   std::vector<Slot> slots_;
-  std::vector<qsizetype> next_;
+  std::vector<std::uint32_t> next_;
   std::size_t mask_ = 0;
 };
 
@@ -208,7 +227,7 @@ private:
 class Matcher {
 public:
   Matcher(const DrawingModel& a, const DrawingModel& b, double tolerance)
-      : a_(a), b_(b), close_(tolerance), cell_(3 * tolerance) {
+      : a_(a), b_(b), close_(tolerance), inverseCell_(1 / (3 * tolerance)) {
     collect(b_, figuresB_);
     matchedB_.assign(figuresB_.size(), 0);
     table_ = std::make_unique<CellTable>(static_cast<qsizetype>(figuresB_.size()));
@@ -288,7 +307,7 @@ private:
       case FigureKind::Arc: key = KeyOf(model.EntArcAry[figure.index]); break;
       case FigureKind::Text: key = KeyOf(model.EntTextAry[figure.index]); break;
     }
-    return {CellOf(key.x, cell_), CellOf(key.y, cell_), CellOf(key.z, cell_)};
+    return {CellOf(key.x, inverseCell_), CellOf(key.y, inverseCell_), CellOf(key.z, inverseCell_)};
   }
 
   bool same(const FigureRef& figure, qsizetype other, bool sameString) const {
@@ -370,7 +389,7 @@ private:
   const DrawingModel& a_;
   const DrawingModel& b_;
   Closeness close_;
-  double cell_;
+  double inverseCell_;  // cells are three tolerances wide
   std::vector<FigureRef> figuresB_;
   std::vector<char> matchedB_;
   std::unique_ptr<CellTable> table_;
