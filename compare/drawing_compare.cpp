@@ -193,26 +193,38 @@ public:
     next_[static_cast<std::size_t>(item)] = slots_[at].head;
     slots_[at].head = static_cast<std::uint32_t>(item);
   }
-  // The first of the chain of figures whose cell has this hash (and, now
-  // and then, of another cell that shares the slot's tag: every candidate is
-  // checked by its geometry anyway).
-  qsizetype head(std::uint64_t hash) const {
+  // The slot of the chain of figures whose cell has this hash (and, now and
+  // then, of another cell that shares the slot's tag: every candidate is
+  // checked by its geometry anyway); -1 when there is none.
+  qsizetype slotOf(std::uint64_t hash) const {
     const std::uint32_t tag = Tag(hash);
     std::size_t at = hash & mask_;
     while (slots_[at].head != kNone) {
-      if (slots_[at].tag == tag) return slots_[at].head;
+      if (slots_[at].tag == tag) return static_cast<qsizetype>(at);
       at = (at + 1) & mask_;
     }
     return -1;
   }
-  qsizetype next(qsizetype item) const {
-    const std::uint32_t next = next_[static_cast<std::size_t>(item)];
-    return next == kNone ? -1 : static_cast<qsizetype>(next);
+  qsizetype head(qsizetype slot) const { return Item(slots_[static_cast<std::size_t>(slot)].head); }
+  qsizetype next(qsizetype item) const { return Item(next_[static_cast<std::size_t>(item)]); }
+  // Takes a matched figure out of its chain (`before` the one before it, or
+  // -1), so that a cell of many equal figures is walked once, not once per figure.
+  void unlink(qsizetype slot, qsizetype before, qsizetype item) {
+    const std::uint32_t after = next_[static_cast<std::size_t>(item)];
+    if (before < 0) {
+      // An emptied chain keeps its slot, so that probes still pass it.
+      slots_[static_cast<std::size_t>(slot)].head = after == kNone ? kEmptied : after;
+    } else {
+      next_[static_cast<std::size_t>(before)] = after;
+    }
   }
 
 private:
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  // A slot whose chain was emptied: taken, so that probes go on past it.
+  static constexpr std::uint32_t kEmptied = 0xFFFFFFFEu;
   static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+  static qsizetype Item(std::uint32_t item) { return item >= kEmptied ? -1 : static_cast<qsizetype>(item); }
   struct Slot {
     std::uint32_t tag = 0;
     std::uint32_t head = kNone;
@@ -328,17 +340,20 @@ private:
   // The second drawing's figure, not yet taken, that is the same as
   // `figure`: looked for in the figure's own cell first, then in the cells
   // around it.
-  qsizetype find(const FigureRef& figure, bool sameString) const {
+  qsizetype find(const FigureRef& figure, bool sameString) {
     const Cell cell = cellOf(a_, figure);
     constexpr std::uint64_t kSteps[3] = {0, static_cast<std::uint64_t>(-1), 1};
     for (const std::uint64_t dz : kSteps) {
       for (const std::uint64_t dy : kSteps) {
         for (const std::uint64_t dx : kSteps) {
-          const std::uint64_t hash = CellHash(figure.kind, cell.x + dx, cell.y + dy, cell.z + dz);
-          for (qsizetype item = table_->head(hash); item >= 0; item = table_->next(item)) {
+          const qsizetype slot = table_->slotOf(CellHash(figure.kind, cell.x + dx, cell.y + dy, cell.z + dz));
+          if (slot < 0) continue;
+          qsizetype before = -1;
+          for (qsizetype item = table_->head(slot); item >= 0; before = item, item = table_->next(item)) {
             const FigureRef& candidate = figuresB_[static_cast<std::size_t>(item)];
-            if (matchedB_[static_cast<std::size_t>(item)] || candidate.kind != figure.kind) continue;
-            if (same(figure, candidate.index, sameString)) return item;
+            if (candidate.kind != figure.kind || !same(figure, candidate.index, sameString)) continue;
+            table_->unlink(slot, before, item);
+            return item;
           }
         }
       }

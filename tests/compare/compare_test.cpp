@@ -219,4 +219,21 @@ TEST(CompareDrawings, ManyFiguresInOneCell) {
   EXPECT_EQ(result.comparison.commonA.size(), 600u);
 }
 
+// A drawing of thousands of copies of one line (a stacked block, a bad
+// export) against one copy fewer: every copy but one is matched.
+TEST(CompareDrawings, ThousandsOfCopiesOfOneFigure) {
+  DxfPairs first;
+  DxfPairs second;
+  for (int k = 0; k < 20000; ++k) {
+    first.insert(first.end(), {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "10"}});
+    if (k > 0) second.insert(second.end(), {{0, "LINE"}, {8, "0"}, {10, "10"}, {20, "10"}, {11, "0"}, {21, "0"}});
+  }
+  DxfFiles files;
+  RecordingMessageBoxes messages;
+  const FileComparison result = CompareFiles(files.write(Drawing(first), QStringLiteral("a.dxf")),
+                                             files.write(Drawing(second), QStringLiteral("b.dxf")), DrawingUse::Tool, messages);
+  EXPECT_EQ(result.lines, QStringList{QStringLiteral("removed LINE (0,0)-(10,10) layer 0")});
+  EXPECT_EQ(result.comparison.commonA.size(), 19999u);
+}
+
 }  // namespace
