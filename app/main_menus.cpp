@@ -97,6 +97,7 @@ void TForm1::buildMenus() {
   QAction* monochrome = Item(view, "N23", QStringLiteral("モノクロ表示"));
   monochrome->setCheckable(true);
   connect(monochrome, &QAction::triggered, this, &TForm1::n23Click);
+  connect(Item(view, "Compare1", QStringLiteral("図面比較...")), &QAction::triggered, this, &TForm1::compare1Click);
   view->addSeparator();
   Item(view, "N28", QStringLiteral("フォルダツリービュー非表示"))->setCheckable(true);
   Item(view, "N32", QStringLiteral("ファイルリスト非表示"))->setCheckable(true);

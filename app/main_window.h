@@ -45,6 +45,7 @@ class QTreeWidgetItem;
 class QUrl;
 class QWidget;
 
+class CompareWindow;
 class DetailImage;
 class TextSearchDialog;
 class TTargetCADForm;
@@ -79,6 +80,11 @@ public:
   void n24Click();
   QPrinter& printer();
 
+  // 表示 → 図面比較... (compare_window.cpp): the shown drawing (A) against
+  // one chosen in a file dialog; compareWith opens the compare window of the
+  // shown drawing against `second` (null when either cannot be read).
+  void compare1Click();
+  CompareWindow* compareWith(const QString& second);
   // Makes the chosen file the converter, or says why it cannot be.
   void RegisterConverterFile(const QString& chosen);
   // F5: lists the current folder again. Until the folder list exists it

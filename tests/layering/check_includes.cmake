@@ -1,7 +1,7 @@
 # cmake -DROOT=<source tree> -P check_includes.cmake
 #
 # Korvale's folders are libraries stacked one way: platform, then settings and
-# model, then render, then detail, browser, output and cad, then app; tools,
+# model, then render, then detail, browser, output, cad and compare, then app; tools,
 # fuzz targets and benchmarks sit on top. An include that points up this stack
 # (or sideways between the libraries of one layer) fails here, naming the file
 # and the line, however it is written: "folder/...", <folder/...>, or a path
@@ -21,15 +21,16 @@ set(below_detail detail render model platform)
 set(below_browser browser render model platform)
 set(below_output output render model platform)
 set(below_cad cad render model platform)
-set(below_app app settings cad output browser detail render model platform)
+set(below_compare compare render model platform)
+set(below_app app settings compare cad output browser detail render model platform)
 # The DWG converter is a program of its own that needs none of Korvale's libraries.
 set(below_converter converter)
-set(below_tools tools settings cad output browser detail render model platform)
-set(below_fuzz fuzz converter settings cad output browser detail render model platform)
+set(below_tools tools settings compare cad output browser detail render model platform)
+set(below_fuzz fuzz converter settings compare cad output browser detail render model platform)
 # Benchmarks measure what a user meets, the window's own opening among it.
-set(below_bench bench app settings cad output browser detail render model platform)
+set(below_bench bench app settings compare cad output browser detail render model platform)
 
-set(libraries platform settings model render detail browser output cad app tools converter fuzz bench)
+set(libraries platform settings model render detail browser output cad compare app tools converter fuzz bench)
 cmake_path(ABSOLUTE_PATH ROOT NORMALIZE)
 set(include_line "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">]")
 
