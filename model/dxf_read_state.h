@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/drawing_model.h"
+#include "model/dxf_kinds_reading.h"
 #include "model/dxf_numbers.h"
 #include "platform/code_page.h"
 
@@ -51,6 +52,10 @@ enum class EntityKind {
   Hatch,
   Point,
   Xline,  // XLINE and RAY
+  Mesh,         // read as a polyface
+  Mline,
+  Multileader,
+  Picture,  // a reference through a picture block: ACAD_TABLE, a dimension in a block
 };
 
 // Where a HATCH's pairs stand: its boundary paths are read edge by edge.
@@ -128,6 +133,7 @@ public:
   HatchReading hatch;
   MtextFrameReading mtextFrame;
   bool attdefTag = false;  // the open text is an ATTDEF, shown by its tag
+  KindsReading kinds;  // polyface faces, MESH, MLINE, MULTILEADER, pictures, OBJECTS
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;

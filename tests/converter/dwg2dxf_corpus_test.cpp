@@ -52,24 +52,29 @@ QJsonObject Inspect(const QString& path) {
 // writes them by their fit points, drawn through those (72 lines). LibreDWG 0.13 reads no bulges of R13
 // polyline vertices (arcs become straight), and the published R13 and R14
 // DXFs hold two inserts more than every later version of the drawing: there
-// only the rest is compared.
+// only the rest is compared. LibreDWG writes the table (ACAD_TABLE) of the
+// R2010 and later drawings without its fields: the 32 lines and 7 texts of
+// its picture show in the published DXF only.
 TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
   if (const QString missing = MissingForConversion(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   constexpr int kSplinesAsCurves = 72 - 192;
+  constexpr int kTableLines = 32;
+  constexpr int kTableTexts = 7;
   constexpr int kUnchecked = INT_MIN;
   const struct {
     const char* dwg;
     const char* dxf;
     const char* countsThatDiffer;
     int moreLines;  // prepared lines beyond the published DXF's; kUnchecked: the prepared counts differ
+    bool emptyTable = false;  // the converted table shows nothing
   } cases[] = {
       {"dwg/libredwg/example_r13.dwg", "dxf/libredwg/example_r13.dxf", "Insert", kUnchecked},
       {"dwg/libredwg/example_r14.dwg", "dxf/libredwg/example_r14.dxf", "Insert", kUnchecked},
       {"dwg/libredwg/example_2000.dwg", "dxf/libredwg/example_2000.dxf", "", kSplinesAsCurves},
       {"dwg/libredwg/example_2007.dwg", "dxf/libredwg/example_2007.dxf", "", kSplinesAsCurves},
-      {"dwg/libredwg/example_2010.dwg", "dxf/libredwg/example_2010.dxf", "", kSplinesAsCurves},
-      {"dwg/libredwg/example_2013.dwg", "dxf/libredwg/example_2013.dxf", "", kSplinesAsCurves},
-      {"dwg/libredwg/example_2018.dwg", "dxf/libredwg/example_2018.dxf", "", kSplinesAsCurves},
+      {"dwg/libredwg/example_2010.dwg", "dxf/libredwg/example_2010.dxf", "", kSplinesAsCurves - kTableLines, true},
+      {"dwg/libredwg/example_2013.dwg", "dxf/libredwg/example_2013.dxf", "", kSplinesAsCurves - kTableLines, true},
+      {"dwg/libredwg/example_2018.dwg", "dxf/libredwg/example_2018.dxf", "", kSplinesAsCurves - kTableLines, true},
       {"dwg/libredwg/2013_gh109_1.dwg", "dxf/libredwg/2013_gh109_1.dxf", "", 0},
   };
   QTemporaryDir out;
@@ -101,9 +106,11 @@ TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
       }
     }
     if (c.moreLines == kUnchecked) continue;
-    for (const char* key : {"circles", "arcs", "texts"}) {
+    for (const char* key : {"circles", "arcs"}) {
       EXPECT_EQ(a.value(QLatin1String(key)), b.value(QLatin1String(key))) << key;
     }
+    EXPECT_EQ(a.value(QStringLiteral("texts")).toInteger() + (c.emptyTable ? kTableTexts : 0),
+              b.value(QStringLiteral("texts")).toInteger());
     EXPECT_EQ(a.value(QStringLiteral("lines")).toInteger() - b.value(QStringLiteral("lines")).toInteger(), c.moreLines);
   }
 }
