@@ -555,10 +555,18 @@ void ExpandInserts(DrawingModel& m, ExpansionBudget& budget) {
   for (qsizetype i = 0; i < m.EntInsertAry.size(); ++i) {
     if (m.EntInsertAry[i].code60 == 0) referencesByName[m.EntInsertAry[i].name].push_back(i);
   }
+  // Anonymous blocks that a reference places (tables, dimensions inside
+  // blocks, a multileader's block) are drawn where it puts them, not where
+  // they stand as well.
+  QSet<QString> placed;
+  for (const TBlockBlk& block : m.BlockAry) {
+    for (const TInsertBlk& nested : block.InsertAry) placed.insert(nested.name);
+  }
   // References inside an anonymous block that is no dimension's picture are
-  // left out when the drawing has dimensions.
+  // left out when the drawing has dimensions, unless a reference places it.
   const auto nestedShown = [&](const TBlockBlk& block) {
-    return !block.name.startsWith(u'*') || m.DimensionAry.isEmpty() || pictures.contains(block.name);
+    return !block.name.startsWith(u'*') || m.DimensionAry.isEmpty() || pictures.contains(block.name) ||
+           referencesByName.contains(block.name);
   };
   QList<qsizetype> chain;
   for (qsizetype b = 0; b < m.BlockAry.size(); ++b) {
@@ -569,7 +577,7 @@ void ExpandInserts(DrawingModel& m, ExpansionBudget& budget) {
     for (const qsizetype ri : referencesByName.value(block.name)) {
       if (!expander.expandNested(block, TopReference(block, m.EntInsertAry[ri]), chain)) return;
     }
-    if (block.name.startsWith(u'*')) {
+    if (block.name.startsWith(u'*') && !referencesByName.contains(block.name) && !placed.contains(block.name)) {
       // Anonymous blocks' references are drawn where they stand, on the
       // block's layer where they are on layer "0".
       Reference unplaced;

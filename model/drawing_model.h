@@ -209,6 +209,7 @@ struct TBlockBlk {
   QString ltype;
   TAcadPoint base;
   DynArray<TInsertBlk> InsertAry;
+  QString recordHandle;  // the handle of its BLOCK_RECORD (group 330), by which other objects name it
 };
 Q_DECLARE_TYPEINFO(TBlockBlk, Q_RELOCATABLE_TYPE);
 
@@ -216,6 +217,7 @@ struct TLwpVer {
   TAcadPoint code10;
   double code42 = 0;
   std::int32_t ihand = 0;
+  std::int16_t code70 = 0;  // POLYLINE VERTEX flags: 128 without 64 marks a polyface's face record
 };
 Q_DECLARE_TYPEINFO(TLwpVer, Q_PRIMITIVE_TYPE);
 
@@ -245,6 +247,10 @@ struct TLwpBlk {
   // Added for true colour and linetypes in drawing units.
   std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
   double ltScale = 1;           // group 48, times the scales of the references that placed it
+  // A polyface's faces (POLYLINE flag 64, and MESH): each its corner count,
+  // then its corners as 1-based numbers of the vertices that are no face
+  // records; a negative number hides the edge from that corner to the next.
+  QList<std::int32_t> faces;
 };
 Q_DECLARE_TYPEINFO(TLwpBlk, Q_RELOCATABLE_TYPE);
 
@@ -446,6 +452,74 @@ struct TLinetype {
 };
 Q_DECLARE_TYPEINFO(TLinetype, Q_RELOCATABLE_TYPE);
 
+// MLINE: its vertices (11) with the direction of the segment from each (12)
+// and the miter there (13); each element's parameters at a vertex (41), the
+// first the distance along the miter to the element's line. Drawn by its style.
+struct TMlineVertex {
+  TAcadPoint point;
+  TAcadPoint direction;
+  TAcadPoint miter;
+  QList<QList<double>> params;  // one list per element
+};
+struct TMlineBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  QString styleName;    // group 2
+  QString styleHandle;  // group 340
+  QList<TMlineVertex> vertices;
+  double scale = 1;
+  std::int16_t justification = 0;  // 0 top, 1 zero, 2 bottom
+  std::int16_t code71 = 0;         // bit value 2: closed
+  std::int16_t color = kColorByLayer;
+  std::int16_t code67 = 0;
+  std::int16_t code60 = 0;
+};
+Q_DECLARE_TYPEINFO(TMlineBlk, Q_RELOCATABLE_TYPE);
+// MLINESTYLE (OBJECTS): its elements' offsets (49), colours (62) and
+// linetypes (6), and the caps and miters its flags (70) ask for.
+struct TMlineElement {
+  double offset = 0;
+  std::int16_t color = kColorByLayer;
+  QString ltype = kByLayer;
+};
+struct TMlineStyle {
+  QString name;
+  QString handle;
+  std::int16_t code70 = 0;
+  QList<TMlineElement> elements;
+};
+Q_DECLARE_TYPEINFO(TMlineStyle, Q_RELOCATABLE_TYPE);
+// MULTILEADER, from its context data: leader lines (each from its arrow tip
+// through its vertices to its leader's landing point), each leader's dogleg,
+// the arrowheads' size and the content, an MTEXT or a block reference.
+struct TMleaderBlk {
+  QString bname;
+  QString layer = kLayerZero;
+  QString ltype = kByLayer;
+  QList<QList<TAcadPoint>> lines;
+  QList<std::array<TAcadPoint, 2>> doglegs;
+  bool hasDogleg = true;  // group 291
+  double arrowSize = 0;
+  bool hasText = false;
+  QString text;
+  TAcadPoint textPoint;
+  TAcadPoint textDirection{1, 0, 0};
+  double textHeight = 0;
+  double textWidth = 0;
+  std::int16_t textAttachment = 1;  // MTEXT attachment, 1 top left ... 9 bottom right
+  bool hasBlock = false;
+  QString blockHandle;  // group 341 of the context: the block's BLOCK_RECORD
+  TAcadPoint blockPoint;
+  TAcadPoint blockScale{1, 1, 1};
+  double blockRotation = 0;  // radians
+  std::int16_t lineType = 1;  // 0 none, 1 straight, 2 spline
+  std::int16_t color = kColorByLayer;
+  std::int16_t lineColor = kColorByBlock;  // of the leader lines: BYBLOCK follows the multileader
+  std::int16_t code67 = 0;
+  std::int16_t code60 = 0;
+};
+Q_DECLARE_TYPEINFO(TMleaderBlk, Q_RELOCATABLE_TYPE);
 // The one drawing held in memory. Arrays prefixed Blk hold entities read inside
 // block definitions (tied to their block by bname); Ent those of ENTITIES.
 struct DrawingModel {
@@ -503,6 +577,11 @@ struct DrawingModel {
   DynArray<TProxyBlk> EntProxyAry;
   DynArray<TLinetype> LtypeAry;  // the LTYPE table in file order
   double LtScale = 1;            // $LTSCALE
+  // MLINEs and MULTILEADERs of blocks (bname set) and of ENTITIES, broken
+  // down before the expansion; the MLINE styles of OBJECTS.
+  DynArray<TMlineBlk> MlineAry;
+  DynArray<TMleaderBlk> MleaderAry;
+  DynArray<TMlineStyle> MlineStyleAry;
 };
 
 // Gives the model's figures a stamp no preparation has had before.

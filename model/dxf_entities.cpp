@@ -3,6 +3,7 @@
 #include "model/array_growth.h"
 #include "model/dxf_polyline_widths.h"
 #include "model/hatch_reading.h"
+#include "model/dxf_kinds.h"
 #include "model/dxf_more_entities.h"
 #include "model/dxf_mtext_frame.h"
 #include "model/proxy_graphics.h"
@@ -192,6 +193,7 @@ void TakeVertexRun(DxfReadState& s, const DxfPair& pair) {
   DynArray<TLwpVer>& vertices = VertexArray(s, s.vertexRunInBlock);
   TakeVertexPair(s, pair, vertices);
   TakeVertexWidths(s, pair, vertices);
+  TakeVertexFace(s, pair, vertices);
 }
 
 void TakeText(DxfReadState& s, TTextBlk& r, int code, std::string_view v) {
@@ -583,10 +585,13 @@ constexpr KindName kKindNames[] = {
     {"INSERT", EntityKind::Insert, true},     {"ELLIPSE", EntityKind::Ellipse, true},
     {"SOLID", EntityKind::Solid, true},       {"TRACE", EntityKind::Solid, true},
     {"3DFACE", EntityKind::Face, true},       {"LEADER", EntityKind::Leader, true},
-    {"SPLINE", EntityKind::Spline, true},     {"DIMENSION", EntityKind::Dimension, false},
+    {"SPLINE", EntityKind::Spline, true},     {"DIMENSION", EntityKind::Dimension, true},
     {"HATCH", EntityKind::Hatch, true},       {"POINT", EntityKind::Point, true},
     {"XLINE", EntityKind::Xline, false},      {"RAY", EntityKind::Xline, false},
     {"ATTDEF", EntityKind::Text, false},
+    {"ARC_DIMENSION", EntityKind::Dimension, true}, {"ACAD_TABLE", EntityKind::Picture, true},
+    {"MESH", EntityKind::Mesh, true},               {"MLINE", EntityKind::Mline, true},
+    {"MULTILEADER", EntityKind::Multileader, true},
 };
 
 // Appends a record to the array and returns it with its index.
@@ -612,6 +617,7 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
   DrawingModel& m = s.model;
   const QString blockName = inBlock ? m.BlockAry.back().name : QString();
   std::size_t index = 0;
+  EntityKind kind = found->kind;
   switch (found->kind) {
     case EntityKind::None: return;
     case EntityKind::Line:
@@ -666,14 +672,23 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
     case EntityKind::Point:
       Append(inBlock ? m.BlkPointAry : m.EntPointAry, index, s.openRecord).bname = blockName;
       break;
-    case EntityKind::Dimension: Append(m.DimensionAry, index, s.openRecord); break;
     case EntityKind::Proxy:
       Append(inBlock ? m.BlkProxyAry : m.EntProxyAry, index, s.openRecord).bname = blockName;
       s.proxyBytesLeft = 0;
       s.proxyPastEntityGroups = false;
       break;
+    case EntityKind::Dimension:
+      if (!inBlock) {
+        Append(m.DimensionAry, index, s.openRecord);
+        break;
+      }
+      [[fallthrough]];  // inside a block: a reference to its picture
+    case EntityKind::Mesh:
+    case EntityKind::Mline:
+    case EntityKind::Multileader:
+    case EntityKind::Picture: kind = StartKindRecord(s, kindName, found->kind, inBlock, blockName, index); break;
   }
-  s.openKind = found->kind;
+  s.openKind = kind;
   s.inEmbeddedObject = false;
   s.mtextFrame = MtextFrameReading{};
   s.attdefTag = kindName == "ATTDEF";
@@ -713,6 +728,10 @@ bool TakeIntoOpen(DxfReadState& s, int code, std::string_view v) {
     case EntityKind::Dimension: TakeDimension(s, *static_cast<TDimensionBlk*>(r), code, v); return true;
     case EntityKind::Xline: TakeXline(s, *static_cast<TXlineBlk*>(r), code, v); return true;
     case EntityKind::Proxy: TakeProxyGroup(s, *static_cast<TProxyBlk*>(r), code, v); return true;
+    case EntityKind::Mesh:
+    case EntityKind::Mline:
+    case EntityKind::Multileader:
+    case EntityKind::Picture: TakeKindPair(s, code, v); return true;
   }
   return true;
 }
@@ -730,7 +749,11 @@ void CompleteOpenEntity(DxfReadState& s) {
     case EntityKind::LwPolyline: break;  // its colour was settled at the first vertex
     case EntityKind::Polyline: ApplyColourRules(s, OpenPolyline(s), b); break;
     case EntityKind::Text: CompleteText(s); break;
-    case EntityKind::Insert: ApplyColourRules(s, OpenInsert(s), b); break;
+    case EntityKind::Insert:
+    case EntityKind::Picture: ApplyColourRules(s, OpenInsert(s), b); break;
+    case EntityKind::Mesh: ApplyColourRules(s, OpenPolyline(s), b); break;
+    case EntityKind::Mline: CompleteInArray(s, m.MlineAry); break;
+    case EntityKind::Multileader: CompleteInArray(s, m.MleaderAry); break;
     case EntityKind::Ellipse: CompleteInArray(s, b ? m.BlkEllipseAry : m.EntEllipseAry); break;
     case EntityKind::Solid: CompleteInArray(s, b ? m.BlkSolidAry : m.EntSolidAry); break;
     case EntityKind::Face: CompleteInArray(s, b ? m.BlkFaceAry : m.FaceAry); break;

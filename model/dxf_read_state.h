@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/drawing_model.h"
+#include "model/dxf_kinds_reading.h"
 #include "model/dxf_numbers.h"
 #include "platform/code_page.h"
 
@@ -52,6 +53,10 @@ enum class EntityKind {
   Point,
   Xline,  // XLINE and RAY
   Proxy,  // any other kind: only its proxy graphics are kept
+  Mesh,         // read as a polyface
+  Mline,
+  Multileader,
+  Picture,  // a reference through a picture block: ACAD_TABLE, a dimension in a block
 };
 
 // Where a HATCH's pairs stand: its boundary paths are read edge by edge.
@@ -137,6 +142,7 @@ public:
   bool inLtypeTable = false;
   bool inLtypeEntry = false;
   bool afterLtScale = false;
+  KindsReading kinds;  // polyface faces, MESH, MLINE, MULTILEADER, pictures, OBJECTS
 
   // Conversions; each throws DxfConversionError when the value does not convert.
   std::int16_t toInt16(std::string_view value) const;

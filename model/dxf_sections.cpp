@@ -2,6 +2,7 @@
 
 #include "model/dxf_entities.h"
 #include "model/dxf_entity_look.h"
+#include "model/dxf_kinds.h"
 #include "model/dxf_numbers.h"
 
 #include <cmath>
@@ -169,6 +170,9 @@ void TakeBlockHeaderPair(DxfReadState& s, const DxfPair& pair) {
       s.lastBlockName = block.name;
       return;
     case 8: block.layer = s.toName(pair.value); return;
+    case 330:
+      if (block.recordHandle.isEmpty()) block.recordHandle = s.toText(pair.value);
+      return;
     case 6: block.ltype = s.toUpperName(pair.value); return;
     case 10: block.base.x = s.toReal80(pair.value); return;
     case 20: block.base.y = s.toReal80(pair.value); return;
@@ -199,7 +203,11 @@ void TakePair(DxfReadState& s, const DxfPair& pair) {
   const bool structural = pair.code == 0 || pair.code == 1 || pair.code == 2 || pair.code == 3 || pair.code == 9 ||
                           s.afterInsUnits || s.afterLtScale;
   if (!structural && !s.inLayerTable && !s.inViewTable && !s.inBlockHeader && !s.inLtypeTable) {
-    if (s.inBlockBody || s.inEntities) TakeEntityPair(s, pair);
+    if (s.inBlockBody || s.inEntities) {
+      TakeEntityPair(s, pair);
+    } else if (s.kinds.inObjects) {
+      TakeObjectsPair(s, pair);
+    }
     return;
   }
   TakeHeaderPair(s, pair);
@@ -212,4 +220,5 @@ void TakePair(DxfReadState& s, const DxfPair& pair) {
   if (s.inBlockBody || s.inEntities) TakeEntityPair(s, pair);
   TakeBlockStartPair(s, pair);
   TakeSectionPair(s, pair);
+  TakeObjectsPair(s, pair);
 }

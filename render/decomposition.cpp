@@ -8,6 +8,7 @@
 #include "platform/at_once.h"
 #include "render/colours.h"
 #include "render/extruded_curves.h"
+#include "render/decompose_kinds.h"
 #include "render/decompose_more.h"
 #include "render/linetype_dashes.h"
 #include "render/geometry.h"
@@ -101,23 +102,6 @@ private:
 };
 
 enum class PolylineContext { Entities, Block };
-
-// Column polylines of a polygon mesh, closed in M when bit 1 is set.
-void ExplodeMesh(const TLwpBlk& p, const QList<TLwpVer>& v, const Style& style, DynArray<TAcadLineBlk>& lines) {
-  const qsizetype count = v.size();
-  const qsizetype m = p.code71;
-  const qsizetype n = p.code72;
-  for (qsizetype k = 0; k < n && k < count; ++k) {
-    TAcadPoint current = v[k].code10;
-    for (qsizetype g = 1; g < m; ++g) {
-      const qsizetype next = k + g * n;
-      if (next >= count) break;
-      AddLine(lines, style, current, v[next].code10);
-      current = v[next].code10;
-    }
-    if (p.code70 & 1) AddLine(lines, style, current, v[k].code10);
-  }
-}
 
 void ExplodeOnePolyline(const TLwpBlk& p, QList<TLwpVer> v, const Style& style, PolylineContext context,
                         DynArray<TAcadLineBlk>& lines, DynArray<TArcBlk>& arcs) {
@@ -279,19 +263,15 @@ void ExplodePolylinePieces(const DynArray<TLwpBlk>& polylines, const DynArray<TL
     qsizetype end = 0;
     run.clear();
     if (runs.next(p.ihand, from, begin, end)) run = vertices.mid(begin, end - begin);
-    const bool mesh = p.code70 & 16;
-    const bool polyface = p.code70 & 64;
-    if (context == PolylineContext::Block && (mesh || polyface)) continue;
-    if (polyface && !mesh) continue;
-    const Style style = StyleOf(p, {p.bname, p.layer, p.ltype, p.color, p.code67,
-                      context == PolylineContext::Entities ? p.code210 : kExtrusionUp});
-    if ((pieces & Bands) && !mesh) AddBand(fills, p, run, style);
-    if (!(pieces & Outlines)) continue;
-    if (mesh) {
-      ExplodeMesh(p, run, style, lines);
-    } else {
-      ExplodeOnePolyline(p, run, style, context, lines, arcs);
+    if (p.code70 & (16 | 64)) {  // a polygon mesh or a polyface: its edges
+      if (pieces & Outlines) AddMeshEdges(p, run, lines);
+      continue;
     }
+    const Style style = StyleOf(p, {p.bname, p.layer, p.ltype, p.color, p.code67,
+                                    context == PolylineContext::Entities ? p.code210 : kExtrusionUp});
+    if (pieces & Bands) AddBand(fills, p, run, style);
+    if (!(pieces & Outlines)) continue;
+    ExplodeOnePolyline(p, run, style, context, lines, arcs);
   }
 }
 
@@ -644,6 +624,7 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
   // The reader never gives a LINE an extrusion (it does not read groups
   // 210-230 for lines), so only the lines made below can need one.
   const qsizetype linesAsRead = m.EntLineAry.size();
+  if (!m.MlineAry.isEmpty() || !m.MleaderAry.isEmpty()) ExplodeMlinesAndLeaders(m);
   if (!m.BlkLwpAry.isEmpty()) ExplodeBlockPolylines(m);
   if (!m.EntLwpAry.isEmpty()) ExplodePolylines(m);
   if (!m.EntEllipseAry.isEmpty()) ExplodeEllipses(m);

@@ -57,6 +57,8 @@ QJsonObject Inspect(const QString& path) {
 // walls, windows and axis bubbles are proxy entities), which are drawn;
 // LibreDWG's DXF leaves them out, so there only the reading counts are
 // compared, and the extents where the proxies lie inside the rest.
+// LibreDWG also writes the table (ACAD_TABLE) of those drawings without its
+// fields, so its picture shows in the published DXF only.
 TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
   if (const QString missing = MissingForConversion(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   constexpr int kSplinesAsCurves = 72 - 192;
@@ -107,9 +109,10 @@ TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
       }
     }
     if (c.moreLines == kUnchecked) continue;
-    for (const char* key : {"circles", "arcs", "texts"}) {
+    for (const char* key : {"circles", "arcs"}) {
       EXPECT_EQ(a.value(QLatin1String(key)), b.value(QLatin1String(key))) << key;
     }
+    EXPECT_EQ(a.value(QStringLiteral("texts")), b.value(QStringLiteral("texts")));
     EXPECT_EQ(a.value(QStringLiteral("lines")).toInteger() - b.value(QStringLiteral("lines")).toInteger(), c.moreLines);
   }
 }

@@ -394,7 +394,7 @@ TEST(Decomposition, MeshesNeverReadPastTheirVertices) {
   mesh.push_back({0, "SEQEND"});
   DxfPairs huge = {{0, "POLYLINE"}, {70, "16"}, {71, "32767"}, {72, "-32768"}, {0, "VERTEX"}, {10, "1"}, {0, "SEQEND"}};
   Prepared p = Prepare(kLayers, {}, Concat({mesh, huge}));
-  EXPECT_EQ(p.model().EntLineAry.size(), 5);  // five columns, each closed back on itself
+  EXPECT_EQ(p.model().EntLineAry.size(), 4);  // the one row there is: its four edges along N
 }
 
 TEST(Decomposition, EllipsesArcsAndCirclesOffThePlane) {
