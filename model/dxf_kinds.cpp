@@ -1,6 +1,7 @@
 #include "model/dxf_kinds.h"
 
 #include "model/array_growth.h"
+#include "model/dxf_entity_groups.h"
 #include "model/dxf_numbers.h"
 
 #include <cmath>
@@ -14,25 +15,6 @@ std::int64_t WideInteger(std::string_view value) {
   return static_cast<std::int64_t>(*number);
 }
 
-// Groups 10+n / 20+n / 30+n to one point.
-bool TakePoint(DxfReadState& s, TAcadPoint& p, int code, int n, std::string_view v) {
-  if (code == 10 + n) return p.x = s.toReal80(v), true;
-  if (code == 20 + n) return p.y = s.toReal80(v), true;
-  if (code == 30 + n) return p.z = s.toReal80(v), true;
-  return false;
-}
-
-template <class Record>
-bool TakeCommon(DxfReadState& s, Record& r, int code, std::string_view v) {
-  switch (code) {
-    case 8: r.layer = s.toName(v); return true;
-    case 6: r.ltype = s.toUpperName(v); return true;
-    case 62: r.color = s.toInt16(v); return true;
-    case 67: r.code67 = s.toInt16(v); return true;
-    case 60: r.code60 = s.toInt16(v); return true;
-    default: return false;
-  }
-}
 
 // A raw colour (MULTILEADER 91, 92, 93): BYLAYER, BYBLOCK or an index; a
 // true colour counts as BYBLOCK, the multileader's own.
@@ -47,7 +29,7 @@ DynArray<TLwpVer>& Vertices(DxfReadState& s) { return s.openInBlock ? s.model.Bl
 
 void TakeMesh(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
   KindsReading& k = s.kinds;
-  if (TakeCommon(s, r, code, v)) return;
+  if (TakeCommonGroups(s, r, code, v)) return;
   DynArray<TLwpVer>& vertices = Vertices(s);
   switch (code) {
     case 10: {
@@ -102,11 +84,11 @@ void TakePicture(DxfReadState& s, TInsertBlk& r, int code, std::string_view v) {
     default: break;
   }
   if (!k.takesBase || k.baseTaken) return;
-  if (TakePoint(s, r.base, code, 0, v) && code == 30) k.baseTaken = true;
+  if (TakePointGroup(s, r.base, code, 0, v) && code == 30) k.baseTaken = true;
 }
 
 void TakeMline(DxfReadState& s, TMlineBlk& r, int code, std::string_view v) {
-  if (TakeCommon(s, r, code, v)) return;
+  if (TakeCommonGroups(s, r, code, v)) return;
   switch (code) {
     case 2: r.styleName = s.toName(v); return;
     case 340: r.styleHandle = s.toText(v); return;
@@ -126,8 +108,8 @@ void TakeMline(DxfReadState& s, TMlineBlk& r, int code, std::string_view v) {
   }
   if (r.vertices.isEmpty()) return;
   TMlineVertex& vertex = r.vertices.last();
-  if (!TakePoint(s, vertex.point, code, 1, v) && !TakePoint(s, vertex.direction, code, 2, v)) {
-    TakePoint(s, vertex.miter, code, 3, v);
+  if (!TakePointGroup(s, vertex.point, code, 1, v) && !TakePointGroup(s, vertex.direction, code, 2, v)) {
+    TakePointGroup(s, vertex.miter, code, 3, v);
   }
 }
 
@@ -155,9 +137,9 @@ void TakeMleaderContext(DxfReadState& s, TMleaderBlk& r, int code, std::string_v
     case 46: r.blockRotation = s.toReal64(v); return;
     default: break;
   }
-  if (TakePoint(s, r.textPoint, code, 2, v) || TakePoint(s, r.textDirection, code, 3, v)) return;
-  if (TakePoint(s, r.blockPoint, code, 5, v)) return;
-  TakePoint(s, r.blockScale, code, 6, v);
+  if (TakePointGroup(s, r.textPoint, code, 2, v) || TakePointGroup(s, r.textDirection, code, 3, v)) return;
+  if (TakePointGroup(s, r.blockPoint, code, 5, v)) return;
+  TakePointGroup(s, r.blockScale, code, 6, v);
 }
 
 void TakeMleaderLeader(DxfReadState& s, TMleaderBlk& r, int code, std::string_view v) {
@@ -182,7 +164,7 @@ void TakeMleaderLeader(DxfReadState& s, TMleaderBlk& r, int code, std::string_vi
     }
     default: break;
   }
-  if (!TakePoint(s, k.landing, code, 0, v)) TakePoint(s, k.dogleg, code, 1, v);
+  if (!TakePointGroup(s, k.landing, code, 0, v)) TakePointGroup(s, k.dogleg, code, 1, v);
 }
 
 void TakeMleader(DxfReadState& s, TMleaderBlk& r, int code, std::string_view v) {
@@ -195,12 +177,12 @@ void TakeMleader(DxfReadState& s, TMleaderBlk& r, int code, std::string_view v) 
         k.mleaderDepth = 2;
       } else if (!r.lines.isEmpty()) {
         if (code == 10) r.lines.last().push_back({});
-        if (!r.lines.last().isEmpty()) TakePoint(s, r.lines.last().last(), code, 0, v);
+        if (!r.lines.last().isEmpty()) TakePointGroup(s, r.lines.last().last(), code, 0, v);
       }
       return;
     default: break;
   }
-  if (TakeCommon(s, r, code, v)) return;
+  if (TakeCommonGroups(s, r, code, v)) return;
   switch (code) {
     case 300: k.mleaderDepth = 1; return;
     case 170: r.lineType = s.toInt16(v); return;

@@ -20,3 +20,12 @@ QList<TAcadPoint> HatchSplinePoints(const HatchReading& h);
 // The pattern's groups after the boundary paths: 53 starts a line family
 // (its angle), 43/44 its base point, 45/46 its offset, 49 its dashes.
 void TakeHatchPattern(DxfReadState& s, THatchBlk& r, int code, std::string_view v);
+
+// Adds the open boundary edge to the last loop of `r` as vertices with
+// bulges; each edge ends where the next begins.
+void CloseHatchEdge(HatchReading& h, THatchBlk& r);
+
+// A HATCH's groups: the common ones, its boundary paths (polyline paths and
+// edges of lines, arcs, ellipses and splines, closed into loops of vertices
+// with bulges) and, after them, its pattern.
+void TakeHatch(DxfReadState& s, THatchBlk& r, int code, std::string_view v);
