@@ -97,6 +97,7 @@ void TForm1::buildMenus() {
   QAction* monochrome = Item(view, "N23", QStringLiteral("モノクロ表示"));
   monochrome->setCheckable(true);
   connect(monochrome, &QAction::triggered, this, &TForm1::n23Click);
+  Item(view, "Measure1", QStringLiteral("計測"))->setCheckable(true);  // wired in measure_mode.cpp
   view->addSeparator();
   Item(view, "N28", QStringLiteral("フォルダツリービュー非表示"))->setCheckable(true);
   Item(view, "N32", QStringLiteral("ファイルリスト非表示"))->setCheckable(true);

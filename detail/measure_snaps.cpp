@@ -404,6 +404,8 @@ QString Number(real80 value) { return QString::asprintf("%.3f", static_cast<doub
 
 }  // namespace
 
+QString LengthText(real80 length, int insUnits) { return Number(length) + Suffix(insUnits, false); }
+
 QString TwoPointText(const TAcadPoint& from, const TAcadPoint& to, int insUnits) {
   const real80 dx = to.x - from.x;
   const real80 dy = to.y - from.y;

@@ -67,3 +67,4 @@ QString SnapKindName(SnapKind kind);  // "端点", "交点", ...
 // second (degrees counter-clockwise from +X, 0 to 360).
 QString TwoPointText(const TAcadPoint& from, const TAcadPoint& to, int insUnits);
 QString AreaText(const AreaPerimeter& measure, int insUnits);
+QString LengthText(real80 length, int insUnits);  // "12.500 mm"

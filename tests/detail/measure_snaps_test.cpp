@@ -1,14 +1,13 @@
 #include "detail/measure_snaps.h"
 
-#include "render/box_index.h"
-#include "render/decomposition.h"
-#include "render/geometry.h"
-
-#include "dxf_fixture.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "dxf_fixture.h"
+#include "render/box_index.h"
+#include "render/decomposition.h"
+#include "render/geometry.h"
 
 namespace {
 
@@ -18,23 +17,22 @@ DxfPairs LineAt(const char* x1, const char* y1, const char* x2, const char* y2, 
 
 // A room with an outward half circle on top and a shallow inward arc on
 // its right side; the same room in a block, inserted at twice the size.
-const DxfPairs kRoom = {{0, "LWPOLYLINE"}, {8, "0"}, {90, "4"}, {70, "1"}, {10, "0"}, {20, "100"},
-                        {10, "40"},        {20, "100"}, {42, "-0.25"}, {10, "40"}, {20, "140"}, {42, "1"},
-                        {10, "0"},         {20, "140"}};
+const DxfPairs kRoom = {{0, "LWPOLYLINE"}, {8, "0"},      {90, "4"},  {70, "1"},   {10, "0"}, {20, "100"}, {10, "40"},
+                        {20, "100"},       {42, "-0.25"}, {10, "40"}, {20, "140"}, {42, "1"}, {10, "0"},   {20, "140"}};
 
 // The figures the snaps are tried on, prepared as the detail view shows them.
 DrawingModel SnapDrawing() {
-  const DxfPairs block = Concat({{{0, "BLOCK"}, {8, "0"}, {2, "ROOM"}, {70, "0"}, {10, "0"}, {20, "0"}}, kRoom,
-                                 {{0, "ENDBLK"}, {8, "0"}}});
+  const DxfPairs block = Concat(
+      {{{0, "BLOCK"}, {8, "0"}, {2, "ROOM"}, {70, "0"}, {10, "0"}, {20, "0"}}, kRoom, {{0, "ENDBLK"}, {8, "0"}}});
   const DxfPairs entities = Concat({
-      LineAt("0", "0", "100", "0"),         // L1: mid (50, 0)
-      LineAt("30", "-20", "30", "40"),      // crosses L1 at (30, 0); mid (30, 10)
-      LineAt("52", "-10", "52", "30"),      // crosses L1 at (52, 0), beside its mid
-      LineAt("80", "-10", "80", "1"),       // ends just above where it crosses L1
-      LineAt("101.5", "0", "120", "10"),    // an end beside L1's end
-      LineAt("140", "50", "160", "50"),     // mid (150, 50), a centre just above it
+      LineAt("0", "0", "100", "0"),           // L1: mid (50, 0)
+      LineAt("30", "-20", "30", "40"),        // crosses L1 at (30, 0); mid (30, 10)
+      LineAt("52", "-10", "52", "30"),        // crosses L1 at (52, 0), beside its mid
+      LineAt("80", "-10", "80", "1"),         // ends just above where it crosses L1
+      LineAt("101.5", "0", "120", "10"),      // an end beside L1's end
+      LineAt("140", "50", "160", "50"),       // mid (150, 50), a centre just above it
       LineAt("205", "0", "206", "5", "OFF"),  // hidden: never snapped to
-      LineAt("290", "5", "320", "5"),       // crosses the arc once, its missing part once
+      LineAt("290", "5", "320", "5"),         // crosses the arc once, its missing part once
       {{0, "CIRCLE"}, {8, "0"}, {10, "200"}, {20, "0"}, {40, "20"}},
       {{0, "CIRCLE"}, {8, "0"}, {10, "150"}, {20, "51"}, {40, "5"}},
       {{0, "CIRCLE"}, {8, "0"}, {10, "400"}, {20, "0"}, {40, "2"}},
@@ -44,8 +42,8 @@ DrawingModel SnapDrawing() {
       {{0, "INSERT"}, {8, "0"}, {2, "ROOM"}, {10, "1000"}, {20, "0"}, {41, "2"}, {42, "2"}},
   });
   auto read = ReadText(DxfFile({Section("HEADER", {{9, "$INSUNITS"}, {70, "4"}}),
-                                Section("TABLES", LayerTable({{"0", 7, 0}, {"OFF", -7, 0}})),
-                                Section("BLOCKS", block), Section("ENTITIES", entities)}));
+                                Section("TABLES", LayerTable({{"0", 7, 0}, {"OFF", -7, 0}})), Section("BLOCKS", block),
+                                Section("ENTITIES", entities)}));
   DrawingModel model = std::move(read->model);
   PrepareModel(model);
   return model;
@@ -157,15 +155,18 @@ TEST(MeasureSnaps, UnitsNamesAndReadouts) {
   const struct {
     int insUnits;
     const char* name;
-  } units[] = {{0, "単位なし"}, {1, "inch"}, {2, "feet"}, {4, "mm"}, {5, "cm"}, {6, "m"},
-               {7, "km"},      {14, "dm"}, {24, "US survey mile"}, {25, "単位なし"}, {-3, "単位なし"}};
+  } units[] = {
+      {0, "単位なし"},        {1, "inch"},      {2, "feet"},     {4, "mm"}, {5, "cm"}, {6, "m"}, {7, "km"}, {14, "dm"},
+      {24, "US survey mile"}, {25, "単位なし"}, {-3, "単位なし"}};
   for (const auto& u : units) EXPECT_EQ(InsUnitsName(u.insUnits), QString::fromUtf8(u.name)) << u.insUnits;
   EXPECT_EQ(SnapDrawing().InsUnits, 4);
 
   EXPECT_EQ(TwoPointText({1, 1, 0}, {4, 5, 0}, 4),
             QStringLiteral("距離 = 5.000 mm\nΔX = 3.000 mm  ΔY = 4.000 mm\n角度 = 53.130°"));
-  EXPECT_EQ(TwoPointText({0, 0, 0}, {0, -2, 0}, 0), QStringLiteral("距離 = 2.000\nΔX = 0.000  ΔY = -2.000\n角度 = 270.000°"));
-  EXPECT_EQ(TwoPointText({0, 0, 0}, {0, 0, 0}, 6), QStringLiteral("距離 = 0.000 m\nΔX = 0.000 m  ΔY = 0.000 m\n角度 = 0.000°"));
+  EXPECT_EQ(TwoPointText({0, 0, 0}, {0, -2, 0}, 0),
+            QStringLiteral("距離 = 2.000\nΔX = 0.000  ΔY = -2.000\n角度 = 270.000°"));
+  EXPECT_EQ(TwoPointText({0, 0, 0}, {0, 0, 0}, 6),
+            QStringLiteral("距離 = 0.000 m\nΔX = 0.000 m  ΔY = 0.000 m\n角度 = 0.000°"));
   EXPECT_EQ(AreaText({100, 40}, 4), QStringLiteral("面積 = 100.000 mm²\n周長 = 40.000 mm"));
   EXPECT_EQ(AreaText({100, 40}, 0), QStringLiteral("面積 = 100.000\n周長 = 40.000"));
 }
