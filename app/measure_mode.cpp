@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "app/detail_image.h"
@@ -99,6 +100,9 @@ void TForm1::connectMeasure() {
   measure_.panel->setFocusPolicy(Qt::ClickFocus);
   measure_.panel->setFixedHeight(measure_.panel->fontMetrics().lineSpacing() * 7 + 10);
   measure_.panel->setVisible(false);
+  // Esc leaves the mode also from the panel, where the text is being copied.
+  auto* leave = new QShortcut(QKeySequence(Qt::Key_Escape), measure_.panel, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(leave, &QShortcut::activated, this, [this] { setMeasureMode(false); });
   if (auto* page = qobject_cast<QBoxLayout*>(image1_->parentWidget()->layout())) page->addWidget(measure_.panel);
 
   image1_->overlay = [this](QPainter& painter) { paintMeasureOverlay(painter); };

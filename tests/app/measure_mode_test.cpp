@@ -118,6 +118,12 @@ TEST(MeasureMode, PointsSnapAndThePanelReadsDistanceAngleAndAreas) {
   f.panel->selectAll();
   f.panel->copy();
   EXPECT_EQ(QApplication::clipboard()->text(), f.text());
+  // Esc there leaves the mode as on the picture; the button enters it again.
+  f.panel->setFocus();
+  QTest::keyClick(f.panel, Qt::Key_Escape);
+  EXPECT_FALSE(button->isChecked());
+  button->click();
+  EXPECT_TRUE(button->isChecked());
 
   // Shift+click still picks as before.
   const QPoint onCircle = f.pixelOf(200, 80);
