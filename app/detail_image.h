@@ -26,12 +26,17 @@ public:
   std::function<void(QWheelEvent*)> wheeled;
   std::function<bool(QKeyEvent*)> keyPressed;  // true when the key was used
   std::function<void()> left;                  // the pointer left the picture
+  // Marks drawn over the picture, never into it (the measuring points).
+  std::function<void(QPainter&)> overlay;
+  // A double click; when unset or false it counts as one more press.
+  std::function<bool(QMouseEvent*)> doubleClicked;
 
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.drawImage(0, 0, image);
+    if (overlay) overlay(painter);
   }
   void resizeEvent(QResizeEvent*) override { resized_(); }
   void mousePressEvent(QMouseEvent* event) override {
@@ -42,6 +47,10 @@ protected:
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (released) released(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (doubleClicked && doubleClicked(event)) return;
+    mousePressEvent(event);
   }
   void wheelEvent(QWheelEvent* event) override {
     if (wheeled) wheeled(event);

@@ -149,6 +149,7 @@ void TForm1::image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
     image1_->update();
     return;
   }
+  if (measurePress(button, modifiers, at)) return;
   detail_.dragStart = at;
   detail_.dragLast = at;
   if (button == Qt::MiddleButton) {
@@ -217,6 +218,7 @@ void TForm1::image1MouseMove(Qt::KeyboardModifiers modifiers, QPoint at) {
     detail_.crosshairShown = false;
     detail_.panPreviewBusy = false;
   }
+  measureMove(at);
   image1_->update();
 }
 
@@ -233,6 +235,7 @@ void TForm1::image1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifie
     }
     return;
   }
+  if (measure_.on && button == Qt::LeftButton) return;  // the press placed a point
   const bool wasPanning = detail_.panDragging;
   detail_.crosshairShown = detail_.bandDragging = detail_.panDragging = false;
   panFrame_ = QImage();

@@ -98,6 +98,7 @@ void TForm1::buildMenus() {
   monochrome->setCheckable(true);
   connect(monochrome, &QAction::triggered, this, &TForm1::n23Click);
   connect(Item(view, "Compare1", QStringLiteral("図面比較...")), &QAction::triggered, this, &TForm1::compare1Click);
+  Item(view, "Measure1", QStringLiteral("計測"))->setCheckable(true);  // wired in measure_mode.cpp
   view->addSeparator();
   Item(view, "N28", QStringLiteral("フォルダツリービュー非表示"))->setCheckable(true);
   Item(view, "N32", QStringLiteral("ファイルリスト非表示"))->setCheckable(true);

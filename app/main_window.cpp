@@ -100,6 +100,7 @@ TForm1::TForm1(const Options& options, QWidget* parent) : QMainWindow(parent), o
   lookUpTargetCad();
   connectBrowser();
   connectKeys();
+  connectMeasure();
   setWindowIcon(KorvaleIcon());
   messageFilter_.RegisterFilter();
 }

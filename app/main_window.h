@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/measure_mode.h"
 #include "app/show_drawing.h"
 #include "browser/batch_scan.h"
 #include "browser/browser_state.h"
@@ -33,6 +34,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPainter;
+class QPlainTextEdit;
 class QPrinter;
 class QTimer;
 class QProgressBar;
@@ -198,6 +201,18 @@ private:
   // The exact picture a wheel step's scaled one stands in for, painted now.
   void finishWheelZoom();
   void paintPickHighlight();
+
+  // The measuring mode (measure_mode.cpp): points placed with snaps,
+  // distances, angles and areas read in its panel.
+  void connectMeasure();
+  void setMeasureMode(bool on);
+  // A left press in the mode: a point placed, or with Ctrl a figure's area. False outside it.
+  bool measurePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint at);
+  void measureMove(QPoint at);
+  bool measureKey(QKeyEvent* event);
+  void closeMeasureChain();
+  void paintMeasureOverlay(QPainter& painter);
+  void showMeasureText(const QString& text);
 
   // Side panels and page switching (detail_panels.cpp).
   void connectPanels();
@@ -383,6 +398,7 @@ private:
   QTimer* zoomRedraw_ = nullptr;
   int detailEntitiesDrawn_ = 0;
   TAcadLineBlk lastMeasuredLine_;
+  MeasureSession measure_;
   QAction* historySeparator_ = nullptr;
   BrowserState browser_;
   std::vector<TDxfbmp> DxfbmpAry;
