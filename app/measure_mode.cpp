@@ -163,7 +163,7 @@ bool TForm1::measurePress(Qt::MouseButton button, Qt::KeyboardModifiers modifier
   const real80 reach = kSnapPixels * ViewScale(view_.FitWidth, view_.FitHeight, w, h, view_.ZoomFactor);
   const std::shared_ptr<const BoxIndex> figures = figureIndex_.indexFor(model_);
   if (modifiers & Qt::ControlModifier) {
-    const std::optional<FigureRef> figure = NearestFigure(model_, figures.get(), world, reach);
+    const std::optional<MeasuredFigure> figure = NearestFigure(model_, figures.get(), world, reach);
     const std::optional<AreaPerimeter> outline =
         figure ? ClosedOutlineMeasure(model_, figures.get(), *figure) : std::nullopt;
     if (!figure) {
@@ -171,7 +171,7 @@ bool TForm1::measurePress(Qt::MouseButton button, Qt::KeyboardModifiers modifier
     } else if (!outline) {
       showMeasureText(QStringLiteral("閉じた図形ではありません。"));
     } else {
-      const QString what = figure->kind == FigureRef::Circle ? QStringLiteral("円") : QStringLiteral("閉じた外形");
+      const QString what = figure->kind == MeasuredFigure::Circle ? QStringLiteral("円") : QStringLiteral("閉じた外形");
       showMeasureText(what + QLatin1Char('\n') + AreaText(*outline, model_.InsUnits));
     }
     return true;

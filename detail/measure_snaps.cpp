@@ -34,7 +34,7 @@ TAcadPoint At(const TAcadPoint& centre, real80 radius, real80 angle) {
 // A figure's plane geometry: a segment, or a circle or counter-clockwise
 // arc from `start` through `sweep` radians.
 struct Shape {
-  FigureRef ref;
+  MeasuredFigure ref;
   TAcadPoint a;
   TAcadPoint b;
   TAcadPoint centre;
@@ -42,9 +42,9 @@ struct Shape {
   real80 start = 0;
   real80 sweep = kFullTurn;
 
-  bool straight() const { return ref.kind == FigureRef::Line; }
+  bool straight() const { return ref.kind == MeasuredFigure::Line; }
   bool onCurve(real80 angle) const {
-    if (ref.kind == FigureRef::Circle) return true;
+    if (ref.kind == MeasuredFigure::Circle) return true;
     real80 d = std::fmod(angle - start, kFullTurn);
     if (d < 0) d += kFullTurn;
     return d <= sweep + 1e-12L || d >= kFullTurn - 1e-12L;
@@ -68,11 +68,11 @@ struct Shape {
   }
 };
 
-std::optional<Shape> ShapeOf(const DrawingModel& model, FigureRef ref) {
+std::optional<Shape> ShapeOf(const DrawingModel& model, MeasuredFigure ref) {
   Shape shape;
   shape.ref = ref;
   switch (ref.kind) {
-    case FigureRef::Line: {
+    case MeasuredFigure::Line: {
       const TAcadLineBlk& line = model.EntLineAry[ref.index];
       if (!Drawn(model, line)) return std::nullopt;
       shape.a = line.st;
@@ -80,14 +80,14 @@ std::optional<Shape> ShapeOf(const DrawingModel& model, FigureRef ref) {
       if (!Finite(shape.a) || !Finite(shape.b)) return std::nullopt;
       return shape;
     }
-    case FigureRef::Circle: {
+    case MeasuredFigure::Circle: {
       const TCircleBlk& circle = model.EntCircleAry[ref.index];
       if (!Drawn(model, circle)) return std::nullopt;
       shape.centre = circle.center;
       shape.radius = circle.hankei;
       break;
     }
-    case FigureRef::Arc: {
+    case MeasuredFigure::Arc: {
       const TArcBlk& arc = model.EntArcAry[ref.index];
       if (!Drawn(model, arc)) return std::nullopt;
       shape.centre = arc.center;
@@ -117,7 +117,7 @@ std::vector<Shape> ShapesIn(const DrawingModel& model, const BoxIndex* index, co
   const auto meets = [&window](const TAcadPoint& lo, const TAcadPoint& hi) {
     return !(hi.x < window.min.x || lo.x > window.max.x || hi.y < window.min.y || lo.y > window.max.y);
   };
-  const auto visit = [&](FigureRef::Kind kind, BoxIndex::Kind indexKind, qsizetype count) {
+  const auto visit = [&](MeasuredFigure::Kind kind, BoxIndex::Kind indexKind, qsizetype count) {
     for (qsizetype i = 0; i < count; ++i) {
       if (indexed) {
         const std::vector<std::uint64_t>& bits = found.bits[indexKind];
@@ -142,9 +142,9 @@ std::vector<Shape> ShapesIn(const DrawingModel& model, const BoxIndex* index, co
       shapes.push_back(*shape);
     }
   };
-  visit(FigureRef::Line, BoxIndex::Line, model.EntLineAry.size());
-  visit(FigureRef::Circle, BoxIndex::Circle, model.EntCircleAry.size());
-  visit(FigureRef::Arc, BoxIndex::Arc, model.EntArcAry.size());
+  visit(MeasuredFigure::Line, BoxIndex::Line, model.EntLineAry.size());
+  visit(MeasuredFigure::Circle, BoxIndex::Circle, model.EntCircleAry.size());
+  visit(MeasuredFigure::Arc, BoxIndex::Arc, model.EntArcAry.size());
   return shapes;
 }
 
@@ -228,7 +228,7 @@ std::optional<SnapPoint> FindSnap(const DrawingModel& model, const BoxIndex* ind
         const real80 angle = k * kPi / 2;
         if (s.onCurve(angle)) consider(SnapKind::Quadrant, At(s.centre, s.radius, angle));
       }
-      if (s.ref.kind == FigureRef::Arc) {
+      if (s.ref.kind == MeasuredFigure::Arc) {
         consider(SnapKind::End, s.arcStart());
         consider(SnapKind::End, s.arcEnd());
         consider(SnapKind::Mid, At(s.centre, s.radius, s.start + s.sweep / 2));
@@ -251,10 +251,10 @@ std::optional<SnapPoint> FindSnap(const DrawingModel& model, const BoxIndex* ind
   return best;
 }
 
-std::optional<FigureRef> NearestFigure(const DrawingModel& model, const BoxIndex* index, const TAcadPoint& cursor,
+std::optional<MeasuredFigure> NearestFigure(const DrawingModel& model, const BoxIndex* index, const TAcadPoint& cursor,
                                        real80 reach) {
   if (!Finite(cursor) || !(reach > 0) || !std::isfinite(reach)) return std::nullopt;
-  std::optional<FigureRef> best;
+  std::optional<MeasuredFigure> best;
   real80 bestDistance = 0;
   for (const Shape& s : ShapesIn(model, index, WindowAround(cursor, reach))) {
     const real80 distance = Distance(cursor, s.nearest(cursor));
@@ -288,17 +288,17 @@ real80 ChainLength(const QList<TAcadPoint>& points) {
 }
 
 std::optional<AreaPerimeter> ClosedOutlineMeasure(const DrawingModel& model, const BoxIndex* index,
-                                                  FigureRef figure) {
-  const auto inRange = [&model](FigureRef f) {
-    const qsizetype count = f.kind == FigureRef::Line     ? model.EntLineAry.size()
-                            : f.kind == FigureRef::Circle ? model.EntCircleAry.size()
+                                                  MeasuredFigure figure) {
+  const auto inRange = [&model](MeasuredFigure f) {
+    const qsizetype count = f.kind == MeasuredFigure::Line     ? model.EntLineAry.size()
+                            : f.kind == MeasuredFigure::Circle ? model.EntCircleAry.size()
                                                           : model.EntArcAry.size();
     return f.index >= 0 && f.index < count;
   };
   if (!inRange(figure)) return std::nullopt;
   const std::optional<Shape> first = ShapeOf(model, figure);
   if (!first) return std::nullopt;
-  if (figure.kind == FigureRef::Circle) {
+  if (figure.kind == MeasuredFigure::Circle) {
     return AreaPerimeter{kPi * first->radius * first->radius, 2 * kPi * first->radius};
   }
   std::shared_ptr<const BoxIndex> own;
@@ -339,13 +339,13 @@ std::optional<AreaPerimeter> ClosedOutlineMeasure(const DrawingModel& model, con
   std::set<std::pair<int, qsizetype>> used{{figure.kind, figure.index}};
   walk(*first, true);
   TAcadPoint at = firstEnd;
-  FigureRef last = figure;
+  MeasuredFigure last = figure;
   const qsizetype mostSteps = model.EntLineAry.size() + model.EntArcAry.size();
   for (qsizetype step = 0; Distance(at, origin) > tolerance; ++step) {
     if (step > mostSteps) return std::nullopt;
     std::optional<std::pair<Shape, bool>> next;
     for (const Shape& s : ShapesIn(model, index, WindowAround(at, tolerance))) {
-      if (s.ref.kind == FigureRef::Circle || used.count({s.ref.kind, s.ref.index})) continue;
+      if (s.ref.kind == MeasuredFigure::Circle || used.count({s.ref.kind, s.ref.index})) continue;
       const auto [p, q] = ends(s);
       const bool forward = Distance(p, at) <= tolerance;
       if (!forward && !(Distance(q, at) <= tolerance)) continue;

@@ -23,11 +23,11 @@ struct SnapPoint {
 };
 
 // One figure of the prepared model.
-struct FigureRef {
+struct MeasuredFigure {
   enum Kind { Line, Circle, Arc };
   Kind kind = Line;
   qsizetype index = -1;
-  friend bool operator==(const FigureRef&, const FigureRef&) = default;
+  friend bool operator==(const MeasuredFigure&, const MeasuredFigure&) = default;
 };
 
 // The snap within `reach` world units of `cursor`, if any. `index` finds the
@@ -37,7 +37,7 @@ std::optional<SnapPoint> FindSnap(const DrawingModel& model, const BoxIndex* ind
                                   real80 reach);
 
 // The drawn figure whose outline passes nearest the cursor, within reach.
-std::optional<FigureRef> NearestFigure(const DrawingModel& model, const BoxIndex* index, const TAcadPoint& cursor,
+std::optional<MeasuredFigure> NearestFigure(const DrawingModel& model, const BoxIndex* index, const TAcadPoint& cursor,
                                        real80 reach);
 
 struct AreaPerimeter {
@@ -55,7 +55,7 @@ real80 ChainLength(const QList<TAcadPoint>& points);
 // polyline, its bulges as arcs, whose areas count exactly). None when the
 // figure is not drawn or the outline does not close.
 std::optional<AreaPerimeter> ClosedOutlineMeasure(const DrawingModel& model, const BoxIndex* index,
-                                                  FigureRef figure);
+                                                  MeasuredFigure figure);
 
 // The name of a $INSUNITS value: "mm", "m", "in", ...; "単位なし" for 0 and
 // for values no unit has.

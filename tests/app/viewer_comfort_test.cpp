@@ -304,7 +304,8 @@ TEST(ViewerHelp, TheOperationPageTellsTheGesturesAsTheReadmeDoes) {
   ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
   const QString told = QString::fromUtf8(readme.readAll());
   for (const char* phrase : {"ホイール", "中ボタンでドラッグ", "右下へドラッグ", "右上へドラッグ", "左上へドラッグ",
-                             "左下へドラッグ", "Shift + クリック", "相互距離", "Home / F", "Backspace", "Ctrl+L"}) {
+                             "左下へドラッグ", "Shift + クリック", "相互距離", "Home / F", "Backspace", "Ctrl+L",
+                             "計測モード", "図面比較"}) {
     EXPECT_TRUE(shown.contains(QString::fromUtf8(phrase))) << phrase;
     EXPECT_TRUE(told.contains(QString::fromUtf8(phrase))) << phrase;
   }

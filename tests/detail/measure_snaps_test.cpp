@@ -124,7 +124,7 @@ TEST(MeasureSnaps, ClosedOutlinesAndCirclesGiveAreaAndPerimeter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<FigureRef> figure = NearestFigure(model, index.get(), c.click, 1);
+    const std::optional<MeasuredFigure> figure = NearestFigure(model, index.get(), c.click, 1);
     ASSERT_TRUE(figure.has_value());
     const std::optional<AreaPerimeter> measure = ClosedOutlineMeasure(model, index.get(), *figure);
     ASSERT_TRUE(measure.has_value());
@@ -132,11 +132,11 @@ TEST(MeasureSnaps, ClosedOutlinesAndCirclesGiveAreaAndPerimeter) {
     EXPECT_NEAR(static_cast<double>(measure->perimeter), static_cast<double>(c.perimeter), 1e-6);
   }
   // A line that joins nothing, and figures that are not there, close nothing.
-  const std::optional<FigureRef> open = NearestFigure(model, index.get(), {70, 0.5, 0}, 1);
+  const std::optional<MeasuredFigure> open = NearestFigure(model, index.get(), {70, 0.5, 0}, 1);
   ASSERT_TRUE(open.has_value());
   EXPECT_FALSE(ClosedOutlineMeasure(model, index.get(), *open));
-  EXPECT_FALSE(ClosedOutlineMeasure(model, nullptr, {FigureRef::Line, model.EntLineAry.size()}));
-  EXPECT_FALSE(ClosedOutlineMeasure(model, nullptr, {FigureRef::Arc, -1}));
+  EXPECT_FALSE(ClosedOutlineMeasure(model, nullptr, {MeasuredFigure::Line, model.EntLineAry.size()}));
+  EXPECT_FALSE(ClosedOutlineMeasure(model, nullptr, {MeasuredFigure::Arc, -1}));
 }
 
 TEST(MeasureSnaps, PolygonOfClickedPoints) {
