@@ -71,12 +71,8 @@ void TakeMesh(DxfReadState& s, TLwpBlk& r, int code, std::string_view v) {
 
 void TakePicture(DxfReadState& s, TInsertBlk& r, int code, std::string_view v) {
   KindsReading& k = s.kinds;
+  if (code != 210 && code != 220 && code != 230 && TakeCommonGroups(s, r, code, v)) return;
   switch (code) {
-    case 8: r.layer = s.toName(v); return;
-    case 6: r.ltype = s.toUpperName(v); return;
-    case 62: r.color = s.toInt16(v); return;
-    case 67: r.code67 = s.toInt16(v); return;
-    case 60: r.code60 = s.toInt16(v); return;
     case 2:  // a table's later groups 2 are pieces of cell texts
       if (!k.nameTaken) r.name = s.toName(v);
       k.nameTaken = true;

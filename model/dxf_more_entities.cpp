@@ -1,5 +1,7 @@
 #include "model/dxf_more_entities.h"
 
+#include "model/dxf_entity_groups.h"
+
 bool TakeAttdefGroup(DxfReadState& s, TTextBlk& r, int code, std::string_view v) {
   switch (code) {
     case 1:
@@ -16,18 +18,6 @@ bool TakeAttdefGroup(DxfReadState& s, TTextBlk& r, int code, std::string_view v)
 }
 
 void TakeXline(DxfReadState& s, TXlineBlk& r, int code, std::string_view v) {
-  switch (code) {
-    case 8: r.layer = s.toName(v); return;
-    case 6: r.ltype = s.toUpperName(v); return;
-    case 62: r.color = s.toInt16(v); return;
-    case 67: r.code67 = s.toInt16(v); return;
-    case 60: r.code60 = s.toInt16(v); return;
-    case 10: r.base.x = s.toReal80(v); return;
-    case 20: r.base.y = s.toReal80(v); return;
-    case 30: r.base.z = s.toReal80(v); return;
-    case 11: r.direction.x = s.toReal80(v); return;
-    case 21: r.direction.y = s.toReal80(v); return;
-    case 31: r.direction.z = s.toReal80(v); return;
-    default: return;
-  }
+  if (TakeCommonGroups(s, r, code, v)) return;
+  if (!TakePointGroup(s, r.base, code, 0, v)) TakePointGroup(s, r.direction, code, 1, v);
 }

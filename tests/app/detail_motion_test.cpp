@@ -3,6 +3,7 @@
 // pictures at rest afterwards, which must be those a redraw from scratch
 // paints, pixel for pixel.
 #include "app/main_window.h"
+#include "tests/app/drawing_window.h"
 #include "detail/navigation.h"
 #include "platform/qt_canvas.h"
 #include "render/box_index.h"
@@ -20,29 +21,8 @@ namespace {
 
 const QString kFlange = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf");
 
-struct Window {
-  QTemporaryDir dir;
-  RecordingMessageBoxes messages;
-  std::unique_ptr<TForm1> window;
-  QWidget* image = nullptr;
-
-  explicit Window(const QString& drawing) {
-    TForm1::Options options;
-    options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    options.conversionFolder = dir.filePath(QStringLiteral("converted"));
-    options.messages = &messages;
-    window = std::make_unique<TForm1>(options);
-    window->resize(900, 600);
-    window->show();
-    window->ShowDrawingFile(drawing);
-    QApplication::processEvents();
-    image = window->detailImageWidget();
-  }
-  void wheel(QPoint at, int delta) {
-    QWheelEvent event(QPointF(at), QPointF(image->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(image, &event);
-  }
+struct Window : DrawingWindow {
+  explicit Window(const QString& drawing) : DrawingWindow(drawing) {}
   // Lets the event loop run until the exact picture a wheel step waits for is there.
   void settle() {
     for (int round = 0; round < 100 && window->detailRedrawPending(); ++round) QApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "tests/app/drawing_window.h"
 #include "detail/navigation.h"
 #include "platform/qt_canvas.h"
 
@@ -32,24 +33,9 @@ QString WriteDrawing(const QTemporaryDir& dir, const char* name, const QByteArra
   return path;
 }
 
-struct DetailFixture {
-  QTemporaryDir dir;
-  RecordingMessageBoxes messages;
-  std::unique_ptr<TForm1> window;
-  QWidget* image = nullptr;
-
-  explicit DetailFixture(const QString& drawing = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf")) {
-    TForm1::Options options;
-    options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    options.conversionFolder = dir.filePath(QStringLiteral("converted"));
-    options.messages = &messages;
-    window = std::make_unique<TForm1>(options);
-    window->resize(900, 600);
-    window->show();
-    window->ShowDrawingFile(drawing);
-    QApplication::processEvents();
-    image = window->detailImageWidget();
-  }
+struct DetailFixture : DrawingWindow {
+  explicit DetailFixture(const QString& drawing = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf"))
+      : DrawingWindow(drawing) {}
   TAcadPoint world(QPoint pixel) const {
     return DetailPixelToWorld(window->view(), pixel, image->width(), image->height());
   }
@@ -62,11 +48,6 @@ struct DetailFixture {
     QTest::mousePress(image, button, modifiers, from);
     QTest::mouseMove(image, to);
     QTest::mouseRelease(image, button, modifiers, to);
-  }
-  void wheel(QPoint at, int delta) {
-    QWheelEvent event(QPointF(at), QPointF(image->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(image, &event);
   }
 };
 

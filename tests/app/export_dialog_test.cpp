@@ -1,6 +1,7 @@
 // The image export dialog over the main window's detail view.
 #include "app/export_dialog.h"
 #include "app/main_window.h"
+#include "tests/app/drawing_window.h"
 #include "app/output_export.h"
 #include "platform/qt_canvas.h"
 
@@ -29,19 +30,10 @@
 
 namespace {
 
-struct WindowWithDrawing {
-  QTemporaryDir dir;
-  RecordingMessageBoxes messages;
-  std::unique_ptr<TForm1> window;
-  WindowWithDrawing() {
-    TForm1::Options options;
-    options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    options.conversionFolder = dir.filePath(QStringLiteral("converted"));
-    options.messages = &messages;
-    window = std::make_unique<TForm1>(options);
-    window->resize(900, 600);
-    window->show();
-    window->ShowDrawingFile(QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf"));
+// The window showing a drawing on the detail page.
+struct WindowWithDrawing : DrawingWindow {
+  explicit WindowWithDrawing(const QString& drawing = QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf"))
+      : DrawingWindow(drawing) {
     window->pages()->setCurrentIndex(1);
     QApplication::processEvents();
   }
@@ -151,21 +143,10 @@ TEST(ExportDialog, SaveAndCopyButtons) {
 // drawing's name; choosing PNG there saves a PNG of the size given, up to
 // 8192 pixels a side.
 TEST(ExportDialog, SaveAsStartsAtTheDrawingAndWritesAPngOfTheGivenSize) {
-  QTemporaryDir home;
   QTemporaryDir plans;
   const QString drawing = plans.filePath(QStringLiteral("平面図.dxf"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(KORVALE_SAMPLES_DIR "/r12_plan_cp932.dxf"), drawing));
-  RecordingMessageBoxes messages;
-  TForm1::Options options;
-  options.settingsPath = home.filePath(QStringLiteral("Korvale2025.ini"));
-  options.conversionFolder = home.filePath(QStringLiteral("converted"));
-  options.messages = &messages;
-  TForm1 window(options);
-  window.resize(900, 600);
-  window.show();
-  window.ShowDrawingFile(drawing);
-  window.pages()->setCurrentIndex(1);
-  QApplication::processEvents();
+  WindowWithDrawing f(drawing);
 
   QString startFolder;
   QString startName;
@@ -192,7 +173,7 @@ TEST(ExportDialog, SaveAsStartsAtTheDrawingAndWritesAPngOfTheGivenSize) {
     exported = true;
     dialog->reject();
   });
-  window.action(QStringLiteral("WMF1"))->trigger();
+  f.window->action(QStringLiteral("WMF1"))->trigger();
   ASSERT_TRUE(exported);
   EXPECT_EQ(startFolder, QDir(plans.path()).absolutePath());
   EXPECT_EQ(startName, QStringLiteral("平面図.bmp"));
@@ -201,7 +182,7 @@ TEST(ExportDialog, SaveAsStartsAtTheDrawingAndWritesAPngOfTheGivenSize) {
   ASSERT_TRUE(png.open(QIODevice::ReadOnly));
   EXPECT_TRUE(png.read(4) == QByteArray("\x89PNG", 4));
   EXPECT_EQ(QImage(png.fileName()).size(), QSize(3000, 2000));
-  EXPECT_TRUE(messages.shown().empty());
+  EXPECT_TRUE(f.messages.shown().empty());
 }
 
 // The start of the save dialog by the drawing's bytes.

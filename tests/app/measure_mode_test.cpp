@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/main_window.h"
+#include "tests/app/drawing_window.h"
 #include "detail/navigation.h"
 
 namespace {
@@ -25,11 +26,7 @@ const char kDrawing[] =
     "0\nCIRCLE\n8\n0\n10\n200\n20\n50\n40\n30\n"
     "0\nENDSEC\n0\nEOF\n";
 
-struct MeasureFixture {
-  QTemporaryDir dir;
-  RecordingMessageBoxes messages;
-  std::unique_ptr<TForm1> window;
-  QWidget* image = nullptr;
+struct MeasureFixture : DrawingWindow {
   QPlainTextEdit* panel = nullptr;
 
   MeasureFixture() {
@@ -39,16 +36,7 @@ struct MeasureFixture {
       throw std::runtime_error("cannot write");
     }
     file.close();
-    TForm1::Options options;
-    options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    options.conversionFolder = dir.filePath(QStringLiteral("converted"));
-    options.messages = &messages;
-    window = std::make_unique<TForm1>(options);
-    window->resize(900, 600);
-    window->show();
-    window->ShowDrawingFile(path);
-    QApplication::processEvents();
-    image = window->detailImageWidget();
+    open(path);
     panel = window->findChild<QPlainTextEdit*>(QStringLiteral("MeasurePanel"));
   }
   QPoint pixelOf(real80 x, real80 y) const {

@@ -2,6 +2,7 @@
 // crosshair, the read-outs, the placeholder and its reasons, the layer list.
 #include "app/layer_list.h"
 #include "app/main_window.h"
+#include "tests/app/drawing_window.h"
 #include "detail/navigation.h"
 #include "detail/zoom_limits.h"
 #include "platform/qt_canvas.h"
@@ -29,37 +30,13 @@ namespace {
 
 const QString kFlange = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf");
 
-struct Viewer {
-  QTemporaryDir dir;
-  RecordingMessageBoxes messages;
-  std::unique_ptr<TForm1> window;
-  QWidget* image = nullptr;
-
-  explicit Viewer(const QString& drawing = kFlange) {
-    TForm1::Options options;
-    options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-    options.conversionFolder = dir.filePath(QStringLiteral("converted"));
-    options.messages = &messages;
-    window = std::make_unique<TForm1>(options);
-    window->resize(900, 600);
-    window->show();
-    image = window->detailImageWidget();
-    if (!drawing.isEmpty()) open(drawing);
-  }
-  void open(const QString& path) {
-    window->ShowDrawingFile(path);
-    QApplication::processEvents();
-  }
+struct Viewer : DrawingWindow {
+  explicit Viewer(const QString& drawing = kFlange) : DrawingWindow(drawing) {}
   QString file(const char* name, const QByteArray& bytes) {
     QFile out(dir.filePath(QString::fromUtf8(name)));
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     return out.fileName();
-  }
-  void wheel(QPoint at, int delta) {
-    QWheelEvent event(QPointF(at), QPointF(image->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(image, &event);
   }
   double visibleWidth() const {
     return DetailScale(window->view(), image->width(), image->height()) * image->width();
