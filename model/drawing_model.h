@@ -184,6 +184,8 @@ struct TXlineBlk {
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
   bool ray = false;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48
 };
 Q_DECLARE_TYPEINFO(TXlineBlk, Q_RELOCATABLE_TYPE);
 
@@ -474,6 +476,8 @@ struct TMlineBlk {
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
   std::int16_t code60 = 0;
+  std::int32_t trueColor = -1;  // group 420 (0xRRGGBB); -1: none, the colour number holds
+  double ltScale = 1;           // group 48
 };
 Q_DECLARE_TYPEINFO(TMlineBlk, Q_RELOCATABLE_TYPE);
 // MLINESTYLE (OBJECTS): its elements' offsets (49), colours (62) and

@@ -50,6 +50,10 @@ bool TakeLookGroup(DxfReadState& s, EntityKind kind, void* r, int code, std::str
     case EntityKind::Spline: return TakeLook(*static_cast<TSplineBlk*>(r), code, v);
     case EntityKind::Hatch: return TakeLook(*static_cast<THatchBlk*>(r), code, v);
     case EntityKind::Point: return TakeLook(*static_cast<TPointBlk*>(r), code, v);
+    case EntityKind::Xline: return TakeLook(*static_cast<TXlineBlk*>(r), code, v);
+    case EntityKind::Mline: return TakeLook(*static_cast<TMlineBlk*>(r), code, v);
+    // A MESH is held as a polyface; its group 48 is none of a linetype's.
+    case EntityKind::Mesh: return code == 420 && TakeLook(*static_cast<TLwpBlk*>(r), code, v);
     default: return false;  // kinds whose look comes from elsewhere
   }
 }

@@ -42,6 +42,8 @@ TAcadLineBlk PenOf(const Source& source) {
   pen.ltype = source.ltype;
   pen.color = source.color;
   pen.code67 = source.code67;
+  if constexpr (requires { source.trueColor; }) pen.trueColor = source.trueColor;
+  if constexpr (requires { source.ltScale; }) pen.ltScale = static_cast<float>(source.ltScale);
   return pen;
 }
 
@@ -110,6 +112,8 @@ void AddRoundCap(DynArray<TArcBlk>& arcs, const TAcadLineBlk& pen, const TAcadPo
   arc.ltype = pen.ltype;
   arc.color = pen.color;
   arc.code67 = pen.code67;
+  arc.trueColor = pen.trueColor;
+  arc.ltScale = pen.ltScale;
   arc.center = centre;
   arc.hankei = static_cast<double>(radius);
   arc.st = static_cast<double>(start / kDegreesToRadians);

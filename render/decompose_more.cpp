@@ -77,6 +77,8 @@ void AddConstructionLines(DrawingModel& m, const WorldBox& extents, LayerLookup&
     line.ltype = x.ltype;
     line.color = x.color;
     line.code67 = x.code67;
+    line.trueColor = x.trueColor;
+    line.ltScale = static_cast<float>(x.ltScale);
     line.st = from;
     line.ed = to;
     line.construction = true;

@@ -33,19 +33,6 @@ QString WriteOutput(const QString& output, const QByteArray& bytes) {
   return QStringLiteral("cannot create the file");
 }
 
-QString OutcomeText(const OpenedDrawing& opened) {
-  switch (opened.outcome) {
-    case OpenOutcome::Read: return {};
-    case OpenOutcome::NotFound:
-    case OpenOutcome::NotADrawing: return QStringLiteral("no such file");
-    case OpenOutcome::NotAFile: return QStringLiteral("not a regular file");
-    case OpenOutcome::Unreadable: return QStringLiteral("cannot open");
-    case OpenOutcome::NeedsConverter: return QStringLiteral("not a text DXF: not read");
-    case OpenOutcome::ConversionFailed: return QStringLiteral("conversion failed: ") + opened.conversionFailure;
-  }
-  return QStringLiteral("cannot open");
-}
-
 // Says what was wrong with one side; false when it cannot be compared at all.
 // `partial` is set when only part of it was read.
 bool CheckSide(const CompareSide& side, const QString& path, const QString& shown, bool& partial) {
@@ -53,7 +40,7 @@ bool CheckSide(const CompareSide& side, const QString& path, const QString& show
     std::fprintf(stderr, "korvale-compare: %s: %s\n", shown.toUtf8().constData(), text.toUtf8().constData());
   };
   if (!side.opened.isRead()) {
-    say(OutcomeText(side.opened));
+    say(NotReadText(side.opened));
     return false;
   }
   const QString report = side.opened.read.errorReport;

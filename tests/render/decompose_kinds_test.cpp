@@ -167,6 +167,24 @@ TEST(Mlines, EachElementRunsAlongTheSegmentsInItsStylesColour) {
   EXPECT_EQ(shifted[2], Seg(0, 2, 10, 2));
 }
 
+// The pieces of the kinds broken down here keep their source's true colour
+// (group 420) and linetype scale (group 48), as every other kind's pieces do.
+TEST(KindLooks, PiecesKeepTheirSourcesTrueColourAndLinetypeScale) {
+  const DxfPairs mline{{0, "MLINE"}, {8, "0"}, {2, "PAIR"}, {420, "1122867"}, {48, "2.5"}, {40, "2"}, {70, "2"},
+                       {11, "0"},    {21, "0"}, {12, "1"},    {22, "0"},        {13, "0"},   {23, "1"},
+                       {11, "10"},   {21, "0"}, {12, "1"},    {22, "0"},        {13, "0"},   {23, "1"}};
+  const DxfPairs xline{{0, "XLINE"}, {8, "0"}, {420, "1122867"}, {48, "2.5"}, {10, "5"}, {20, "2"}, {11, "1"}, {21, "0"}};
+  for (const DxfPairs* entities : {&mline, &xline}) {
+    const auto read = Prepared({Section("ENTITIES", *entities), kStyles});
+    const DynArray<TAcadLineBlk>& lines = read->model.EntLineAry;
+    ASSERT_FALSE(lines.isEmpty());
+    for (const TAcadLineBlk& line : lines) {
+      EXPECT_EQ(line.trueColor, 0x112233);
+      EXPECT_FLOAT_EQ(line.ltScale, 2.5f);
+    }
+  }
+}
+
 DxfPairs Multileader(const DxfPairs& content) {
   return Concat({{{0, "MULTILEADER"}, {8, "0"}, {100, "AcDbMLeader"}, {300, "CONTEXT_DATA{"}, {40, "1"},
                   {10, "20"},        {20, "10"}, {30, "0"}, {41, "2"},   {140, "1.5"}},
