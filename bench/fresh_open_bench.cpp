@@ -6,7 +6,10 @@
 //   BM_FreshWindowOpen: `korvale DRAWING` with a 1920x1000 detail view
 //   (korvale_fresh_open_window, offscreen): the time status panel 3 shows,
 //   the time from the process's start to the picture, and its memory then.
-// The best of the runs counts, each figure on its own.
+// The best of the runs counts, each figure on its own; the worst time is
+// shown beside it. Each process starts after a pause of kPauseSeconds, as
+// a user's open comes after a while: a process started just after the
+// last one ended gets the memory that one freed, faster than a user would.
 #include "bench_clock.h"
 #include "mmap_floor.h"
 
@@ -33,6 +36,7 @@ extern char** environ;
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr unsigned kPauseSeconds = 3;
 
 struct ChildRun {
   bool ok = false;
@@ -115,23 +119,35 @@ double FileMB(const char* path) {
 
 void KeepLeast(double& kept, double value) { kept = std::min(kept, value); }
 
+// Starts the process after the pause, out of the timing.
+ChildRun RunAfterPause(benchmark::State& state, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& extraEnvironment) {
+  state.PauseTiming();
+  ::sleep(kPauseSeconds);
+  state.ResumeTiming();
+  return RunChild(arguments, extraEnvironment);
+}
+
 void BM_FreshInfoProcess(benchmark::State& state) {
   const char* path = std::getenv("KORVALE_BENCH_DXF");
   if (!path) return state.SkipWithError("KORVALE_BENCH_DXF is not set");
   StepTime floor;
   double wall = kInfinity, user = kInfinity, system = kInfinity, peak = kInfinity;
+  double worstWall = 0;
   for (auto _ : state) {
     StepClock clock;
     benchmark::DoNotOptimize(MmapFloor(path).checksum);
     floor.keepBest(clock.elapsed());
-    const ChildRun run = RunChild({KORVALE_INFO_PROGRAM, path}, {});
+    const ChildRun run = RunAfterPause(state, {KORVALE_INFO_PROGRAM, path}, {});
     if (!run.ok) return state.SkipWithError("korvale-info failed");
     KeepLeast(wall, run.wallMs);
+    worstWall = std::max(worstWall, run.wallMs);
     KeepLeast(user, run.userMs);
     KeepLeast(system, run.systemMs);
     KeepLeast(peak, run.peakRssMB);
   }
   state.counters["processMs"] = wall;
+  state.counters["worstProcessMs"] = worstWall;
   state.counters["userMs"] = user;
   state.counters["systemMs"] = system;
   state.counters["floorMs"] = floor.wallMs;
@@ -148,15 +164,18 @@ void BM_FreshWindowOpen(benchmark::State& state) {
   StepTime floor;
   double panel = kInfinity, fromStart = kInfinity, line = kInfinity, user = kInfinity, system = kInfinity;
   double rss = kInfinity, peak = kInfinity;
+  double worstPanel = 0, worstFromStart = 0;
   for (auto _ : state) {
     StepClock clock;
     benchmark::DoNotOptimize(MmapFloor(path).checksum);
     floor.keepBest(clock.elapsed());
-    const ChildRun run = RunChild({KORVALE_FRESH_OPEN_WINDOW, path}, {"QT_QPA_PLATFORM=offscreen"});
+    const ChildRun run = RunAfterPause(state, {KORVALE_FRESH_OPEN_WINDOW, path}, {"QT_QPA_PLATFORM=offscreen"});
     const double panelSeconds = Field(run.output, "panel3");
     if (!run.ok || !(panelSeconds >= 0)) return state.SkipWithError(("the window did not open it: " + run.output).c_str());
     KeepLeast(panel, panelSeconds * 1e3);
+    worstPanel = std::max(worstPanel, panelSeconds * 1e3);
     KeepLeast(fromStart, Field(run.output, "startToShownMs"));
+    worstFromStart = std::max(worstFromStart, Field(run.output, "startToShownMs"));
     KeepLeast(line, run.lineMs);
     KeepLeast(user, run.userMs);
     KeepLeast(system, run.systemMs);
@@ -164,7 +183,9 @@ void BM_FreshWindowOpen(benchmark::State& state) {
     KeepLeast(peak, run.peakRssMB);
   }
   state.counters["panel3Ms"] = panel;
+  state.counters["worstPanel3Ms"] = worstPanel;
   state.counters["startToShownMs"] = fromStart;
+  state.counters["worstStartToShownMs"] = worstFromStart;
   state.counters["spawnToShownMs"] = line;
   state.counters["userMs"] = user;
   state.counters["systemMs"] = system;
