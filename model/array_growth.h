@@ -39,6 +39,14 @@ Record& AppendRecord(DynArray<Record>& array) {
   return array.back();
 }
 
+// Empties the array and gives its memory back. clear() keeps the buffer:
+// the records that preparation breaks down (polylines and their vertices,
+// inserts) kept 60 MB of a 150 MB drawing resident after they were gone.
+template <class Record>
+void ReleaseRecords(DynArray<Record>& array) {
+  DynArray<Record>().swap(array);
+}
+
 // Reserves room in the entity arrays for what a DXF file of this many bytes
 // can hold at most in the usual case. Room that is never used is never touched
 // and costs address space only; but an array that must move as it grows costs
