@@ -142,9 +142,13 @@ void TForm1::edit1Change() {
 void TForm1::fillTextList(const QList<ListedText>& texts) {
   const QSignalBlocker quiet(listBox1_);
   listBox1_->clear();
+  // Each item gets its index before it joins the list: a change to an item
+  // in a list has the list look for it among all the items before, which
+  // made filling it quadratic (a second and more for 60 000 texts).
   for (const ListedText& listed : texts) {
-    auto* item = new QListWidgetItem(listed.text, listBox1_);
+    auto* item = new QListWidgetItem(listed.text);
     item->setData(Qt::UserRole, listed.index);
+    listBox1_->addItem(item);
   }
   if (listBox1_->count() > 0) listBox1_->setCurrentRow(0);
 }

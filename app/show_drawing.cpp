@@ -164,31 +164,33 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
     view.ExtMax = extents.max;
     ZoomToExtents(view);
     // The first picture shows everything; the index the culled redraws
-    // that follow look things up in is made on the other core meanwhile.
+    // that follow look things up in is made on another core meanwhile.
     // It only reads the figures' places, which drawing leaves alone.
     std::shared_ptr<const BoxIndex> index;
-    // The text list is made there too: it reads the prepared texts only.
     const bool indexed = context.figureIndex != nullptr;
-    std::thread indexing([&model, &index, &shown, indexed] {
+    // Both join when they go, also when starting the second or drawing
+    // throws: the threads read the model and `shown` until then.
+    std::jthread indexing([&model, &index, indexed] {
       try {
         if (indexed) index = BoxIndex::Build(model);
       } catch (const std::exception&) {
         // Short of memory: the first culled pass tries again and reports.
       }
+    });
+    // The text list is made on a third core: it reads the prepared texts
+    // only. After the index on the same thread, it came last (75 ms of the
+    // 150 MB drawing's opening).
+    std::jthread listing([&model, &shown] {
       try {
         shown.texts = ListedTexts(model);
       } catch (const std::exception&) {
         shown.texts.clear();
       }
     });
-    try {
-      ClearCanvas(canvas, width, height, 0);
-      DrawDxf(model, canvas, ViewDrawRequest(view, width, height, {.colourMode = view.MonochromeMode}));
-    } catch (...) {
-      indexing.join();
-      throw;
-    }
+    ClearCanvas(canvas, width, height, 0);
+    DrawDxf(model, canvas, ViewDrawRequest(view, width, height, {.colourMode = view.MonochromeMode}));
     indexing.join();
+    listing.join();
     if (context.figureIndex) context.figureIndex->keep(std::move(index), model);
     shown.elapsedSeconds = QString::asprintf("%.2f", static_cast<double>(timer.elapsed()) / 1000);
     shown.shown = true;

@@ -17,22 +17,11 @@ void PopulateForWriting(const void* from, const void* to) {
   ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
-void PreferLargePages(const void* from, const void* to) {
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(from) + kLargePage - 1) & ~(kLargePage - 1);
-  const auto end = reinterpret_cast<std::uintptr_t>(to) & ~(kLargePage - 1);
-  if (end <= begin) return;
-  // Only a hint, as above: without it (or where the system turns it down)
-  // the memory is made of small pages.
-  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 namespace {
 
 template <class Record>
 void ReserveRecords(DynArray<Record>& array, long long fileSize, long long bytesPerRecord) {
   array.reserve(static_cast<qsizetype>(fileSize / bytesPerRecord));
-  PreferLargePages(array.constData(), array.constData() + array.capacity());
 }
 
 }  // namespace

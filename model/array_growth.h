@@ -12,9 +12,10 @@
 // parsing the records that fill it.
 void PopulateForWriting(const void* from, const void* to);
 
-// Asks for the memory in [from, to) to be made of large (2 MiB) pages where
-// the system offers them: one trap then makes 512 small pages' worth resident.
-void PreferLargePages(const void* from, const void* to);
+// The arrays are left to small pages on purpose: asked for large (2 MiB)
+// ones, a fresh process opening the 150 MB benchmark drawing spent 0.5-0.8 s
+// more in the system getting them (korvale_fresh_open_bench); they came
+// faster only where the same process had just freed them.
 
 // Appends a record with its defaults. Each time the array's end crosses into a new megabyte of
 // its buffer, the next megabyte is made resident ahead of the records that
@@ -36,6 +37,14 @@ Record& AppendRecord(DynArray<Record>& array) {
     }
   }
   return array.back();
+}
+
+// Empties the array and gives its memory back. clear() keeps the buffer:
+// the records that preparation breaks down (polylines and their vertices,
+// inserts) kept 60 MB of a 150 MB drawing resident after they were gone.
+template <class Record>
+void ReleaseRecords(DynArray<Record>& array) {
+  DynArray<Record>().swap(array);
 }
 
 // Reserves room in the entity arrays for what a DXF file of this many bytes

@@ -1,6 +1,5 @@
 #include "render/box_index.h"
 
-#include "model/array_growth.h"
 #include "render/text_layout.h"
 #include "render/view.h"
 
@@ -96,19 +95,12 @@ std::uint32_t HilbertPosition(std::uint32_t x, std::uint32_t y) {
   return (Spread(high) << 1) | Spread(low);
 }
 
-// Room for `count` values, asked for in large pages before it is touched.
-template <class Value>
-void ReserveOnLargePages(std::vector<Value>& values, std::size_t count) {
-  values.reserve(count);
-  PreferLargePages(values.data(), values.data() + values.capacity());
-}
-
 // Sorts by the high 32 bits, keeping the order of equal ones (the low
 // halves here ascend, so this is the order of the whole values): three passes
 // of a radix sort, 11, 11 and 10 bits.
 void SortByHighHalf(std::vector<std::uint64_t>& values) {
   std::vector<std::uint64_t> other;
-  ReserveOnLargePages(other, values.size());
+  other.reserve(values.size());
   other.resize(values.size());
   constexpr int kShifts[] = {32, 43, 54};
   constexpr std::size_t kBuckets = std::size_t(1) << 11;
@@ -147,8 +139,8 @@ std::shared_ptr<const BoxIndex> BoxIndex::Build(const DrawingModel& m) {
     total += size;
   }
   std::vector<Box>& boxes = index->levels_.emplace_back();
-  ReserveOnLargePages(boxes, static_cast<std::size_t>(total));
-  ReserveOnLargePages(index->records_, static_cast<std::size_t>(total));
+  boxes.reserve(static_cast<std::size_t>(total));
+  index->records_.reserve(static_cast<std::size_t>(total));
   index->fillBoxes_.reserve(static_cast<std::size_t>(m.EntFillAry.size()));
   for (qsizetype i = 0; i < m.EntFillAry.size(); ++i) {
     index->add(Fill, i, index->fillBoxes_.emplace_back(FillBox(m.EntFillAry[i])));
@@ -186,7 +178,7 @@ void BoxIndex::pack() {
     return static_cast<std::uint32_t>(std::clamp(t * 65535.0, 0.0, 65535.0));
   };
   std::vector<std::uint64_t> order;
-  ReserveOnLargePages(order, boxes.size());
+  order.reserve(boxes.size());
   order.resize(boxes.size());
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const Box& b = boxes[i];
@@ -199,11 +191,11 @@ void BoxIndex::pack() {
   // Gathered into new arrays: each read is independent of the others, so
   // the processor has many under way at once.
   std::vector<Box> sorted;
-  ReserveOnLargePages(sorted, boxes.size());
+  sorted.reserve(boxes.size());
   for (const std::uint64_t o : order) sorted.push_back(boxes[o & 0xFFFFFFFFu]);
   boxes = std::move(sorted);
   std::vector<std::uint32_t> records;
-  ReserveOnLargePages(records, records_.size());
+  records.reserve(records_.size());
   for (const std::uint64_t o : order) records.push_back(records_[o & 0xFFFFFFFFu]);
   records_ = std::move(records);
   std::vector<std::uint64_t>().swap(order);

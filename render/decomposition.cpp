@@ -294,8 +294,8 @@ void ExplodePolylineArrays(DynArray<TLwpBlk>& polylines, DynArray<TLwpVer>& vert
                 [&] { ExplodePolylinePieces(headers, points, runs, context, Bands, lines, arcs, fills); });
     }
   }
-  polylines.clear();
-  vertices.clear();
+  ReleaseRecords(polylines);
+  ReleaseRecords(vertices);
 }
 
 // `n` equal chords of the curve from angle s0 to s1 (none for n = 0).
@@ -377,7 +377,7 @@ void ExplodeEllipses(DrawingModel& m) {
       previous = next;
     }
   }
-  m.EntEllipseAry.clear();
+  ReleaseRecords(m.EntEllipseAry);
 }
 
 // Arcs and circles facing straight down stay true curves, turned over; those
@@ -462,7 +462,7 @@ void ExplodeFaces(DrawingModel& m) {
     }
     if (visible(8)) AddLine(m.EntLineAry, style, face.pt[count - 1], face.pt[0]);
   }
-  m.FaceAry.clear();
+  ReleaseRecords(m.FaceAry);
 }
 
 void ExplodeLeaders(DrawingModel& m) {
@@ -477,7 +477,7 @@ void ExplodeLeaders(DrawingModel& m) {
     }
     if (leader.code41 != 0) AddLine(m.EntLineAry, style, last, PolarPoint(last, 0, leader.code41));
   }
-  m.LeaderAry.clear();
+  ReleaseRecords(m.LeaderAry);
 }
 
 // SOLID and TRACE are filled; their corners go 1-2-4-3 (a triangle when the
@@ -490,7 +490,7 @@ void ExplodeSolids(DrawingModel& m) {
     if (PointsEqual(solid.p3, solid.p4, kCoordinateTolerance)) ring.removeAt(2);
     AddFill(m.EntFillAry, style).rings.push_back(std::move(ring));
   }
-  m.EntSolidAry.clear();
+  ReleaseRecords(m.EntSolidAry);
 }
 
 // Filled hatches become fills (their loops cut holes); pattern hatches are
@@ -519,7 +519,7 @@ void ExplodeHatches(DrawingModel& m, real80 drawingSize) {
       for (qsizetype i = 0; i + 1 < ring.size(); ++i) AddLine(m.EntLineAry, style, ring[i], ring[i + 1]);
     }
   }
-  m.EntHatchAry.clear();
+  ReleaseRecords(m.EntHatchAry);
 }
 
 // A point shows as one pixel: a circle without radius.
@@ -530,7 +530,7 @@ void ExplodePoints(DrawingModel& m) {
     dot.code60 = point.code60;
     dot.center = point.pt;
   }
-  m.EntPointAry.clear();
+  ReleaseRecords(m.EntPointAry);
 }
 
 // A point of the centripetal Catmull-Rom span from p1 to p2 (neighbours p0
@@ -610,7 +610,7 @@ void ExplodeSplines(DrawingModel& m, real80 drawingSize) {
     if (curve.size() < 2) curve = spline.code10Ary;
     for (qsizetype i = 0; i + 1 < curve.size(); ++i) AddLine(m.EntLineAry, style, curve[i], curve[i + 1]);
   }
-  m.EntSplineAry.clear();
+  ReleaseRecords(m.EntSplineAry);
 }
 
 QString ExpansionStoppedMessage() {
@@ -643,9 +643,9 @@ WorldBox PrepareModel(DrawingModel& m, const PrepareHooks& hooks) {
     }
   }
   if (budget.isSpent() && hooks.expansionStopped) hooks.expansionStopped();
-  m.EntInsertAry.clear();
-  m.BlkInsertAry.clear();
-  m.BlockAry.clear();
+  ReleaseRecords(m.EntInsertAry);
+  ReleaseRecords(m.BlkInsertAry);
+  ReleaseRecords(m.BlockAry);
   // Blocks' ellipses arrive placed with the expansion.
   if (!m.EntEllipseAry.isEmpty()) ExplodeEllipses(m);
   // How finely splines are cut and how dense a pattern may be follow the drawing's size.

@@ -629,4 +629,21 @@ TEST(Decomposition, EveryCorpusDrawingPrepares) {
   EXPECT_GT(prepared, 50);
 }
 
+// What preparation breaks down into lines and arcs leaves no buffer behind:
+// for a big drawing the polylines, their vertices and the inserts held tens
+// of megabytes after they were emptied.
+TEST(Preparation, TheRecordsItBreaksDownGiveTheirMemoryBack) {
+  const DxfPairs polyline = {{0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "0"}, {10, "0"}, {20, "0"},
+                             {42, "0.5"},       {10, "1"}, {20, "0"},  {10, "1"},  {20, "1"}};
+  Prepared p = Prepare({}, Block("B", 0, 0, {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "2"}, {21, "2"}}),
+                       Concat({polyline, Insert("B", 5, 5)}));
+  const DrawingModel& m = p.model();
+  EXPECT_GE(m.EntLineAry.size(), 2);  // the polyline's straight piece and the block's line
+  EXPECT_EQ(m.EntArcAry.size(), 1);   // the polyline's bulge
+  EXPECT_EQ(m.EntLwpAry.capacity(), 0);
+  EXPECT_EQ(m.EntLwpVerAry.capacity(), 0);
+  EXPECT_EQ(m.EntInsertAry.capacity(), 0);
+  EXPECT_EQ(m.BlockAry.capacity(), 0);
+}
+
 }  // namespace
