@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <cctype>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -121,6 +122,25 @@ std::string MtextOfTenMegabytes() {
   return dxf + "1\n" + text.substr(at) + "\n0\nENDSEC\n0\nEOF\n";
 }
 
+// A pattern hatch of twenty thousand line families, each far wider than the
+// hatch, over a ring of twenty thousand edges: hardly a line to draw, but
+// every family once walked every edge.
+std::string HatchOfThousandsOfFamiliesOverThousandsOfEdges() {
+  constexpr int kCount = 20'000;
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n2\nUSER\n70\n0\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n" +
+                    std::to_string(kCount) + "\n";
+  dxf.reserve(2 << 20);
+  for (int i = 0; i < kCount; ++i) {
+    const double a = i * 6.283185307179586 / kCount;
+    dxf += "10\n" + std::to_string(100 * std::cos(a)) + "\n20\n" + std::to_string(100 * std::sin(a)) + "\n";
+  }
+  dxf += "97\n0\n75\n0\n76\n1\n52\n0\n41\n1\n77\n0\n78\n" + std::to_string(kCount) + "\n";
+  for (int i = 0; i < kCount; ++i) {
+    dxf += "53\n" + std::to_string(i % 60) + "\n43\n0\n44\n0\n45\n0\n46\n1000000\n79\n0\n";
+  }
+  return dxf + "98\n0\n0\nENDSEC\n0\nEOF\n";
+}
+
 std::string SettingsLinesOfTenMegabytes() {
   const std::string line = Repeated("/home/ユーザー/図面 ", 10 << 20);
   return "[Menu]\r\nPath0=" + line + "\r\n;" + line + "\r\n" + line + "\r\n[Form]\r\nLeft=" + line + "\r\n";
@@ -136,6 +156,8 @@ const MadeInput kMadeInputs[] = {
     {"dxf_reader", "lwpolyline_of_a_million_vertices", LwPolylineOfAMillionVertices},
     {"dxf_reader", "value_line_longer_than_any_line", ValueLineLongerThanAnyLine},
     {"dxf_reader", "mtext_of_ten_megabytes_nested_formatting", MtextOfTenMegabytes},
+    {"dxf_reader", "hatch_of_thousands_of_families_over_thousands_of_edges",
+     HatchOfThousandsOfFamiliesOverThousandsOfEdges},
     {"text_decoders", "ten_megabytes_of_nested_formatting", NestedMtextFormatting},
     {"text_decoders", "ten_megabytes_of_stacks_without_their_semicolon", StacksWithoutTheirSemicolon},
     {"settings_file", "lines_of_ten_megabytes", SettingsLinesOfTenMegabytes},
