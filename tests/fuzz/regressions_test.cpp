@@ -141,6 +141,19 @@ std::string HatchOfThousandsOfFamiliesOverThousandsOfEdges() {
   return dxf + "98\n0\n0\nENDSEC\n0\nEOF\n";
 }
 
+// An MLINE of two hundred vertices in a style of a million elements: each
+// point of each element once looked through all of them.
+std::string MlineStyleOfAMillionElements() {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMLINE\n8\n0\n2\nSTANDARD\n40\n1\n70\n0\n71\n0\n";
+  for (int i = 0; i < 200; ++i) {
+    dxf += "11\n" + std::to_string(i * 20) + "\n21\n" + std::to_string(i % 2 * 10) + "\n12\n1\n22\n0\n13\n0\n23\n1\n";
+  }
+  dxf += "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nMLINESTYLE\n5\n1F\n2\nSTANDARD\n70\n1361\n71\n16\n";
+  dxf.reserve(8 << 20);
+  for (int i = 0; i < 1'000'000; ++i) dxf += "49\n" + std::to_string(i % 1000) + "\n";
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
 std::string SettingsLinesOfTenMegabytes() {
   const std::string line = Repeated("/home/ユーザー/図面 ", 10 << 20);
   return "[Menu]\r\nPath0=" + line + "\r\n;" + line + "\r\n" + line + "\r\n[Form]\r\nLeft=" + line + "\r\n";
@@ -158,6 +171,7 @@ const MadeInput kMadeInputs[] = {
     {"dxf_reader", "mtext_of_ten_megabytes_nested_formatting", MtextOfTenMegabytes},
     {"dxf_reader", "hatch_of_thousands_of_families_over_thousands_of_edges",
      HatchOfThousandsOfFamiliesOverThousandsOfEdges},
+    {"dxf_reader", "mline_style_of_a_million_elements", MlineStyleOfAMillionElements},
     {"text_decoders", "ten_megabytes_of_nested_formatting", NestedMtextFormatting},
     {"text_decoders", "ten_megabytes_of_stacks_without_their_semicolon", StacksWithoutTheirSemicolon},
     {"settings_file", "lines_of_ten_megabytes", SettingsLinesOfTenMegabytes},
