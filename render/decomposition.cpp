@@ -360,7 +360,8 @@ void ExplodeEllipses(DrawingModel& m) {
     real80 t = e.kaisi;
     real80 end = e.owari;
     if (end < t) end += kTwoPi;
-    if (!std::isfinite(t) || !std::isfinite(end) || (end - t) / kChordStep > kMaxChords) continue;
+    if (!std::isfinite(t) || !std::isfinite(end) || !((end - t) / kChordStep <= kMaxChords)) continue;
+    if (!(end >= t)) continue;  // a start near the largest numbers: adding a turn is lost
     const Style style = StyleOf(e, {QString(), e.layer, e.ltype, e.color, 0, kExtrusionUp});
     // Counted steps: near 2^62 adding a 10-degree step no longer changes t.
     const auto n = static_cast<int>(std::ceil((end - t) / kChordStep));
