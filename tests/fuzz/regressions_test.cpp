@@ -154,6 +154,20 @@ std::string MlineStyleOfAMillionElements() {
   return dxf + "0\nENDSEC\n0\nEOF\n";
 }
 
+// Five thousand splines of four control points, the middle two weighted so
+// heavily that each span is cut into the most chords a span may have: once
+// five million lines from 800 KB.
+std::string SplinesBentToTheMostChordsASpan() {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  dxf.reserve(1 << 20);
+  for (int i = 0; i < 5000; ++i) {
+    const std::string y = std::to_string(i);
+    dxf += "0\nSPLINE\n8\n0\n70\n8\n71\n3\n10\n0\n20\n" + y + "\n10\n1\n20\n" + std::to_string(i + 1000) +
+           "\n10\n2\n20\n" + std::to_string(i - 1000) + "\n10\n3\n20\n" + y + "\n41\n1\n41\n1e15\n41\n1e15\n41\n1\n";
+  }
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
 std::string SettingsLinesOfTenMegabytes() {
   const std::string line = Repeated("/home/ユーザー/図面 ", 10 << 20);
   return "[Menu]\r\nPath0=" + line + "\r\n;" + line + "\r\n" + line + "\r\n[Form]\r\nLeft=" + line + "\r\n";
@@ -172,6 +186,7 @@ const MadeInput kMadeInputs[] = {
     {"dxf_reader", "hatch_of_thousands_of_families_over_thousands_of_edges",
      HatchOfThousandsOfFamiliesOverThousandsOfEdges},
     {"dxf_reader", "mline_style_of_a_million_elements", MlineStyleOfAMillionElements},
+    {"dxf_reader", "splines_bent_to_the_most_chords_a_span", SplinesBentToTheMostChordsASpan},
     {"text_decoders", "ten_megabytes_of_nested_formatting", NestedMtextFormatting},
     {"text_decoders", "ten_megabytes_of_stacks_without_their_semicolon", StacksWithoutTheirSemicolon},
     {"settings_file", "lines_of_ten_megabytes", SettingsLinesOfTenMegabytes},
