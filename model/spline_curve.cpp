@@ -13,8 +13,10 @@ constexpr int kMostDegree = 31;
 constexpr qsizetype kMostSpanChords = 1024;
 constexpr int kSpanSamples = 16;
 
+// Without initial values: de Boor's scratch array of kMostDegree + 1 of them
+// is set only as far as the degree needs, not cleared whole at every point.
 struct Homogeneous {
-  real80 x = 0, y = 0, z = 0, w = 1;
+  real80 x, y, z, w;
 };
 
 class Curve {
