@@ -310,7 +310,10 @@ std::optional<AreaPerimeter> ClosedOutlineMeasure(const DrawingModel& model, con
   const auto ends = [](const Shape& s) {
     return s.straight() ? std::pair{s.a, s.b} : std::pair{s.arcStart(), s.arcEnd()};
   };
-  const auto [origin, firstEnd] = ends(*first);
+  // (Named apart, not bound: clang 14 lambdas cannot capture structured bindings.)
+  const std::pair<TAcadPoint, TAcadPoint> firstEnds = ends(*first);
+  const TAcadPoint origin = firstEnds.first;
+  const TAcadPoint firstEnd = firstEnds.second;
   const real80 size = std::max({std::fabs(origin.x), std::fabs(origin.y), Distance(origin, firstEnd), 1.0L});
   const real80 tolerance = std::max(kCoordinateTolerance, size * 1e-9L);
   if (first->straight() && !(Distance(origin, firstEnd) > tolerance)) return std::nullopt;

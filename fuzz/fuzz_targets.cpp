@@ -150,18 +150,22 @@ void PrepareAndDraw(DrawingModel& model) {
   // there too and the fuzzer sees no memory kept from one input to the next.)
   static RecordingCanvas canvas;
   FigureIndexCache index;
-  DrawDxf(model, canvas,
-          DrawRequest{.centre = view.ViewCenter,
-                      .fitWidth = view.FitWidth,
-                      .fitHeight = view.FitHeight,
-                      .origin = {320, 240},
-                      .pixWidth = 640,
-                      .pixHeight = 480,
-                      .zoom = view.ZoomFactor,
-                      .colourMode = 0,
-                      .culling = Culling::CullToWindow,
-                      .figureIndex = &index});
-  canvas.reset();
+  // Seen whole, then 64 times closer on the middle, where linetypes that are
+  // too fine to show whole are dashed.
+  for (const double zoom : {1.0, 64.0}) {
+    DrawDxf(model, canvas,
+            DrawRequest{.centre = view.ViewCenter,
+                        .fitWidth = view.FitWidth,
+                        .fitHeight = view.FitHeight,
+                        .origin = {320, 240},
+                        .pixWidth = 640,
+                        .pixHeight = 480,
+                        .zoom = view.ZoomFactor * zoom,
+                        .colourMode = 0,
+                        .culling = Culling::CullToWindow,
+                        .figureIndex = &index});
+    canvas.reset();
+  }
 }
 
 }  // namespace

@@ -606,7 +606,7 @@ void CompleteOpenEntity(DxfReadState& s) {
     case EntityKind::Spline: CompleteInArray(s, b ? m.BlkSplineAry : m.EntSplineAry); break;
     case EntityKind::Hatch: {
       THatchBlk& hatch = (b ? m.BlkHatchAry : m.EntHatchAry)[s.openIndex];
-      CloseHatchEdge(s.hatch, hatch);
+      CloseHatchEdge(s.hatch, hatch, s.hatchSplineChords);
       ApplyColourRules(s, hatch, b);
       break;
     }

@@ -3,6 +3,7 @@
 #include "model/drawing_model.h"
 #include "model/dxf_kinds_reading.h"
 #include "model/dxf_numbers.h"
+#include "model/spline_curve.h"
 #include "platform/code_page.h"
 
 #include <QHash>
@@ -132,6 +133,7 @@ public:
   int leaderVertexIndex = -1;
   bool inEmbeddedObject = false;  // an MTEXT's trailing embedded object
   HatchReading hatch;
+  SplineChordBudget hatchSplineChords;  // what the hatches' spline edges may still make
   MtextFrameReading mtextFrame;
   bool attdefTag = false;  // the open text is an ATTDEF, shown by its tag
   // Bytes of proxy graphics still to come in the 310 groups that follow a

@@ -21,7 +21,7 @@ TAcadPoint OnCircle(const TAcadPoint& centre, long double radius, long double de
 // gives its start, an arc its start with the bulge of its sweep (a whole
 // circle two halves), an ellipse points at 10-degree steps of its parameter,
 // a spline points along its curve. Each edge ends where the next begins.
-void CloseHatchEdge(HatchReading& h, THatchBlk& r) {
+void CloseHatchEdge(HatchReading& h, THatchBlk& r, SplineChordBudget& splineChords) {
   const int type = h.edgeType;
   h.edgeType = 0;
   if (type == 0 || r.loops.isEmpty()) return;
@@ -37,7 +37,7 @@ void CloseHatchEdge(HatchReading& h, THatchBlk& r) {
     return;
   }
   if (type == 4) {
-    for (const TAcadPoint& p : HatchSplinePoints(h)) add(p, 0);
+    for (const TAcadPoint& p : HatchSplinePoints(h, splineChords)) add(p, 0);
     h.controlPoints.clear();
     return;
   }
@@ -107,12 +107,15 @@ void TakeHatchSpline(DxfReadState& s, HatchReading& h, int code, std::string_vie
   }
 }
 
-QList<TAcadPoint> HatchSplinePoints(const HatchReading& h) {
+QList<TAcadPoint> HatchSplinePoints(const HatchReading& h, SplineChordBudget& budget) {
   if (h.controlPoints.isEmpty()) return h.fitPoints;
+  budget.allow(h.controlPoints.size());
   // The reading has no view of the drawing yet: the edge is cut to look
   // round when it fills the screen.
   const real80 tolerance = SplineTolerance(PointsDiagonal(h.controlPoints), 0);
-  QList<TAcadPoint> curve = FlattenSpline(h.degree, h.controlPoints, h.knots, h.weights, tolerance);
+  QList<TAcadPoint> curve =
+      FlattenSpline(h.degree, h.controlPoints, h.knots, h.weights, tolerance, budget.most(h.controlPoints.size()));
+  budget.spend(curve.size());
   return curve.size() >= 2 ? curve : h.controlPoints;
 }
 
@@ -149,12 +152,12 @@ void TakeHatch(DxfReadState& s, THatchBlk& r, int code, std::string_view v) {
     return;
   }
   if (code == 75) {
-    CloseHatchEdge(h, r);
+    CloseHatchEdge(h, r, s.hatchSplineChords);
     h.afterPaths = true;
     return;
   }
   if (code == 92) {
-    CloseHatchEdge(h, r);
+    CloseHatchEdge(h, r, s.hatchSplineChords);
     h.polylinePath = (s.toInt16(v) & 2) != 0;
     r.loops.push_back({});
     return;
@@ -174,7 +177,7 @@ void TakeHatch(DxfReadState& s, THatchBlk& r, int code, std::string_view v) {
     return;
   }
   if (code == 72) {
-    CloseHatchEdge(h, r);
+    CloseHatchEdge(h, r, s.hatchSplineChords);
     const int type = s.toInt16(v);
     h = HatchReading{};
     h.inPaths = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/dxf_read_state.h"
+#include "model/spline_curve.h"
 
 // The parts of a HATCH that are more than a list of vertices: its spline
 // edges, its ellipse edges' angles and its pattern's line families.
@@ -15,7 +16,8 @@ void TakeHatchSpline(DxfReadState& s, HatchReading& h, int code, std::string_vie
 
 // The gathered spline edge as points along its curve; its fit points when it
 // has no control points; its control points when they make no curve.
-QList<TAcadPoint> HatchSplinePoints(const HatchReading& h);
+// The chords come out of `budget`, the reading's for all its spline edges.
+QList<TAcadPoint> HatchSplinePoints(const HatchReading& h, SplineChordBudget& budget);
 
 // The pattern's groups after the boundary paths: 53 starts a line family
 // (its angle), 43/44 its base point, 45/46 its offset, 49 its dashes.
@@ -23,7 +25,7 @@ void TakeHatchPattern(DxfReadState& s, THatchBlk& r, int code, std::string_view 
 
 // Adds the open boundary edge to the last loop of `r` as vertices with
 // bulges; each edge ends where the next begins.
-void CloseHatchEdge(HatchReading& h, THatchBlk& r);
+void CloseHatchEdge(HatchReading& h, THatchBlk& r, SplineChordBudget& splineChords);
 
 // A HATCH's groups: the common ones, its boundary paths (polyline paths and
 // edges of lines, arcs, ellipses and splines, closed into loops of vertices

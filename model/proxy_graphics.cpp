@@ -412,8 +412,12 @@ private:
 
   DynArray<TAcadLineBlk>& lines() { return inBlock_ ? m_.BlkLineAry : m_.EntLineAry; }
 
+  // Whether the point stays finite where the placements put it: a matrix
+  // of huge factors must not give the drawing infinite extents.
+  bool placesFinitely(Vec p) const { return Finite(p) && Finite(placement().point(p)); }
+
   void line(Vec a, Vec b) {
-    if (!Finite(a) || !Finite(b)) return;
+    if (!placesFinitely(a) || !placesFinitely(b)) return;
     TAcadLineBlk& l = add(lines());
     l.st = ToPoint(placement().point(a));
     l.ed = ToPoint(placement().point(b));
@@ -421,7 +425,7 @@ private:
 
   void polyline(const QList<Vec>& points, bool closed) {
     for (const Vec& p : points) {
-      if (!Finite(p)) return;
+      if (!placesFinitely(p)) return;
     }
     const qsizetype n = points.size();
     if (n == 0) return;
@@ -512,7 +516,7 @@ private:
   }
 
   void text(const QString& string, Vec at, Vec normal, Vec direction, double height, double widthFactor, int flags) {
-    if (string.isEmpty() || !Finite(at) || !Finite(normal) || !Finite(direction)) return;
+    if (string.isEmpty() || !placesFinitely(at) || !Finite(normal) || !Finite(direction)) return;
     if (!(height > 0) || !std::isfinite(height)) return;
     const Vec n = Unit(normal, {0, 0, 1});
     const Vec d = Unit(direction, {1, 0, 0});
@@ -573,7 +577,7 @@ private:
       if (!fill_ || count < 3) continue;
       QList<TAcadPoint> ring;
       for (const qint64 index : face) {
-        if (index < vertexCount && Finite(v[index])) ring.push_back(ToPoint(placement().point(v[index])));
+        if (index < vertexCount && placesFinitely(v[index])) ring.push_back(ToPoint(placement().point(v[index])));
       }
       if (ring.size() >= 3) rings.push_back(std::move(ring));
     }
@@ -635,7 +639,7 @@ private:
     for (qint64 i = 0; i < bulges && b.ok(); ++i) bulge.push_back(b.bitDouble());
     if (!b.ok()) return;
     for (const Vec& p : points) {
-      if (!Finite(p)) return;
+      if (!placesFinitely(p)) return;
     }
     DynArray<TLwpBlk>& polylines = inBlock_ ? m_.BlkLwpAry : m_.EntLwpAry;
     DynArray<TLwpVer>& vertices = inBlock_ ? m_.BlkLwpVerAry : m_.EntLwpVerAry;

@@ -1,5 +1,7 @@
 #include "model/spline_curve.h"
 
+#include "model/block_expansion.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,8 +13,10 @@ constexpr int kMostDegree = 31;
 constexpr qsizetype kMostSpanChords = 1024;
 constexpr int kSpanSamples = 16;
 
+// Without initial values: de Boor's scratch array of kMostDegree + 1 of them
+// is set only as far as the degree needs, not cleared whole at every point.
 struct Homogeneous {
-  real80 x = 0, y = 0, z = 0, w = 1;
+  real80 x, y, z, w;
 };
 
 class Curve {
@@ -158,6 +162,27 @@ QList<TAcadPoint> FlattenSpline(int degree, const QList<TAcadPoint>& controlPoin
     }
   }
   return out;
+}
+
+namespace {
+
+constexpr qsizetype kLeastSplineChords = 1'000'000;
+constexpr qsizetype kSplineChordsPerControlPoint = 16;
+
+}  // namespace
+
+SplineChordBudget::SplineChordBudget()
+    : cap_(std::max(ExpansionBudget::DefaultRecords(), kLeastSplineChords)), granted_(kLeastSplineChords) {}
+
+void SplineChordBudget::allow(qsizetype controlPoints) {
+  const qsizetype room = cap_ - granted_;
+  granted_ += controlPoints > room / kSplineChordsPerControlPoint ? room
+                                                                  : controlPoints * kSplineChordsPerControlPoint;
+}
+
+qsizetype SplineChordBudget::most(qsizetype controlPoints) const {
+  const qsizetype least = std::clamp<qsizetype>(controlPoints, 1, kMostSplineChords);
+  return std::clamp<qsizetype>(granted_ - spent_, least, kMostSplineChords);
 }
 
 real80 PointsDiagonal(const QList<TAcadPoint>& points) {

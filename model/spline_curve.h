@@ -24,6 +24,28 @@ QList<TAcadPoint> FlattenSpline(int degree, const QList<TAcadPoint>& controlPoin
                                 const QList<double>& weights, real80 tolerance,
                                 qsizetype mostChords = kMostSplineChords);
 
+// What the spline curves of one drawing (or of one reading's hatch edges)
+// may make together: a million chords, and 16 more for each control point
+// they were given, at most as many as block references may expand to. Each
+// spline may make what is left, at most kMostSplineChords, and never fewer
+// than its control points (so that what is given stays drawn, however
+// coarsely): thousands of small splines bent to make a thousand chords a
+// span cannot take gigabytes.
+class SplineChordBudget {
+public:
+  SplineChordBudget();
+  // Adds the allowance of `controlPoints` more control points.
+  void allow(qsizetype controlPoints);
+  // What a spline of `controlPoints` control points may make now.
+  qsizetype most(qsizetype controlPoints) const;
+  void spend(qsizetype chords) { spent_ += chords; }
+
+private:
+  qsizetype cap_;
+  qsizetype granted_;
+  qsizetype spent_ = 0;
+};
+
 // The diagonal of the box around the points: a spline's size (its curve
 // lies inside the hull of its control points).
 real80 PointsDiagonal(const QList<TAcadPoint>& points);

@@ -174,8 +174,9 @@ void BoxIndex::pack() {
   }
   const double spanX = std::max(static_cast<double>(maxX) - minX, 1e-300);
   const double spanY = std::max(static_cast<double>(maxY) - minY, 1e-300);
+  // A box without a centre (not finite) goes first.
   const auto cell = [](double t) {
-    return static_cast<std::uint32_t>(std::clamp(t * 65535.0, 0.0, 65535.0));
+    return t > 0 ? static_cast<std::uint32_t>(std::min(t * 65535.0, 65535.0)) : std::uint32_t{0};
   };
   std::vector<std::uint64_t> order;
   order.reserve(boxes.size());

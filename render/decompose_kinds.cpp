@@ -1,6 +1,7 @@
 #include "render/decompose_kinds.h"
 
 #include "model/array_growth.h"
+#include "model/block_expansion.h"
 #include "model/layer_colour.h"
 #include "render/geometry.h"
 
@@ -64,30 +65,59 @@ TAcadPoint Along(const TAcadPoint& p, const TAcadPoint& v, real80 t) {
 
 // ---- MLINE
 
-const TMlineStyle* StyleOf(const DrawingModel& m, const TMlineBlk& mline) {
-  for (const TMlineStyle& style : m.MlineStyleAry) {
-    if (!mline.styleHandle.isEmpty() && style.handle.compare(mline.styleHandle, Qt::CaseInsensitive) == 0) {
-      return &style;
+// The drawing's MLINE styles, looked up by handle and by name (the first of
+// each, case aside), with the lowest and highest offset of each style's
+// elements: a drawing of many MLINEs and many styles, or of a style of a
+// million elements, is looked through once, not once an MLINE or a point.
+class MlineStyles {
+public:
+  explicit MlineStyles(const DrawingModel& m) : styles_(m.MlineStyleAry) {
+    for (qsizetype i = 0; i < styles_.size(); ++i) {
+      const TMlineStyle& style = styles_[i];
+      const QString handle = style.handle.toCaseFolded();
+      const QString name = style.name.toCaseFolded();
+      if (!byHandle_.contains(handle)) byHandle_.insert(handle, i);
+      if (!byName_.contains(name)) byName_.insert(name, i);
+      real80 low = 0;
+      real80 high = 0;
+      for (const TMlineElement& element : style.elements) {
+        low = std::min<real80>(low, element.offset);
+        high = std::max<real80>(high, element.offset);
+      }
+      extents_.push_back({low, high});
     }
   }
-  for (const TMlineStyle& style : m.MlineStyleAry) {
-    if (style.name.compare(mline.styleName, Qt::CaseInsensitive) == 0) return &style;
+
+  // The style of the MLINE: by its handle when it names one, else by its name.
+  qsizetype of(const TMlineBlk& mline) const {
+    if (!mline.styleHandle.isEmpty()) {
+      const qsizetype i = byHandle_.value(mline.styleHandle.toCaseFolded(), -1);
+      if (i >= 0) return i;
+    }
+    return byName_.value(mline.styleName.toCaseFolded(), -1);
   }
-  return nullptr;
-}
+  const TMlineStyle* at(qsizetype i) const { return i >= 0 ? &styles_[i] : nullptr; }
+  // The lowest and highest offset of the style's elements (0 and 0 without one).
+  std::pair<real80, real80> extent(qsizetype i) const {
+    return i >= 0 ? extents_[i] : std::pair<real80, real80>{0, 0};
+  }
+
+private:
+  const DynArray<TMlineStyle>& styles_;
+  QHash<QString, qsizetype> byHandle_;
+  QHash<QString, qsizetype> byName_;
+  QList<std::pair<real80, real80>> extents_;
+};
 
 // Where element e crosses the miter at vertex i: the file's own distance
 // along the miter, or the style's offset when the file gives none.
-TAcadPoint ElementPoint(const TMlineBlk& mline, const TMlineStyle* style, qsizetype i, qsizetype e) {
+// (`extent`: the lowest and highest offset of the style's elements.)
+TAcadPoint ElementPoint(const TMlineBlk& mline, const TMlineStyle* style, const std::pair<real80, real80>& extent,
+                        qsizetype i, qsizetype e) {
   const TMlineVertex& v = mline.vertices[i];
   if (e < v.params.size() && !v.params[e].isEmpty()) return Along(v.point, v.miter, v.params[e].first());
   if (!style || e >= style->elements.size()) return v.point;
-  real80 low = 0;
-  real80 high = 0;
-  for (const TMlineElement& element : style->elements) {
-    low = std::min<real80>(low, element.offset);
-    high = std::max<real80>(high, element.offset);
-  }
+  const auto [low, high] = extent;
   const real80 shift = mline.justification == 0 ? high : mline.justification == 2 ? low : 0;
   // Along a miter that meets the segment at a slant the lines lie further out.
   const real80 across = std::fabs(v.direction.x * v.miter.y - v.direction.y * v.miter.x);
@@ -121,8 +151,12 @@ void AddRoundCap(DynArray<TArcBlk>& arcs, const TAcadLineBlk& pen, const TAcadPo
   arcs.push_back(arc);
 }
 
-void ExplodeMline(DrawingModel& m, const TMlineBlk& mline) {
-  const TMlineStyle* style = StyleOf(m, mline);
+// Breaks one MLINE into lines and arcs, unless they would pass `budget`
+// (what the drawing's MLINEs may still make, less what this one makes).
+void ExplodeMline(DrawingModel& m, const MlineStyles& styles, const TMlineBlk& mline, qsizetype& budget) {
+  const qsizetype styleIndex = styles.of(mline);
+  const TMlineStyle* style = styles.at(styleIndex);
+  const std::pair<real80, real80> extent = styles.extent(styleIndex);
   const qsizetype count = mline.vertices.size();
   if (count < 2) return;
   qsizetype elements = style ? style->elements.size() : 0;
@@ -148,15 +182,21 @@ void ExplodeMline(DrawingModel& m, const TMlineBlk& mline) {
     pens.push_back(pen);
   }
   const qsizetype segments = closed ? count : count - 1;
+  // Each element's segments, a line across at each vertex and two caps at most.
+  const qsizetype most = (elements + 1) * (count + 2);
+  if (most > budget) return;
+  budget -= most;
   for (qsizetype e = 0; e < elements; ++e) {
     for (qsizetype i = 0; i < segments; ++i) {
-      AddLine(lines, pens[e], ElementPoint(mline, style, i, e), ElementPoint(mline, style, (i + 1) % count, e));
+      AddLine(lines, pens[e], ElementPoint(mline, style, extent, i, e),
+              ElementPoint(mline, style, extent, (i + 1) % count, e));
     }
   }
   if (!style || elements < 2) return;
   const std::int16_t flags = style->code70;
   const auto across = [&](qsizetype i) {
-    AddLine(lines, pens[highest], ElementPoint(mline, style, i, highest), ElementPoint(mline, style, i, lowest));
+    AddLine(lines, pens[highest], ElementPoint(mline, style, extent, i, highest),
+            ElementPoint(mline, style, extent, i, lowest));
   };
   if (flags & 1) {  // miters at the inner vertices
     for (qsizetype i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i) across(i);
@@ -167,7 +207,8 @@ void ExplodeMline(DrawingModel& m, const TMlineBlk& mline) {
   if (!(mline.code71 & 4)) {
     if (flags & 16) across(0);
     if (flags & 64) {
-      AddRoundCap(arcs, pens[highest], ElementPoint(mline, style, 0, highest), ElementPoint(mline, style, 0, lowest),
+      AddRoundCap(arcs, pens[highest], ElementPoint(mline, style, extent, 0, highest),
+                  ElementPoint(mline, style, extent, 0, lowest),
                   {-first.direction.x, -first.direction.y, 0});
     }
   }
@@ -176,8 +217,8 @@ void ExplodeMline(DrawingModel& m, const TMlineBlk& mline) {
     if (flags & 1024) {
       // The last vertex's direction is the last segment's.
       const TMlineVertex& before = mline.vertices[count - 2];
-      AddRoundCap(arcs, pens[highest], ElementPoint(mline, style, count - 1, highest),
-                  ElementPoint(mline, style, count - 1, lowest),
+      AddRoundCap(arcs, pens[highest], ElementPoint(mline, style, extent, count - 1, highest),
+                  ElementPoint(mline, style, extent, count - 1, lowest),
                   {last.point.x - before.point.x, last.point.y - before.point.y, 0});
     }
   }
@@ -304,8 +345,13 @@ void AddMeshEdges(const TLwpBlk& p, const QList<TLwpVer>& v, DynArray<TAcadLineB
 }
 
 void ExplodeMlinesAndLeaders(DrawingModel& m) {
-  for (const TMlineBlk& mline : m.MlineAry) {
-    if (mline.code60 == 0) ExplodeMline(m, mline);
+  if (!m.MlineAry.isEmpty()) {
+    const MlineStyles styles(m);
+    // As many pieces as a drawing's block references may expand to.
+    qsizetype budget = ExpansionBudget::DefaultRecords();
+    for (const TMlineBlk& mline : m.MlineAry) {
+      if (mline.code60 == 0) ExplodeMline(m, styles, mline, budget);
+    }
   }
   m.MlineAry.clear();
   if (m.MleaderAry.isEmpty()) return;

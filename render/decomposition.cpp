@@ -360,7 +360,8 @@ void ExplodeEllipses(DrawingModel& m) {
     real80 t = e.kaisi;
     real80 end = e.owari;
     if (end < t) end += kTwoPi;
-    if (!std::isfinite(t) || !std::isfinite(end) || (end - t) / kChordStep > kMaxChords) continue;
+    if (!std::isfinite(t) || !std::isfinite(end) || !((end - t) / kChordStep <= kMaxChords)) continue;
+    if (!(end >= t)) continue;  // a start near the largest numbers: adding a turn is lost
     const Style style = StyleOf(e, {QString(), e.layer, e.ltype, e.color, 0, kExtrusionUp});
     // Counted steps: near 2^62 adding a 10-degree step no longer changes t.
     const auto n = static_cast<int>(std::ceil((end - t) / kChordStep));
@@ -597,6 +598,8 @@ void ExplodeSplines(DrawingModel& m) { ExplodeSplines(m, FiguresDiagonal(m)); }
 // A spline with control points is its curve (see SplineTolerance for how
 // finely it is cut); one whose definition is no curve keeps its control polygon.
 void ExplodeSplines(DrawingModel& m, real80 drawingSize) {
+  SplineChordBudget budget;
+  for (const TSplineBlk& spline : m.EntSplineAry) budget.allow(spline.code10Ary.size());
   for (const TSplineBlk& spline : m.EntSplineAry) {
     if (spline.code60 != 0 || !(spline.code70 & 8)) continue;
     const Style style = StyleOf(spline, {spline.bname, spline.layer, spline.ltype, spline.color, 0, kExtrusionUp});
@@ -605,8 +608,9 @@ void ExplodeSplines(DrawingModel& m, real80 drawingSize) {
       continue;
     }
     const real80 tolerance = SplineTolerance(PointsDiagonal(spline.code10Ary), drawingSize);
-    QList<TAcadPoint> curve =
-        FlattenSpline(spline.code71, spline.code10Ary, spline.code40Ary, spline.code41Ary, tolerance);
+    QList<TAcadPoint> curve = FlattenSpline(spline.code71, spline.code10Ary, spline.code40Ary, spline.code41Ary,
+                                            tolerance, budget.most(spline.code10Ary.size()));
+    budget.spend(curve.size());
     if (curve.size() < 2) curve = spline.code10Ary;
     for (qsizetype i = 0; i + 1 < curve.size(); ++i) AddLine(m.EntLineAry, style, curve[i], curve[i + 1]);
   }

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Edges of the rings one family may walk for the price of one piece.
+constexpr real80 kEdgesPerPiece = 16;
+
 // Where a family's line number `line` crosses the boundary, as a distance
 // along the line from its own origin (base + line · offset).
 struct Crossing {
@@ -145,6 +148,17 @@ bool PatternPiecesOf(const QList<THatchPatternLine>& pattern, const QList<QList<
   }
   const real80 z = rings.first().isEmpty() ? 0 : rings.first().first().z;
   qsizetype left = std::min(budget, kMostPatternPiecesPerHatch);
+  // Every family walks every edge of the rings, crossings or not: that walk
+  // is paid from the same budget (kEdgesPerPiece edges a piece), before it
+  // is taken, so that thousands of families over thousands of edges cannot
+  // hold the break-down for seconds.
+  qsizetype edges = 0;
+  for (const QList<TAcadPoint>& ring : rings) edges += ring.size();
+  const qsizetype walk = static_cast<qsizetype>(
+      std::min<real80>(static_cast<real80>(families.size()) * static_cast<real80>(edges) / kEdgesPerPiece,
+                       static_cast<real80>(kMostPatternPiecesPerHatch) + 1));
+  if (walk > left) return false;
+  left -= walk;
   PatternPieces pieces;
   std::vector<Crossing> crossings;
   for (const Family& f : families) {

@@ -25,7 +25,8 @@ inline constexpr real80 kDensestPatternPixels = 2;
 // the plane the pattern is given in). `pixel` is the world size of a pixel
 // at the drawing's full view (0: not known, density not judged); `budget`
 // is what the drawing's hatches may still make and loses what this one
-// makes. False, with `out` and `budget` untouched, when the pattern should
+// makes (walking the rings' edges for each family costs a piece every 16
+// edges). False, with `out` and `budget` untouched, when the pattern should
 // not be drawn: it has no line, a family is degenerate or denser than
 // kDensestPatternPixels, or its pieces would pass kMostPatternPiecesPerHatch
 // or the budget.

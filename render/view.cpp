@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -83,6 +84,12 @@ WorldBox ArcBox(const TAcadPoint& c, real80 r, real80 a0, real80 a1) {
 }
 
 void ExtentsBuilder::take(const WorldBox& box) {
+  // A figure beyond what a double holds (huge placements of huge figures)
+  // is no size a view can take: it leaves the extents alone rather than make
+  // them infinite.
+  for (const real80 v : {box.min.x, box.min.y, box.max.x, box.max.y}) {
+    if (!(std::fabs(v) <= std::numeric_limits<double>::max())) return;
+  }
   if (found_) {
     Merge(extents_, box);
   } else {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <cctype>
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -121,6 +122,52 @@ std::string MtextOfTenMegabytes() {
   return dxf + "1\n" + text.substr(at) + "\n0\nENDSEC\n0\nEOF\n";
 }
 
+// A pattern hatch of twenty thousand line families, each far wider than the
+// hatch, over a ring of twenty thousand edges: hardly a line to draw, but
+// every family once walked every edge.
+std::string HatchOfThousandsOfFamiliesOverThousandsOfEdges() {
+  constexpr int kCount = 20'000;
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nHATCH\n8\n0\n2\nUSER\n70\n0\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n" +
+                    std::to_string(kCount) + "\n";
+  dxf.reserve(2 << 20);
+  for (int i = 0; i < kCount; ++i) {
+    const double a = i * 6.283185307179586 / kCount;
+    dxf += "10\n" + std::to_string(100 * std::cos(a)) + "\n20\n" + std::to_string(100 * std::sin(a)) + "\n";
+  }
+  dxf += "97\n0\n75\n0\n76\n1\n52\n0\n41\n1\n77\n0\n78\n" + std::to_string(kCount) + "\n";
+  for (int i = 0; i < kCount; ++i) {
+    dxf += "53\n" + std::to_string(i % 60) + "\n43\n0\n44\n0\n45\n0\n46\n1000000\n79\n0\n";
+  }
+  return dxf + "98\n0\n0\nENDSEC\n0\nEOF\n";
+}
+
+// An MLINE of two hundred vertices in a style of a million elements: each
+// point of each element once looked through all of them.
+std::string MlineStyleOfAMillionElements() {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n0\nMLINE\n8\n0\n2\nSTANDARD\n40\n1\n70\n0\n71\n0\n";
+  for (int i = 0; i < 200; ++i) {
+    dxf += "11\n" + std::to_string(i * 20) + "\n21\n" + std::to_string(i % 2 * 10) + "\n12\n1\n22\n0\n13\n0\n23\n1\n";
+  }
+  dxf += "0\nENDSEC\n0\nSECTION\n2\nOBJECTS\n0\nMLINESTYLE\n5\n1F\n2\nSTANDARD\n70\n1361\n71\n16\n";
+  dxf.reserve(8 << 20);
+  for (int i = 0; i < 1'000'000; ++i) dxf += "49\n" + std::to_string(i % 1000) + "\n";
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
+// Five thousand splines of four control points, the middle two weighted so
+// heavily that each span is cut into the most chords a span may have: once
+// five million lines from 800 KB.
+std::string SplinesBentToTheMostChordsASpan() {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  dxf.reserve(1 << 20);
+  for (int i = 0; i < 5000; ++i) {
+    const std::string y = std::to_string(i);
+    dxf += "0\nSPLINE\n8\n0\n70\n8\n71\n3\n10\n0\n20\n" + y + "\n10\n1\n20\n" + std::to_string(i + 1000) +
+           "\n10\n2\n20\n" + std::to_string(i - 1000) + "\n10\n3\n20\n" + y + "\n41\n1\n41\n1e15\n41\n1e15\n41\n1\n";
+  }
+  return dxf + "0\nENDSEC\n0\nEOF\n";
+}
+
 std::string SettingsLinesOfTenMegabytes() {
   const std::string line = Repeated("/home/ユーザー/図面 ", 10 << 20);
   return "[Menu]\r\nPath0=" + line + "\r\n;" + line + "\r\n" + line + "\r\n[Form]\r\nLeft=" + line + "\r\n";
@@ -136,6 +183,10 @@ const MadeInput kMadeInputs[] = {
     {"dxf_reader", "lwpolyline_of_a_million_vertices", LwPolylineOfAMillionVertices},
     {"dxf_reader", "value_line_longer_than_any_line", ValueLineLongerThanAnyLine},
     {"dxf_reader", "mtext_of_ten_megabytes_nested_formatting", MtextOfTenMegabytes},
+    {"dxf_reader", "hatch_of_thousands_of_families_over_thousands_of_edges",
+     HatchOfThousandsOfFamiliesOverThousandsOfEdges},
+    {"dxf_reader", "mline_style_of_a_million_elements", MlineStyleOfAMillionElements},
+    {"dxf_reader", "splines_bent_to_the_most_chords_a_span", SplinesBentToTheMostChordsASpan},
     {"text_decoders", "ten_megabytes_of_nested_formatting", NestedMtextFormatting},
     {"text_decoders", "ten_megabytes_of_stacks_without_their_semicolon", StacksWithoutTheirSemicolon},
     {"settings_file", "lines_of_ten_megabytes", SettingsLinesOfTenMegabytes},

@@ -260,6 +260,8 @@ TEST(ProxyGraphics, LyingStreamsDrawLessNeverMore) {
   Stream::point(brokenShell, 1, 0);
   brokenShell += Longs({3, 2, 0, 7});  // a face whose second vertex does not exist
   QByteArray lwpLie = Longs({0x7FFFFFFF});
+  QByteArray hugeScale;  // a placement scaling by 1e300: a line out to 1e300 would reach infinity
+  for (int i = 0; i < 16; ++i) Stream::f64(hugeScale, i % 5 == 0 ? 1e300 : 0);
   const struct {
     const char* what;
     QByteArray graphics;
@@ -275,6 +277,13 @@ TEST(ProxyGraphics, LyingStreamsDrawLessNeverMore) {
       {"header larger than the data", Longs({0xFFFFFF, 1}) + Longs({60, 6}) + Points({{0, 0}, {1, 1}}), 1},
       {"command smaller than its header", Longs({16, 1, 4, 6}), 0},
       {"not a stream", QByteArray(40, '\xff'), 0},
+      {"placement beyond every number",
+       Stream()
+           .command(29, hugeScale)
+           .command(6, Points({{0, 0}, {1e300, 1e300}}))
+           .command(2, Circle(0, 0, 1e300, 0.5))
+           .bytes(),
+       0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -90,6 +90,19 @@ TEST(SplineCurve, WhatIsNoCurveGivesNothingAndEveryCurveIsBounded) {
   EXPECT_LE(FlattenSpline(3, many, {}, {}, 1e-9, 20000).size(), 20001);
 }
 
+TEST(SplineCurve, ADrawingsSplinesShareOneBudgetOfChords) {
+  SplineChordBudget budget;
+  EXPECT_EQ(budget.most(4), kMostSplineChords);
+  budget.spend(1'000'000 - 100);  // the million every drawing has, all but a hundred
+  EXPECT_EQ(budget.most(4), 100);
+  budget.spend(100);
+  EXPECT_EQ(budget.most(4), 4);  // spent: still as many chords as control points
+  EXPECT_EQ(budget.most(0), 1);
+  EXPECT_EQ(budget.most(1'000'000), kMostSplineChords);
+  budget.allow(10);  // sixteen chords a control point given
+  EXPECT_EQ(budget.most(4), 160);
+}
+
 TEST(SplineCurve, ToleranceFollowsTheSplineAndTheDrawing) {
   // A spline filling the screen, or the drawing 64 times zoomed in, whichever is finer.
   EXPECT_NEAR(static_cast<double>(SplineTolerance(10, 1e6)), 10.0 / 4000, 1e-12);

@@ -1,6 +1,7 @@
 // Pattern hatches drawn by their pattern, and splines drawn as their curves.
 #include "render/decomposition.h"
 
+#include "render/geometry.h"
 #include "render/hatch_pattern.h"
 
 #include "dxf_fixture.h"
@@ -176,6 +177,22 @@ TEST(HatchPattern, TheBudgetIsSharedByTheDrawingsHatches) {
   ASSERT_TRUE(PatternPiecesOf({line}, rings, 0, budget, pieces));
   EXPECT_EQ(pieces.dashes.size(), 100);
   EXPECT_EQ(budget, 700);
+}
+
+TEST(HatchPattern, WalkingEveryEdgeForEveryFamilyIsPaidFromTheBudget) {
+  // A thousand families a hundred thousand apart over a ring of a thousand
+  // edges: hardly a crossing, but a million edges walked.
+  QList<TAcadPoint> ring;
+  for (int i = 0; i < 1000; ++i) ring.push_back({std::cos(i * 2 * kPi / 1000), std::sin(i * 2 * kPi / 1000), 0});
+  QList<THatchPatternLine> pattern(1000);
+  for (THatchPatternLine& line : pattern) line.offset = {0, 1e5, 0};
+  PatternPieces pieces;
+  qsizetype budget = 1000;  // a piece every 16 edges: 62 500 are asked
+  EXPECT_FALSE(PatternPiecesOf(pattern, {ring}, 0, budget, pieces));
+  EXPECT_EQ(budget, 1000);
+  budget = 100'000;
+  ASSERT_TRUE(PatternPiecesOf(pattern, {ring}, 0, budget, pieces));
+  EXPECT_EQ(budget, 100'000 - 62'500 - static_cast<qsizetype>(pieces.dashes.size()) * 3);
 }
 
 // The rational quarter of the unit circle as a SPLINE: its curve, not its

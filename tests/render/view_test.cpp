@@ -86,6 +86,16 @@ TEST(View, ExtentsSkipHiddenAndFallBackToTexts) {
   EXPECT_EQ(withLine.min, (TAcadPoint{1000, 1000, 0}));
   EXPECT_EQ(withLine.max, (TAcadPoint{1001, 1002, 0}));
   EXPECT_EQ(ComputeExtents(DrawingModel{}).max, (TAcadPoint{}));
+  // Figures beyond what a double holds (a placement of 1e300 of a line at
+  // 1e300, a circle of radius 1e400) leave the extents as they were.
+  addLine({0, 0, 0}, {1e600L, 1e600L, 0}, "0", 0, 0);
+  TCircleBlk circle;
+  circle.center = {static_cast<real80>(NAN), 0, 0};
+  circle.hankei = 1;
+  model.EntCircleAry.push_back(circle);
+  const WorldBox withHuge = ComputeExtents(model);
+  EXPECT_EQ(withHuge.min, withLine.min);
+  EXPECT_EQ(withHuge.max, withLine.max);
 }
 
 TEST(View, ZoomSaveAndNamedViews) {
