@@ -596,9 +596,11 @@ void ExplodeSplines(DrawingModel& m) { ExplodeSplines(m, FiguresDiagonal(m)); }
 
 // A spline with control points is its curve (see SplineTolerance for how
 // finely it is cut); one whose definition is no curve keeps its control polygon.
+// The planar flag (group 70 bit 8) does not matter: a curve off the plane is
+// seen from above, as CAD shows it.
 void ExplodeSplines(DrawingModel& m, real80 drawingSize) {
   for (const TSplineBlk& spline : m.EntSplineAry) {
-    if (spline.code60 != 0 || !(spline.code70 & 8)) continue;
+    if (spline.code60 != 0) continue;
     const Style style = StyleOf(spline, {spline.bname, spline.layer, spline.ltype, spline.color, 0, kExtrusionUp});
     if (spline.code10Ary.size() < 2) {
       if (spline.code11Ary.size() >= 2) AddFitCurve(m.EntLineAry, style, spline.code11Ary);

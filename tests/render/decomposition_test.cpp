@@ -509,10 +509,10 @@ TEST(Decomposition, FacesLeadersSolidsSplines) {
       {0, "LEADER"}, {76, "3"}, {41, "5"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"}, {20, "1"}, {30, "0"},
       {0, "SOLID"}, {10, "0"}, {11, "4"}, {12, "0"}, {22, "4"}, {13, "4"}, {23, "4"},
       {0, "SPLINE"}, {70, "8"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "2"}, {20, "0"},
-      {0, "SPLINE"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}};
+      {0, "SPLINE"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}};  // not planar: drawn all the same
   Prepared p = Prepare(kLayers, {}, entities);
   const auto& lines = p.model().EntLineAry;
-  ASSERT_EQ(lines.size(), 4 + 3 + 2);
+  ASSERT_EQ(lines.size(), 4 + 3 + 2 + 1);
   ExpectPoint(lines[6].st, 2, 1);  // the leader's annotation stroke, 5 to the right
   ExpectPoint(lines[6].ed, 7, 1);
   // The solid is filled, its corners taken 1-2-4-3.
@@ -560,12 +560,12 @@ TEST(Decomposition, FaceEdgesFlaggedInvisibleAreNotDrawn) {
 TEST(Decomposition, ASplineOfFitPointsOnlyIsDrawnThroughThem) {
   const DxfPairs entities = {
       {0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"}, {11, "10"}, {21, "10"}, {11, "20"}, {21, "0"},
-      {0, "SPLINE"}, {70, "0"}, {74, "2"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "5"},  // not planar: not drawn
+      {0, "SPLINE"}, {70, "0"}, {74, "2"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "5"},  // not planar: drawn too
       {0, "SPLINE"}, {70, "8"}, {74, "1"}, {11, "0"}, {21, "0"},                          // one point: nothing
       {0, "SPLINE"}, {70, "8"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {11, "7"}, {21, "7"}, {11, "8"}, {21, "8"}};
   Prepared p = Prepare(kLayers, {}, entities);
   const auto& lines = p.model().EntLineAry;
-  ASSERT_EQ(lines.size(), 16 + 1);
+  ASSERT_EQ(lines.size(), 16 + 8 + 1);
   ExpectPoint(lines[0].st, 0, 0);
   ExpectPoint(lines[7].ed, 10, 10);
   ExpectPoint(lines[15].ed, 20, 0);
@@ -576,8 +576,10 @@ TEST(Decomposition, ASplineOfFitPointsOnlyIsDrawnThroughThem) {
     EXPECT_LE(lines[i].ed.y, 11) << i;
   }
   EXPECT_GT(lines[3].ed.y, 6);  // bent, not the straight chord from 0,0 to 10,10 at x = 5
-  ExpectPoint(lines[16].st, 0, 0);  // the control polygon
-  ExpectPoint(lines[16].ed, 1, 1);
+  ExpectPoint(lines[16].st, 0, 0);  // the straight run through two points
+  ExpectPoint(lines[23].ed, 5, 5);
+  ExpectPoint(lines[24].st, 0, 0);  // the control polygon
+  ExpectPoint(lines[24].ed, 1, 1);
 }
 
 TEST(Decomposition, DegenerateGeometryGivesResultsOrNothing) {
