@@ -367,4 +367,20 @@ TEST(Fidelity, SplinesWithoutThePlanarFlagAreDrawn) {
   EXPECT_NEAR(static_cast<double>(p.extents.max.y), 30, 1e-9);
 }
 
+// A spline of fit points only inside a block (as LibreDWG writes newer DWGs'
+// splines) stands where its reference puts it, like one of control points.
+TEST(Fidelity, ASplineOfFitPointsInABlockMovesWithItsReference) {
+  const DxfPairs block = Block("CURVE", {{0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"},
+                                         {11, "2"}, {21, "3"}, {11, "4"}, {21, "0"}});
+  Prepared p = Prepare(block, Insert("CURVE", 100, 50, 2, 2));
+  const auto& lines = p.model().EntLineAry;
+  ASSERT_GE(lines.size(), 4);
+  ExpectPoint(lines.first().st, 100, 50);
+  ExpectPoint(lines.last().ed, 108, 50);
+  for (const TAcadLineBlk& line : lines) {
+    EXPECT_GE(line.ed.x, 100 - 1e-9);
+    EXPECT_GE(line.ed.y, 50 - 1e-9);
+  }
+}
+
 }  // namespace
