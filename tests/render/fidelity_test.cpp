@@ -362,7 +362,9 @@ TEST(Fidelity, SplinesWithoutThePlanarFlagAreDrawn) {
   ExpectPoint(fitted.first().st, 0, 20);
   ExpectPoint(fitted.last().ed, 20, 20);
   bool throughTop = false;
-  for (const TAcadLineBlk& line : fitted) throughTop = throughTop || std::hypot(static_cast<double>(line.ed.x) - 10, static_cast<double>(line.ed.y) - 30) < 1e-9;
+  for (const TAcadLineBlk& line : fitted) {
+    throughTop = throughTop || std::hypot(static_cast<double>(line.ed.x) - 10, static_cast<double>(line.ed.y) - 30) < 1e-9;
+  }
   EXPECT_TRUE(throughTop);
   EXPECT_NEAR(static_cast<double>(p.extents.max.y), 30, 1e-9);
 }
