@@ -55,7 +55,9 @@ qsizetype Units(const TEllipseBlk& e) {
                                1, kMostChords);
 }
 
-qsizetype Units(const TSplineBlk& spline) { return std::max<qsizetype>(1, spline.code10Ary.size()); }
+qsizetype Units(const TSplineBlk& spline) {
+  return std::max<qsizetype>(1, spline.code10Ary.size() + spline.code11Ary.size());
+}
 
 qsizetype Units(const THatchBlk& hatch) {
   qsizetype units = 1;
@@ -416,6 +418,7 @@ private:
     for (const qsizetype i : contents.splines) {
       TSplineBlk& copy = AppendRecord(m_.EntSplineAry) = m_.BlkSplineAry[i];
       for (TAcadPoint& p : copy.code10Ary) p = place.point(p);
+      for (TAcadPoint& p : copy.code11Ary) p = place.point(p);  // a spline of fit points only
       FinishCopy(m_, copy, r);
     }
     for (const qsizetype i : contents.faces) {

@@ -566,10 +566,28 @@ TAcadPoint CatmullRom(const TAcadPoint& p0, const TAcadPoint& p1, const TAcadPoi
 
 // A spline given by its fit points only (no control points), as newer CAD
 // programs and LibreDWG write them: a curve through the fit points, each span
-// in kFitSpanLines lines.
+// in kFitSpanLines lines at least and twice as many while the middle of some
+// line strays more than `tolerance` from the curve, up to kMostFitSpanLines
+// and, past kFitSpanLines a span, kMostFitCurveLines for the whole curve.
 constexpr int kFitSpanLines = 8;
+constexpr int kMostFitSpanLines = 256;
+constexpr qsizetype kMostFitCurveLines = 8192;
 
-void AddFitCurve(DynArray<TAcadLineBlk>& lines, const Style& style, const DynArray<TAcadPoint>& fit) {
+bool SpanStrays(const std::array<TAcadPoint, 4>& p, int steps, real80 tolerance) {
+  const auto at = [&p](long double t) { return CatmullRom(p[0], p[1], p[2], p[3], t); };
+  TAcadPoint from = p[1];
+  for (int step = 1; step <= steps; ++step) {
+    const TAcadPoint to = step == steps ? p[2] : at(static_cast<long double>(step) / steps);
+    const TAcadPoint middle = at((static_cast<long double>(step) - 0.5L) / steps);
+    const long double stray = std::hypot(middle.x - (from.x + to.x) / 2, middle.y - (from.y + to.y) / 2);
+    if (!std::isfinite(stray)) return false;  // no finer cut makes such a span a curve
+    if (stray > tolerance) return true;
+    from = to;
+  }
+  return false;
+}
+
+void AddFitCurve(DynArray<TAcadLineBlk>& lines, const Style& style, const DynArray<TAcadPoint>& fit, real80 tolerance) {
   const qsizetype n = fit.size();
   const auto mirrored = [](const TAcadPoint& about, const TAcadPoint& p) {
     TAcadPoint q = about;
@@ -578,15 +596,22 @@ void AddFitCurve(DynArray<TAcadLineBlk>& lines, const Style& style, const DynArr
     q.z = 2 * about.z - p.z;
     return q;
   };
+  qsizetype extra = kMostFitCurveLines;  // lines past kFitSpanLines a span still allowed
   for (qsizetype i = 0; i + 1 < n; ++i) {
     const TAcadPoint& p1 = fit[i];
     const TAcadPoint& p2 = fit[i + 1];
     if (p1.x == p2.x && p1.y == p2.y && p1.z == p2.z) continue;
     const TAcadPoint p0 = i > 0 ? fit[i - 1] : mirrored(p1, p2);
     const TAcadPoint p3 = i + 2 < n ? fit[i + 2] : mirrored(p2, p1);
+    int steps = kFitSpanLines;
+    while (steps < kMostFitSpanLines && 2 * steps - kFitSpanLines <= extra && tolerance > 0 &&
+           SpanStrays({p0, p1, p2, p3}, steps, tolerance)) {
+      steps *= 2;
+    }
+    extra -= steps - kFitSpanLines;
     TAcadPoint from = p1;
-    for (int step = 1; step <= kFitSpanLines; ++step) {
-      const TAcadPoint to = step == kFitSpanLines ? p2 : CatmullRom(p0, p1, p2, p3, static_cast<long double>(step) / kFitSpanLines);
+    for (int step = 1; step <= steps; ++step) {
+      const TAcadPoint to = step == steps ? p2 : CatmullRom(p0, p1, p2, p3, static_cast<long double>(step) / steps);
       AddLine(lines, style, from, to);
       from = to;
     }
@@ -597,14 +622,19 @@ void ExplodeSplines(DrawingModel& m) { ExplodeSplines(m, FiguresDiagonal(m)); }
 
 // A spline with control points is its curve (see SplineTolerance for how
 // finely it is cut); one whose definition is no curve keeps its control polygon.
+// The planar flag (group 70 bit 8) does not matter: a curve off the plane is
+// seen from above, as CAD shows it.
 void ExplodeSplines(DrawingModel& m, real80 drawingSize) {
   SplineChordBudget budget;
   for (const TSplineBlk& spline : m.EntSplineAry) budget.allow(spline.code10Ary.size());
   for (const TSplineBlk& spline : m.EntSplineAry) {
-    if (spline.code60 != 0 || !(spline.code70 & 8)) continue;
+    if (spline.code60 != 0) continue;
     const Style style = StyleOf(spline, {spline.bname, spline.layer, spline.ltype, spline.color, 0, kExtrusionUp});
     if (spline.code10Ary.size() < 2) {
-      if (spline.code11Ary.size() >= 2) AddFitCurve(m.EntLineAry, style, spline.code11Ary);
+      if (spline.code11Ary.size() >= 2) {
+        AddFitCurve(m.EntLineAry, style, spline.code11Ary,
+                    SplineTolerance(PointsDiagonal(spline.code11Ary), drawingSize));
+      }
       continue;
     }
     const real80 tolerance = SplineTolerance(PointsDiagonal(spline.code10Ary), drawingSize);

@@ -245,8 +245,8 @@ real80 EstimatedTextWidth(const QString& text, real80 height) {
 }
 
 QList<MtextLine> LayoutMtext(const TTextBlk& t, const QString& string, const MtextMeasure& measure) {
-  QStringList paragraphs;
-  SplitMtextLines(string, paragraphs);
+  // Lines that only close a group show nothing but end the group's height.
+  const QStringList paragraphs = SplitMtextParagraphs(string);
   const bool columned = t.columns.count > 1;
   const real80 width = columned && t.columns.width > 0 ? t.columns.width : t.code41;
   const real80 limit = t.wraps || columned ? width : 0;
@@ -255,6 +255,7 @@ QList<MtextLine> LayoutMtext(const TTextBlk& t, const QString& string, const Mte
   QList<qsizetype> columnBreaks;  // lines before which a \N stood
   for (const QString& paragraph : paragraphs) {
     const RawParagraph cut = heights.cut(paragraph);
+    if (IsClosingBraceLine(paragraph)) continue;
     for (qsizetype p = 0; p < cut.parts.size(); ++p) {
       const PlainPart part = Flatten(cut.parts[p]);
       // A \N that ends its paragraph leaves no empty line behind.

@@ -190,14 +190,21 @@ QString ReplaceSpecialCodes(const QString& text) {
   return result;
 }
 
-int SplitMtextLines(const QString& text, QStringList& lines) {
+QStringList SplitMtextParagraphs(const QString& text) {
   QString joined = text;
   joined.replace(QLatin1String("^J"), QStringLiteral("\r"));
   joined.replace(QLatin1String("\\P"), QStringLiteral("\r"));
   joined.replace(QLatin1String("\\p"), QStringLiteral("\r"));
-  lines = joined.split(QLatin1Char('\r'));
+  QStringList lines = joined.split(QLatin1Char('\r'));
   if (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
-  lines.removeIf([](const QString& line) { return line.trimmed() == QLatin1String("}"); });
+  return lines;
+}
+
+bool IsClosingBraceLine(const QString& line) { return line.trimmed() == QLatin1String("}"); }
+
+int SplitMtextLines(const QString& text, QStringList& lines) {
+  lines = SplitMtextParagraphs(text);
+  lines.removeIf(IsClosingBraceLine);
   return static_cast<int>(lines.size());
 }
 

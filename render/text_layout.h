@@ -12,6 +12,13 @@ QString ReplaceSpecialCodes(const QString& text);
 // that are only "}". Returns the number of lines.
 int SplitMtextLines(const QString& text, QStringList& lines);
 
+// The same split keeping the lines that are only "}": a group opened before
+// a break closes there, and whoever follows the groups' state needs it.
+QStringList SplitMtextParagraphs(const QString& text);
+
+// Whether an MTEXT line is only the closing brace of a group (and shows nothing).
+bool IsClosingBraceLine(const QString& line);
+
 // One MTEXT line without its inline formatting (fonts, heights, stacking...).
 QString DecodeMtextFormat(const QString& line);
 

@@ -49,7 +49,7 @@ QJsonObject Inspect(const QString& path) {
 // One R13 to R2018 drawing of each version, with the DXF its maker published:
 // the same version, counts and extents. The published DXFs give their two
 // splines by control points, drawn as their curves (192 lines); LibreDWG
-// writes them by their fit points, drawn through those (72 lines). LibreDWG 0.13 reads no bulges of R13
+// writes them by their fit points, drawn through those (272 lines). LibreDWG 0.13 reads no bulges of R13
 // polyline vertices (arcs become straight), and the published R13 and R14
 // DXFs hold two inserts more than every later version of the drawing: there
 // only the rest is compared. The published DXFs of 2010 on carry proxy
@@ -61,7 +61,7 @@ QJsonObject Inspect(const QString& path) {
 // fields, so its picture shows in the published DXF only.
 TEST(Dwg2DxfCorpus, ConvertedDrawingsReadAsTheirPublishedDxf) {
   if (const QString missing = MissingForConversion(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
-  constexpr int kSplinesAsCurves = 72 - 192;
+  constexpr int kSplinesAsCurves = 272 - 192;
   constexpr int kUnchecked = INT_MIN;
   const struct {
     const char* dwg;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QHash>
 #include <QDirIterator>
 #include <cmath>
 #include <vector>
@@ -509,10 +510,10 @@ TEST(Decomposition, FacesLeadersSolidsSplines) {
       {0, "LEADER"}, {76, "3"}, {41, "5"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "1"}, {20, "1"}, {30, "0"}, {10, "2"}, {20, "1"}, {30, "0"},
       {0, "SOLID"}, {10, "0"}, {11, "4"}, {12, "0"}, {22, "4"}, {13, "4"}, {23, "4"},
       {0, "SPLINE"}, {70, "8"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {10, "2"}, {20, "0"},
-      {0, "SPLINE"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}};
+      {0, "SPLINE"}, {70, "0"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}};  // not planar: drawn all the same
   Prepared p = Prepare(kLayers, {}, entities);
   const auto& lines = p.model().EntLineAry;
-  ASSERT_EQ(lines.size(), 4 + 3 + 2);
+  ASSERT_EQ(lines.size(), 4 + 3 + 2 + 1);
   ExpectPoint(lines[6].st, 2, 1);  // the leader's annotation stroke, 5 to the right
   ExpectPoint(lines[6].ed, 7, 1);
   // The solid is filled, its corners taken 1-2-4-3.
@@ -556,28 +557,54 @@ TEST(Decomposition, FaceEdgesFlaggedInvisibleAreNotDrawn) {
 }
 
 // A spline given by fit points only (LibreDWG writes newer DWGs' splines so)
-// is a curve through them; control points without a degree stay their polygon.
+// is a curve through them, cut as finely as its size asks; control points
+// without a degree stay their polygon.
 TEST(Decomposition, ASplineOfFitPointsOnlyIsDrawnThroughThem) {
   const DxfPairs entities = {
-      {0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"}, {11, "10"}, {21, "10"}, {11, "20"}, {21, "0"},
-      {0, "SPLINE"}, {70, "0"}, {74, "2"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "5"},  // not planar: not drawn
-      {0, "SPLINE"}, {70, "8"}, {74, "1"}, {11, "0"}, {21, "0"},                          // one point: nothing
-      {0, "SPLINE"}, {70, "8"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {11, "7"}, {21, "7"}, {11, "8"}, {21, "8"}};
+      {0, "SPLINE"}, {8, "A"}, {70, "8"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"}, {11, "10"}, {21, "10"},
+      {11, "20"}, {21, "0"},
+      {0, "SPLINE"}, {8, "B"}, {70, "0"}, {74, "2"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "5"},  // not planar: drawn too
+      {0, "SPLINE"}, {70, "8"}, {74, "1"}, {11, "0"}, {21, "0"},                                   // one point: nothing
+      {0, "SPLINE"}, {8, "H"}, {70, "8"}, {10, "0"}, {20, "0"}, {10, "1"}, {20, "1"}, {11, "7"}, {21, "7"}, {11, "8"},
+      {21, "8"}};
   Prepared p = Prepare(kLayers, {}, entities);
-  const auto& lines = p.model().EntLineAry;
-  ASSERT_EQ(lines.size(), 16 + 1);
-  ExpectPoint(lines[0].st, 0, 0);
-  ExpectPoint(lines[7].ed, 10, 10);
-  ExpectPoint(lines[15].ed, 20, 0);
-  for (qsizetype i = 0; i < 16; ++i) {
-    if (i > 0) ExpectPoint(lines[i].st, static_cast<double>(lines[i - 1].ed.x), static_cast<double>(lines[i - 1].ed.y));
+  QHash<QString, QList<TAcadLineBlk>> byLayer;
+  for (const TAcadLineBlk& line : p.model().EntLineAry) byLayer[line.layer].push_back(line);
+  EXPECT_EQ(byLayer.size(), 3);
+  const QList<TAcadLineBlk>& arch = byLayer.value("A");
+  ASSERT_GE(arch.size(), 16);
+  EXPECT_LE(arch.size(), 2 * 256);
+  ExpectPoint(arch.first().st, 0, 0);
+  ExpectPoint(arch.last().ed, 20, 0);
+  bool throughTop = false;
+  const TAcadLineBlk* nearFive = &arch.first();
+  for (qsizetype i = 0; i < arch.size(); ++i) {
+    const TAcadLineBlk& line = arch[i];
+    if (i > 0) ExpectPoint(line.st, static_cast<double>(arch[i - 1].ed.x), static_cast<double>(arch[i - 1].ed.y));
     // A smooth arch between the ends, never below them nor far above the top.
-    EXPECT_GE(lines[i].ed.y, -1e-9) << i;
-    EXPECT_LE(lines[i].ed.y, 11) << i;
+    EXPECT_GE(line.ed.y, -1e-9) << i;
+    EXPECT_LE(line.ed.y, 11) << i;
+    throughTop = throughTop || std::hypot(static_cast<double>(line.ed.x) - 10, static_cast<double>(line.ed.y) - 10) < 1e-9;
+    if (std::fabs(line.ed.x - 5) < std::fabs(nearFive->ed.x - 5)) nearFive = &line;
   }
-  EXPECT_GT(lines[3].ed.y, 6);  // bent, not the straight chord from 0,0 to 10,10 at x = 5
-  ExpectPoint(lines[16].st, 0, 0);  // the control polygon
-  ExpectPoint(lines[16].ed, 1, 1);
+  EXPECT_TRUE(throughTop);
+  EXPECT_GT(nearFive->ed.y, 6);  // bent, not the straight chord from 0,0 to 10,10 at x = 5
+  // Fine enough to stay round when zoomed in: no corner of more than 2°.
+  for (qsizetype i = 1; i < arch.size(); ++i) {
+    const auto heading = [](const TAcadLineBlk& l) {
+      return std::atan2(static_cast<double>(l.ed.y - l.st.y), static_cast<double>(l.ed.x - l.st.x));
+    };
+    EXPECT_LT(std::fabs(heading(arch[i]) - heading(arch[i - 1])) * 180 / M_PI, 2) << i;
+  }
+  const QList<TAcadLineBlk>& run = byLayer.value("B");  // the straight run through two points
+  ASSERT_FALSE(run.isEmpty());
+  ExpectPoint(run.first().st, 0, 0);
+  ExpectPoint(run.last().ed, 5, 5);
+  for (const TAcadLineBlk& line : run) EXPECT_NEAR(static_cast<double>(line.ed.y), static_cast<double>(line.ed.x), 1e-9);
+  const QList<TAcadLineBlk>& polygon = byLayer.value("H");  // the control polygon
+  ASSERT_EQ(polygon.size(), 1);
+  ExpectPoint(polygon[0].st, 0, 0);
+  ExpectPoint(polygon[0].ed, 1, 1);
 }
 
 TEST(Decomposition, DegenerateGeometryGivesResultsOrNothing) {

@@ -335,4 +335,54 @@ TEST(Fidelity, BlockKindsThatUsedToBeDropped) {
   ExpectPoint(p.model().EntCircleAry[0].center, 103, 3);
 }
 
+
+// A spline is drawn whether or not its planar flag (group 70 bit 8) is set:
+// many writers leave it clear, and CAD shows the curve seen from above. One
+// of control points rising out of the plane and one of fit points only.
+TEST(Fidelity, SplinesWithoutThePlanarFlagAreDrawn) {
+  const DxfPairs entities = {
+      {0, "SPLINE"}, {70, "0"}, {71, "2"}, {72, "6"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"},
+      {73, "3"}, {10, "0"}, {20, "0"}, {30, "0"}, {10, "5"}, {20, "10"}, {30, "4"}, {10, "10"}, {20, "0"}, {30, "8"},
+      {0, "SPLINE"}, {8, "A"}, {70, "0"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "20"}, {11, "10"}, {21, "30"},
+      {11, "20"}, {21, "20"}};
+  Prepared p = Prepare({}, entities);
+  QList<TAcadLineBlk> controlled;
+  QList<TAcadLineBlk> fitted;
+  for (const TAcadLineBlk& line : p.model().EntLineAry) (line.layer == "A" ? fitted : controlled).push_back(line);
+  // The quadratic arch from (0, 0) to (10, 0) peaks at y 5, not at its
+  // control point's 10.
+  ASSERT_GE(controlled.size(), 4);
+  ExpectPoint(controlled.first().st, 0, 0);
+  ExpectPoint(controlled.last().ed, 10, 0);
+  double top = 0;
+  for (const TAcadLineBlk& line : controlled) top = std::max(top, static_cast<double>(line.ed.y));
+  EXPECT_NEAR(top, 5, 0.1);
+  // The curve through (0, 20), (10, 30) and (20, 20).
+  ASSERT_GE(fitted.size(), 4);
+  ExpectPoint(fitted.first().st, 0, 20);
+  ExpectPoint(fitted.last().ed, 20, 20);
+  bool throughTop = false;
+  for (const TAcadLineBlk& line : fitted) {
+    throughTop = throughTop || std::hypot(static_cast<double>(line.ed.x) - 10, static_cast<double>(line.ed.y) - 30) < 1e-9;
+  }
+  EXPECT_TRUE(throughTop);
+  EXPECT_NEAR(static_cast<double>(p.extents.max.y), 30, 1e-9);
+}
+
+// A spline of fit points only inside a block (as LibreDWG writes newer DWGs'
+// splines) stands where its reference puts it, like one of control points.
+TEST(Fidelity, ASplineOfFitPointsInABlockMovesWithItsReference) {
+  const DxfPairs block = Block("CURVE", {{0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "3"}, {11, "0"}, {21, "0"},
+                                         {11, "2"}, {21, "3"}, {11, "4"}, {21, "0"}});
+  Prepared p = Prepare(block, Insert("CURVE", 100, 50, 2, 2));
+  const auto& lines = p.model().EntLineAry;
+  ASSERT_GE(lines.size(), 4);
+  ExpectPoint(lines.first().st, 100, 50);
+  ExpectPoint(lines.last().ed, 108, 50);
+  for (const TAcadLineBlk& line : lines) {
+    EXPECT_GE(line.ed.x, 100 - 1e-9);
+    EXPECT_GE(line.ed.y, 50 - 1e-9);
+  }
+}
+
 }  // namespace

@@ -109,6 +109,17 @@ TEST(MtextLayout, InlineHeightsMakeRunsAndBracesEndThem) {
   EXPECT_LE(static_cast<double>(LayoutMtext(Mtext(huge, 0), huge, UnitWidths)[0].height), 1000);
 }
 
+// A group that opens before a break and closes on the next line ("{\\H1.4x;\\P}"
+// as CAD writes a taller empty line) ends its height there: the text after it
+// is set at the text's own height again.
+TEST(MtextLayout, AGroupClosedAfterABreakEndsItsHeight) {
+  const QString text = QStringLiteral("a{\\H2x;\\P}\\Pb\\Pc");
+  const QList<MtextLine> lines = LayoutMtext(Mtext(text, 0, 1), text, UnitWidths);
+  ASSERT_EQ(Plain(lines), QStringList({"a", "b", "c"}));
+  EXPECT_DOUBLE_EQ(static_cast<double>(lines[1].height), 1);
+  EXPECT_DOUBLE_EQ(static_cast<double>(lines[2].height), 1);
+}
+
 TEST(MtextLayout, LinesFlowIntoColumns) {
   // Pitch 1.7 per line: a column 4 units tall holds two lines.
   TTextBlk t = Mtext(QStringLiteral("a b c d e\\Nf"), 0);
