@@ -3,6 +3,7 @@
 #include "render/geometry.h"
 #include "render/mtext_layout.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -192,6 +193,14 @@ QString ReplaceSpecialCodes(const QString& text) {
 
 QStringList SplitMtextParagraphs(const QString& text) {
   QString joined = text;
+  // A paragraph's properties (\pxqc; \pi-3,l4t4; \pxi0;): indents, tabs and
+  // alignment, no break and nothing shown. A "\p" not followed by them
+  // breaks the line, as the old MTEXT readers took it.
+  if (joined.contains(QLatin1String("\\p"))) {
+    static const QRegularExpression kProperties(
+        QStringLiteral("\\\\px?(?:[ilrtb]-?[0-9.]+|q[lrcjd*]|s[0-9.]+|\\*|,)+;"));
+    joined.remove(kProperties);
+  }
   joined.replace(QLatin1String("^J"), QStringLiteral("\r"));
   joined.replace(QLatin1String("\\P"), QStringLiteral("\r"));
   joined.replace(QLatin1String("\\p"), QStringLiteral("\r"));

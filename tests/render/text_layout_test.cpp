@@ -25,6 +25,11 @@ TEST(TextLayout, MtextLines) {
       {QStringLiteral("a^Jb\\pc"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
       {QStringLiteral("a\\P\\Pb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},  // empty kept inside
       {QStringLiteral("{\\fArial;x\\P}"), {QStringLiteral("{\\fArial;x")}},  // a closing brace line goes
+      // Paragraph properties (indents, tabs, alignment) neither break nor show.
+      {QStringLiteral("\\pxqc;Centred\\PNext"), {QStringLiteral("Centred"), QStringLiteral("Next")}},
+      {QStringLiteral("\\pxi-3,l4t4;Item\\P\\pi0;Plain"), {QStringLiteral("Item"), QStringLiteral("Plain")}},
+      {QStringLiteral("{\\pxqr;右寄せ}"), {QStringLiteral("{右寄せ}")}},
+      {QStringLiteral("a\\pitem;b"), {QStringLiteral("a"), QStringLiteral("item;b")}},  // no properties: a break
       {QString(), {}},
       {QStringLiteral("  "), {}},
   };
