@@ -4,6 +4,7 @@
 #include "model/block_expansion.h"
 #include "model/layer_colour.h"
 #include "render/geometry.h"
+#include "render/piece_look.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,13 +39,7 @@ TAcadLineBlk& AddLine(DynArray<TAcadLineBlk>& lines, const TAcadLineBlk& pen, co
 template <class Source>
 TAcadLineBlk PenOf(const Source& source) {
   TAcadLineBlk pen;
-  pen.bname = source.bname;
-  pen.layer = source.layer;
-  pen.ltype = source.ltype;
-  pen.color = source.color;
-  pen.code67 = source.code67;
-  if constexpr (requires { source.trueColor; }) pen.trueColor = source.trueColor;
-  if constexpr (requires { source.ltScale; }) pen.ltScale = static_cast<float>(source.ltScale);
+  TakeLookOf(source, pen);
   return pen;
 }
 
@@ -137,13 +132,7 @@ void AddRoundCap(DynArray<TArcBlk>& arcs, const TAcadLineBlk& pen, const TAcadPo
   const real80 leftY = a.x - centre.x;
   if (leftX * away.x + leftY * away.y < 0) start += kPi;
   TArcBlk arc;
-  arc.bname = pen.bname;
-  arc.layer = pen.layer;
-  arc.ltype = pen.ltype;
-  arc.color = pen.color;
-  arc.code67 = pen.code67;
-  arc.trueColor = pen.trueColor;
-  arc.ltScale = pen.ltScale;
+  TakeLookOf(pen, arc);
   arc.center = centre;
   arc.hankei = static_cast<double>(radius);
   arc.st = static_cast<double>(start / kDegreesToRadians);

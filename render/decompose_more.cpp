@@ -2,6 +2,7 @@
 
 #include "model/array_growth.h"
 #include "render/colours.h"
+#include "render/piece_look.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,13 +73,7 @@ void AddConstructionLines(DrawingModel& m, const WorldBox& extents, LayerLookup&
     TAcadPoint to;
     if (!ClipToFrame(x, frame, x.ray ? 0 : -std::numeric_limits<real80>::infinity(), from, to)) continue;
     TAcadLineBlk& line = AppendRecord(m.EntLineAry);
-    line.bname = x.bname;
-    line.layer = x.layer;
-    line.ltype = x.ltype;
-    line.color = x.color;
-    line.code67 = x.code67;
-    line.trueColor = x.trueColor;
-    line.ltScale = static_cast<float>(x.ltScale);
+    TakeLookOf(x, line);
     line.st = from;
     line.ed = to;
     line.construction = true;

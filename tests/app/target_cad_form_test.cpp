@@ -28,6 +28,16 @@
 
 namespace {
 
+// A window of its own in `dir` whose waits for the CAD take no time.
+TForm1::Options WindowOptions(const QTemporaryDir& dir, RecordingMessageBoxes& messages) {
+  TForm1::Options options;
+  options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
+  options.conversionFolder = dir.filePath(QStringLiteral("converted"));
+  options.messages = &messages;
+  options.cadWait = [](std::chrono::milliseconds) {};
+  return options;
+}
+
 const QString kBricscad = QStringLiteral("BricscadApp.AcadApplication");
 
 struct FormFixture {
@@ -274,11 +284,7 @@ TEST(CadInsertCommands, MenusSendTheChosenDrawing) {
   StandinCadProcess cad(dir.filePath(QStringLiteral("cad.log")));
   ASSERT_TRUE(cad.start(QStringLiteral(KORVALE_STANDIN_CAD), kBricscad));
   RecordingMessageBoxes messages;
-  TForm1::Options options;
-  options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-  options.conversionFolder = dir.filePath(QStringLiteral("converted"));
-  options.messages = &messages;
-  options.cadWait = [](std::chrono::milliseconds) {};
+  TForm1::Options options = WindowOptions(dir, messages);
   TForm1 window(options);
   const auto sent = [](const QString& path) {
     return QStringLiteral("SendCommand -INSERT\\r\"") + path + QStringLiteral("\"\\rS 1 R 0\\r");
@@ -336,11 +342,7 @@ TEST(CadInsertCommands, JwCadDrawingsAreGreyedOutWithTheReason) {
     ASSERT_TRUE(cad->start(QStringLiteral(KORVALE_STANDIN_CAD), kBricscad));
   }
   RecordingMessageBoxes messages;
-  TForm1::Options options;
-  options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
-  options.conversionFolder = dir.filePath(QStringLiteral("converted"));
-  options.messages = &messages;
-  options.cadWait = [](std::chrono::milliseconds) {};
+  TForm1::Options options = WindowOptions(dir, messages);
   TForm1 window(options);
   auto* insertMenu = window.findChild<QMenu*>(QStringLiteral("N14"));
   auto* popup = window.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
