@@ -167,8 +167,8 @@ struct Reference {
   real80 turn = 0;
   // Every level had positive scales: arcs and texts turn by `turn` exactly.
   bool plainTurn = true;
-  QString layer;
-  QString ltype;
+  SharedName layer;
+  SharedName ltype;
   std::int16_t code67 = 0;
   TAcadPoint code210 = kExtrusionUp;
 };
@@ -218,7 +218,7 @@ Reference NestedReference(const Reference& parent, const TBlockBlk& nestedBlock,
 
 // The layer rule: what sits on layer "0" takes the reference's layer (and
 // linetype); its colour follows that layer unless it has one of its own.
-const QString kByBlockLinetype = QStringLiteral("BYBLOCK");
+const SharedName kByBlockLinetype(QStringLiteral("BYBLOCK"));
 
 // A record that takes its layer's colour takes its true colour too, unless
 // it has one of its own.

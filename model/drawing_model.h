@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/shared_name.h"
 #include "platform/pen_style.h"
 
 #include <QByteArray>
@@ -41,7 +42,7 @@ inline constexpr TAcadPoint kExtrusionUp{0, 0, 1};
 
 struct TLayer {
   QString Name;
-  QString ltype = kContinuous;
+  SharedName ltype = SharedName::continuous();
   std::int16_t color = kColorWhite;  // negative: the layer is off
   std::int16_t code70 = 0;           // bit value 1: frozen
   bool visible = true;
@@ -59,9 +60,9 @@ struct TViewTbl {
 Q_DECLARE_TYPEINFO(TViewTbl, Q_RELOCATABLE_TYPE);
 
 struct TAcadLineBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint st;
   TAcadPoint ed;
   TAcadPoint code210 = kExtrusionUp;
@@ -82,9 +83,9 @@ struct TAcadLineBlk {
 Q_DECLARE_TYPEINFO(TAcadLineBlk, Q_RELOCATABLE_TYPE);
 
 struct TCircleBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint center;
   TAcadPoint code210 = kExtrusionUp;
   double hankei = 0;
@@ -104,9 +105,9 @@ struct TCircleBlk {
 Q_DECLARE_TYPEINFO(TCircleBlk, Q_RELOCATABLE_TYPE);
 
 struct TArcBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint center;
   TAcadPoint code210 = kExtrusionUp;
   double hankei = 0;
@@ -141,8 +142,8 @@ struct TMtextColumns {
 };
 
 struct TTextBlk {
-  QString bname;
-  QString layer;
+  SharedName bname;
+  SharedName layer;
   QString str;
   TAcadPoint pt10;
   TAcadPoint pt11;
@@ -175,9 +176,9 @@ Q_DECLARE_TYPEINFO(TTextBlk, Q_RELOCATABLE_TYPE);
 
 // An XLINE (both ways without end) or a RAY (from its base point on).
 struct TXlineBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint base;
   TAcadPoint direction{1, 0, 0};
   std::int16_t color = kColorByLayer;
@@ -191,8 +192,8 @@ Q_DECLARE_TYPEINFO(TXlineBlk, Q_RELOCATABLE_TYPE);
 
 struct TInsertBlk {
   QString name;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   QString dimBlkName;
   TAcadPoint base;
   TAcadPoint scale{1, 1, 1};
@@ -207,8 +208,8 @@ Q_DECLARE_TYPEINFO(TInsertBlk, Q_RELOCATABLE_TYPE);
 
 struct TBlockBlk {
   QString name;
-  QString layer;
-  QString ltype;
+  SharedName layer;
+  SharedName ltype;
   TAcadPoint base;
   DynArray<TInsertBlk> InsertAry;
   QString recordHandle;  // the handle of its BLOCK_RECORD (group 330), by which other objects name it
@@ -225,9 +226,9 @@ Q_DECLARE_TYPEINFO(TLwpVer, Q_PRIMITIVE_TYPE);
 
 // LWPOLYLINE and POLYLINE headers; their vertices sit in the matching vertex array.
 struct TLwpBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint code210 = kExtrusionUp;
   double code38 = 0;
   std::int32_t ihand = 0;
@@ -257,9 +258,9 @@ struct TLwpBlk {
 Q_DECLARE_TYPEINFO(TLwpBlk, Q_RELOCATABLE_TYPE);
 
 struct TFaceBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   std::array<TAcadPoint, 4> pt{};
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
@@ -273,9 +274,9 @@ struct TFaceBlk {
 Q_DECLARE_TYPEINFO(TFaceBlk, Q_RELOCATABLE_TYPE);
 
 struct TEllipseBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint center;
   TAcadPoint endpoint;
   TAcadPoint code210 = kExtrusionUp;
@@ -291,9 +292,9 @@ struct TEllipseBlk {
 Q_DECLARE_TYPEINFO(TEllipseBlk, Q_RELOCATABLE_TYPE);
 
 struct TSolidBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint p1;
   TAcadPoint p2;
   TAcadPoint p3;
@@ -306,9 +307,9 @@ struct TSolidBlk {
 Q_DECLARE_TYPEINFO(TSolidBlk, Q_RELOCATABLE_TYPE);
 
 struct TLeaderBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint p1;
   TAcadPoint p2;
   TAcadPoint p3;
@@ -323,9 +324,9 @@ struct TLeaderBlk {
 Q_DECLARE_TYPEINFO(TLeaderBlk, Q_RELOCATABLE_TYPE);
 
 struct TDimensionBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   QString dimblkName;
   TAcadPoint p0;
   TAcadPoint p1;
@@ -345,9 +346,9 @@ struct TDimensionBlk {
 Q_DECLARE_TYPEINFO(TDimensionBlk, Q_RELOCATABLE_TYPE);
 
 struct TSplineBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   DynArray<TAcadPoint> code10Ary;
   DynArray<double> code40Ary;
   DynArray<double> code41Ary;
@@ -381,9 +382,9 @@ Q_DECLARE_TYPEINFO(THatchPatternLine, Q_RELOCATABLE_TYPE);
 // HATCH: its boundary loops as vertices with bulges (edges of arcs, ellipses
 // and splines already turned into such vertices), in the hatch's own plane.
 struct THatchBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   QList<QList<TLwpVer>> loops;
   TAcadPoint code210 = kExtrusionUp;
   std::int16_t color = kColorByLayer;
@@ -398,9 +399,9 @@ struct THatchBlk {
 Q_DECLARE_TYPEINFO(THatchBlk, Q_RELOCATABLE_TYPE);
 
 struct TPointBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   TAcadPoint pt;
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
@@ -416,9 +417,9 @@ Q_DECLARE_TYPEINFO(TPointBlk, Q_RELOCATABLE_TYPE);
 // non-zero rule (bands whose pieces overlap), otherwise odd-even (holes).
 // A band narrower than `minimumWidth` on screen is left to its centre lines.
 struct TFillBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   QList<QList<TAcadPoint>> rings;
   double minimumWidth = 0;
   TColor PenColor = 0;
@@ -436,9 +437,9 @@ Q_DECLARE_TYPEINFO(TFillBlk, Q_RELOCATABLE_TYPE);
 // know it (ACAD_PROXY_ENTITY and other applications' kinds): the bytes of its
 // proxy graphics (groups 92 or 160, then 310), broken down by preparation.
 struct TProxyBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   QByteArray graphics;
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
@@ -464,9 +465,9 @@ struct TMlineVertex {
   QList<QList<double>> params;  // one list per element
 };
 struct TMlineBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   QString styleName;    // group 2
   QString styleHandle;  // group 340
   QList<TMlineVertex> vertices;
@@ -485,7 +486,7 @@ Q_DECLARE_TYPEINFO(TMlineBlk, Q_RELOCATABLE_TYPE);
 struct TMlineElement {
   double offset = 0;
   std::int16_t color = kColorByLayer;
-  QString ltype = kByLayer;
+  SharedName ltype = SharedName::byLayer();
 };
 struct TMlineStyle {
   QString name;
@@ -498,9 +499,9 @@ Q_DECLARE_TYPEINFO(TMlineStyle, Q_RELOCATABLE_TYPE);
 // through its vertices to its leader's landing point), each leader's dogleg,
 // the arrowheads' size and the content, an MTEXT or a block reference.
 struct TMleaderBlk {
-  QString bname;
-  QString layer = kLayerZero;
-  QString ltype = kByLayer;
+  SharedName bname;
+  SharedName layer = SharedName::layerZero();
+  SharedName ltype = SharedName::byLayer();
   QList<QList<TAcadPoint>> lines;
   QList<std::array<TAcadPoint, 2>> doglegs;
   bool hasDogleg = true;  // group 291

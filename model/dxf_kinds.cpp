@@ -228,7 +228,7 @@ void TakeVertexFace(DxfReadState& s, const DxfPair& pair, DynArray<TLwpVer>& ver
 }
 
 EntityKind StartKindRecord(DxfReadState& s, std::string_view kindName, EntityKind kind, bool inBlock,
-                           const QString& blockName, std::size_t& index) {
+                           const SharedName& blockName, std::size_t& index) {
   DrawingModel& m = s.model;
   KindsReading& k = s.kinds;
   const auto open = [&](auto& array) -> auto& {

@@ -16,7 +16,7 @@ void TakeVertexFace(DxfReadState& state, const DxfPair& pair, DynArray<TLwpVer>&
 // Starts a record of one of the kinds above (`kind` as the kind table names
 // it) and returns the kind that takes its pairs.
 EntityKind StartKindRecord(DxfReadState& state, std::string_view kindName, EntityKind kind, bool inBlock,
-                           const QString& blockName, std::size_t& index);
+                           const SharedName& blockName, std::size_t& index);
 
 // The open record of one of these kinds takes a pair other than code 0.
 void TakeKindPair(DxfReadState& state, int code, std::string_view value);

@@ -9,17 +9,17 @@ std::int16_t DxfReadState::toInt16(std::string_view value) const {
   return static_cast<std::int16_t>(*number);
 }
 
-const QString& DxfReadState::intern(NameTable& table, std::string_view value, bool upper) {
+const SharedName& DxfReadState::intern(NameTable& table, std::string_view value, bool upper) {
   const auto found = table.find(value);
   if (found != table.end()) return found->second;
   QString text = toText(value);
   if (upper) text = text.toUpper();
-  return table.emplace(std::string(value), std::move(text)).first->second;
+  return table.emplace(std::string(value), SharedName(text)).first->second;
 }
 
-const QString& DxfReadState::toName(std::string_view value) { return intern(names_, value, false); }
+const SharedName& DxfReadState::toName(std::string_view value) { return intern(names_, value, false); }
 
-const QString& DxfReadState::toUpperName(std::string_view value) {
+const SharedName& DxfReadState::toUpperName(std::string_view value) {
   return intern(upperNames_, value, true);
 }
 

@@ -162,8 +162,8 @@ public:
   }
   QString toText(std::string_view value) const { return DecodeText(value, encoding_); }
   // Names repeat all over a drawing: decode each once and share the text.
-  const QString& toName(std::string_view value);
-  const QString& toUpperName(std::string_view value);
+  const SharedName& toName(std::string_view value);
+  const SharedName& toUpperName(std::string_view value);
 
   // LayerColorOf, with a memory of where names were found.
   std::int16_t layerColor(const QString& layerName);
@@ -178,9 +178,9 @@ private:
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  using NameTable = std::unordered_map<std::string, QString, BytesHash, std::equal_to<>>;
+  using NameTable = std::unordered_map<std::string, SharedName, BytesHash, std::equal_to<>>;
 
-  const QString& intern(NameTable& table, std::string_view value, bool upper);
+  const SharedName& intern(NameTable& table, std::string_view value, bool upper);
   void rebuildLayerIndex();
 
   TextEncoding encoding_;

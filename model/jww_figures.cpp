@@ -97,7 +97,7 @@ JwwFigureReader::JwwFigureReader(JwwArchive& archive, const JwwHeader& header, D
     for (int l = 0; l < 16; ++l) {
       const QString key = LayerKey(g, l);
       const QString name = header.layerName[g][l].trimmed();
-      QString& shown = layerNames_[static_cast<std::size_t>(g * 16 + l)];
+      SharedName& shown = layerNames_[static_cast<std::size_t>(g * 16 + l)];
       if (name.isEmpty()) {
         shown = key;
       } else if (uses.value(name) == 1 && !keys.contains(name) && name != kLayerZero) {

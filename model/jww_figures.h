@@ -39,7 +39,7 @@ private:
   // Where a figure's records go: the drawing, or a block definition.
   struct Place {
     bool inBlock = false;
-    QString blockName;
+    SharedName blockName;
     qsizetype blockIndex = -1;
   };
   struct PendingReference {
@@ -72,7 +72,7 @@ private:
   const JwwHeader& header_;
   DrawingModel& model_;
   JwwPens pens_;
-  std::array<QString, 256> layerNames_;
+  std::array<SharedName, 256> layerNames_;
   std::array<bool, 256> layerUsed_{};
   // The archive's map: a class per class slot, kNoClass for an object.
   std::vector<int> map_;

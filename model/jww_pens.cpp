@@ -77,11 +77,12 @@ std::int16_t JwwPens::colourOf(int pen) const {
   return kColorWhite;
 }
 
-const QString& JwwPens::linetypeOf(int lineType) {
-  static const QString kDashed = QStringLiteral("DASHED");
-  static const QString kDot = QStringLiteral("DOT");
-  static const QString kDashDot = QStringLiteral("DASHDOT");
-  static const QString kDivide = QStringLiteral("DIVIDE");
+const SharedName& JwwPens::linetypeOf(int lineType) {
+  static const SharedName kDashed(QStringLiteral("DASHED"));
+  static const SharedName kDot(QStringLiteral("DOT"));
+  static const SharedName kDashDot(QStringLiteral("DASHDOT"));
+  static const SharedName kDivide(QStringLiteral("DIVIDE"));
+  static const SharedName kSolid = SharedName::continuous();
   switch (lineType) {
     case 2:
     case 16:
@@ -94,6 +95,6 @@ const QString& JwwPens::linetypeOf(int lineType) {
     case 6: return kDashDot;
     case 7:
     case 8: return kDivide;
-    default: return kContinuous;
+    default: return kSolid;
   }
 }

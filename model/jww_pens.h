@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/jww_archive.h"
+#include "model/shared_name.h"
 
 #include <QString>
 #include <array>
@@ -21,7 +22,7 @@ public:
   // Pens 1-9, the SXF pens 100-356; anything else as 7.
   std::int16_t colourOf(int pen) const;
   // The linetype name of a line type number; "CONTINUOUS" for solid lines.
-  static const QString& linetypeOf(int lineType);
+  static const SharedName& linetypeOf(int lineType);
 
 private:
   std::array<std::int16_t, 10> pens_{};

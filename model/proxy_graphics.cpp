@@ -663,7 +663,7 @@ private:
   DrawingModel& m_;
   const TProxyBlk& source_;
   const bool inBlock_;
-  QString layer_;
+  SharedName layer_;
   std::int16_t colour_ = -1;  // -1: the entity's own
   bool fill_ = false;
   QList<Placement> placements_;

@@ -30,9 +30,9 @@ constexpr real80 kTwoPi = 2 * kPi;
 constexpr real80 kMaxChords = 36000;
 
 struct Style {
-  QString bname;
-  QString layer;
-  QString ltype;
+  SharedName bname;
+  SharedName layer;
+  SharedName ltype;
   std::int16_t color = kColorByLayer;
   std::int16_t code67 = 0;
   TAcadPoint code210 = kExtrusionUp;
@@ -362,7 +362,7 @@ void ExplodeEllipses(DrawingModel& m) {
     if (end < t) end += kTwoPi;
     if (!std::isfinite(t) || !std::isfinite(end) || !((end - t) / kChordStep <= kMaxChords)) continue;
     if (!(end >= t)) continue;  // a start near the largest numbers: adding a turn is lost
-    const Style style = StyleOf(e, {QString(), e.layer, e.ltype, e.color, 0, kExtrusionUp});
+    const Style style = StyleOf(e, {SharedName(), e.layer, e.ltype, e.color, 0, kExtrusionUp});
     // Counted steps: near 2^62 adding a 10-degree step no longer changes t.
     const auto n = static_cast<int>(std::ceil((end - t) / kChordStep));
     const real80 start = t;
@@ -396,7 +396,7 @@ void ExplodeArcs(DrawingModel& m) {
     const real80 s0 = static_cast<double>(arc.st * kDegreesToRadians);
     real80 s1 = static_cast<double>(arc.ed * kDegreesToRadians);
     if (s1 < s0) s1 += kTwoPi;
-    const Style style = StyleOf(arc, {QString(), arc.layer, arc.ltype, arc.color, 0, arc.code210});
+    const Style style = StyleOf(arc, {SharedName(), arc.layer, arc.ltype, arc.color, 0, arc.code210});
     if (!steps) steps.emplace(m);
     AddCurveChords(chords, style, arc.center, arc.hankei, s0, s1, steps->chords(s1 - s0, arc.hankei));
   }
@@ -413,7 +413,7 @@ void ExplodeCircles(DrawingModel& m) {
       continue;
     }
     circle.code67 = -1;  // replaced by its chords
-    const Style style = StyleOf(circle, {QString(), circle.layer, circle.ltype, circle.color, 0, circle.code210});
+    const Style style = StyleOf(circle, {SharedName(), circle.layer, circle.ltype, circle.color, 0, circle.code210});
     if (!steps) steps.emplace(m);
     AddCurveChords(chords, style, circle.center, circle.hankei, 0, kTwoPi, steps->chords(kTwoPi, circle.hankei));
   }
@@ -452,7 +452,7 @@ void ApplyTextExtrusion(DrawingModel& m) {
 void ExplodeFaces(DrawingModel& m) {
   for (const TFaceBlk& face : m.FaceAry) {
     if (face.code60 != 0 || face.count <= 0) continue;
-    const Style style = StyleOf(face, {QString(), face.layer, face.ltype, face.color, face.code67, kExtrusionUp});
+    const Style style = StyleOf(face, {SharedName(), face.layer, face.ltype, face.color, face.code67, kExtrusionUp});
     const int count = std::min<int>(face.count, 4);
     // Group 70 hides edges: bit 1 the first, 2 the second, 4 the third, 8 the
     // fourth, the one back to the first corner (a triangle's third side, its
