@@ -150,9 +150,15 @@ public:
     return true;
   }
 
-  void add(quint64 key, const std::vector<quint16>& pixels) {
+  // The shapes of `keys` a canvas drew, taken from its own table at once:
+  // a canvas painting beside another never waits for it while it paints.
+  void addAll(const ArcShapes& from, const std::vector<quint64>& keys) {
+    if (keys.empty()) return;
     std::unique_lock lock(mutex_);
-    shapes_.add(key, pixels.data(), static_cast<quint32>(pixels.size()));
+    for (const quint64 key : keys) {
+      ArcShapes::Shape shape;
+      if (from.find(key, shape)) shapes_.add(key, shape.pixels, shape.count);
+    }
   }
 
   void clear() {
@@ -174,8 +180,10 @@ struct QtPainterCanvas::ArcScratch {
   QImage image{kScratchSide + 8, kScratchSide, QImage::Format_Grayscale8};
   QPainter painter;
   std::vector<quint16> pixels;
-  // The shapes this canvas has drawn or found in the shared store.
+  // The shapes this canvas has drawn or found in the shared store, and the
+  // ones it drew itself, handed to the store when the canvas is done.
   ArcShapes known;
+  std::vector<quint64> drawn;
 
   ArcScratch() {
     image.fill(0);
@@ -187,6 +195,7 @@ struct QtPainterCanvas::ArcScratch {
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
   }
+  ~ArcScratch() { SharedArcShapes::instance().addAll(known, drawn); }
 };
 
 void InstallFontSubstitutes() {
@@ -284,7 +293,7 @@ bool QtPainterCanvas::setKeptArc(QRect box, int from, int span) {
     }
   }
   scratch.known.add(key, scratch.pixels.data(), static_cast<quint32>(scratch.pixels.size()));
-  SharedArcShapes::instance().add(key, scratch.pixels);
+  scratch.drawn.push_back(key);
   return true;
 }
 

@@ -44,7 +44,13 @@ int PaintDrawing(QImage& image, DrawingModel& model, const DrawRequest& asked, P
   std::vector<qsizetype> arcsTurned;
   const RowHalf top{{0, split - 1}, true, &arcsTurned};
   const RowHalf bottom{{split, height - 1}, false, nullptr};
-  QImage lower(width, height, image.format());
+  // The lower half's picture is kept for the next picture of this size: a
+  // fresh one would be eight megabytes of new pages to touch on every redraw.
+  thread_local QImage lowerKept;
+  if (lowerKept.size() != image.size() || lowerKept.format() != image.format()) {
+    lowerKept = QImage(width, height, image.format());
+  }
+  QImage& lower = lowerKept;
   int upperCount = 0;
   RunAtOnce(
       [&] {
