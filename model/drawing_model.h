@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/packed_real.h"
 #include "model/shared_name.h"
 #include "platform/pen_style.h"
 
@@ -30,11 +31,15 @@ inline constexpr std::int16_t kColorByBlock = 0;
 inline constexpr std::int16_t kColorWhite = 7;
 inline constexpr std::int16_t kColorByLayer = 256;
 
+// A point in drawing units. Each coordinate keeps its 80 bits in ten bytes
+// (see PackedReal80) and reads as a real80.
 struct TAcadPoint {
-  real80 x = 0;
-  real80 y = 0;
-  real80 z = 0;
-  friend bool operator==(const TAcadPoint&, const TAcadPoint&) = default;
+  PackedReal80 x;
+  PackedReal80 y;
+  PackedReal80 z;
+  friend bool operator==(const TAcadPoint& a, const TAcadPoint& b) {
+    return real80(a.x) == real80(b.x) && real80(a.y) == real80(b.y) && real80(a.z) == real80(b.z);
+  }
 };
 Q_DECLARE_TYPEINFO(TAcadPoint, Q_PRIMITIVE_TYPE);
 

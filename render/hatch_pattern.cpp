@@ -146,7 +146,7 @@ bool PatternPiecesOf(const QList<THatchPatternLine>& pattern, const QList<QList<
     if (!MakeFamily(line, pixel, f)) return false;
     families.push_back(std::move(f));
   }
-  const real80 z = rings.first().isEmpty() ? 0 : rings.first().first().z;
+  const real80 z = rings.first().isEmpty() ? 0 : real80(rings.first().first().z);
   qsizetype left = std::min(budget, kMostPatternPiecesPerHatch);
   // Every family walks every edge of the rings, crossings or not: that walk
   // is paid from the same budget (kEdgesPerPiece edges a piece), before it

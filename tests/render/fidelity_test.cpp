@@ -249,7 +249,7 @@ TEST(Fidelity, SolidsHatchesPointsAndWideLinesAreFilled) {
   EXPECT_GE(fills[1].rings[1].size(), 2 + 18);  // the half circle in 10-degree steps
   // The hole's half circle rises to y = 5.
   real80 top = 0;
-  for (const TAcadPoint& q : fills[1].rings[1]) top = std::max(top, q.y);
+  for (const TAcadPoint& q : fills[1].rings[1]) top = std::max(top, real80(q.y));
   EXPECT_NEAR(static_cast<double>(top), 5, 1e-9);
   // The pattern hatch as its outline, the point as a dot, the band's centre line.
   EXPECT_EQ(p.model().EntLineAry.size(), 3 + 1);
