@@ -7,6 +7,7 @@
 #include "platform/qt_canvas.h"
 #include "platform/silent_abort.h"
 #include "render/draw_pass.h"
+#include "render/paint_picture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -375,6 +376,12 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   WindowInputHold hold(*this);
   context.progress = &progress;
   context.figureIndex = &figureIndex_;
+  // The first picture is painted in two halves at once, as every redraw is.
+  QImage firstPicture;
+  context.paintFirst = [&firstPicture, w, h](DrawingModel& model, const DrawRequest& request) {
+    firstPicture = QImage(w, h, QImage::Format_RGB32);
+    PaintDrawing(firstPicture, model, request);
+  };
   context.dwgMode = StretchModeOf(settings_.bltMode);
   context.dwgCrop = settings_.clipFlag;
   context.encoding = encodingChoiceFor(path);
@@ -400,6 +407,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
     setCell(FileListColumn::Version, shown.versionCell);
     setCell(FileListColumn::Status, shown.statusCell);
     if (shown.codePageCellSet) setCell(FileListColumn::CodePage, shown.codePageCell);
+    if (shown.shown && !firstPicture.isNull()) image = firstPicture;
     drawingShown_ = shown.shown;
     placeholderShown_ = !shown.shown;
     showEmptyReason(NotShownText(shown.emptyBecause, shown.conversionFailure));

@@ -187,8 +187,12 @@ ShownDrawing ShowDrawing(const QString& path, DrawingModel& model, ViewState& vi
         shown.texts.clear();
       }
     });
-    ClearCanvas(canvas, width, height, 0);
-    DrawDxf(model, canvas, ViewDrawRequest(view, width, height, {.colourMode = view.MonochromeMode}));
+    if (context.paintFirst) {
+      context.paintFirst(model, ViewDrawRequest(view, width, height, {.colourMode = view.MonochromeMode}));
+    } else {
+      ClearCanvas(canvas, width, height, 0);
+      DrawDxf(model, canvas, ViewDrawRequest(view, width, height, {.colourMode = view.MonochromeMode}));
+    }
     indexing.join();
     listing.join();
     if (context.figureIndex) context.figureIndex->keep(std::move(index), model);

@@ -8,6 +8,7 @@
 #include "platform/message_boxes.h"
 #include "platform/progress_indicator.h"
 #include "render/box_index.h"
+#include "render/draw_pass.h"
 #include "render/view.h"
 
 #include <QImage>
@@ -72,6 +73,10 @@ struct OpeningContext {
   // Where the view keeps the box index of the figures for the redraws that
   // follow; it is made here on the other core while the first picture is drawn.
   FigureIndexCache* figureIndex = nullptr;
+  // Paints the first picture of a drawing that opened, in place of `canvas`
+  // (the window paints it in two halves at once); unset: it is drawn on
+  // `canvas`, on this thread.
+  std::function<void(DrawingModel&, const DrawRequest&)> paintFirst;
   // Units block expansion may spend; 0 for the drawing's own budget, which follows its size.
   qsizetype expansionBudget = 0;
   // How the thumbnail list shrinks DWG previews: the picture shown when a

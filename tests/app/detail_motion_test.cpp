@@ -12,10 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -118,6 +122,48 @@ TEST(DetailMotion, WheelStepsShowTheScaledPictureAtOnceThenTheExactOne) {
   QTest::mouseMove(w.image, {230, 214});
   QTest::mouseRelease(w.image, Qt::MiddleButton, {}, {230, 214});
   EXPECT_EQ(DifferingPixels(w.window->detailImage(), FromScratch(kFlange, w.window->view(), size)), 0);
+}
+
+// A big drawing's first picture is painted in two halves at once: it is the
+// picture the opening paints on one thread, pixel for pixel, arcs stored
+// end before start included (the halves store them back once, after both).
+TEST(DetailMotion, ABigDrawingsFirstPictureIsTheOnePaintedOnOneThread) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("big.dxf"));
+  {
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    char entity[256];
+    for (int i = 0; i < 24000; ++i) {
+      const double x = (i * 37) % 1000;
+      const double y = (i * 91) % 700;
+      const int layer = i % 5;
+      if (i % 3 == 0) {
+        std::snprintf(entity, sizeof entity, "0\nARC\n8\nL%d\n62\n%d\n10\n%.3f\n20\n%.3f\n40\n%.3f\n50\n%d\n51\n%d\n",
+                      layer, 1 + i % 7, x, y, 1 + (i % 13) * 0.7, (i * 7) % 360, (i * 11) % 360);
+      } else {
+        std::snprintf(entity, sizeof entity, "0\nLINE\n8\nL%d\n62\n%d\n10\n%.3f\n20\n%.3f\n11\n%.3f\n21\n%.3f\n",
+                      layer, 1 + i % 7, x, y, x + (i % 17) - 8, y + (i % 11) - 5);
+      }
+      text += entity;
+    }
+    text += "0\nENDSEC\n0\nEOF\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+  }
+  Window w(path);
+  const QImage opened = w.window->detailImage();
+  ASSERT_FALSE(opened.isNull());
+  QtPainterCanvas::forgetKeptArcs();
+  DrawingModel model;
+  ViewState view;
+  RecordingMessageBoxes messages;
+  QImage alone(opened.size(), QImage::Format_RGB32);
+  {
+    QtPainterCanvas canvas(alone);
+    ShowDrawing(path, model, view, canvas, alone.width(), alone.height(), OpeningContext{}, messages);
+  }
+  EXPECT_EQ(DifferingPixels(opened, alone), 0);
 }
 
 }  // namespace
