@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   long long points = 0;
   for (const TFillBlk& fill : model.EntFillAry) {
     rings += fill.rings.size();
-    for (const QList<TAcadPoint>& ring : fill.rings) points += ring.size();
+    points += fill.rings.pointCount();
   }
   std::printf("  fill rings %lld with %lld points (%.1f MiB of points)\n", rings, points,
               static_cast<double>(points) * sizeof(TAcadPoint) / 1048576.0);

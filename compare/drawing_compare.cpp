@@ -85,7 +85,7 @@ public:
 
 private:
   // The same corners in the same cycle, from any corner, either way round.
-  bool sameRing(const QList<TAcadPoint>& a, const QList<TAcadPoint>& b) const {
+  bool sameRing(TRings::Ring a, TRings::Ring b) const {
     const qsizetype n = CornerCount(a);
     if (n != CornerCount(b)) return false;
     if (n == 0) return true;
@@ -102,7 +102,7 @@ private:
     return false;
   }
   // A ring written closed repeats its first corner at its end.
-  qsizetype CornerCount(const QList<TAcadPoint>& ring) const {
+  qsizetype CornerCount(TRings::Ring ring) const {
     qsizetype n = ring.size();
     if (n > 1 && near(ring.front(), ring.back())) --n;
     return n;

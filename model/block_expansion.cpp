@@ -69,7 +69,7 @@ qsizetype Units(const THatchBlk& hatch) {
 
 qsizetype Units(const TFillBlk& fill) {
   qsizetype units = 1;
-  for (const QList<TAcadPoint>& ring : fill.rings) units += ring.size();
+  units += fill.rings.pointCount();
   return units;
 }
 
@@ -463,9 +463,7 @@ private:
     }
     for (const qsizetype i : contents.fills) {
       TFillBlk& copy = AppendRecord(m_.EntFillAry) = m_.BlkFillAry[i];
-      for (QList<TAcadPoint>& ring : copy.rings) {
-        for (TAcadPoint& p : ring) p = place.point(p);
-      }
+      for (TAcadPoint& p : copy.rings.points()) p = place.point(p);
       copy.minimumWidth = static_cast<double>(copy.minimumWidth * place.xScale());
       FinishCopy(m_, copy, r);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/packed_real.h"
+#include "model/point_rings.h"
 #include "model/shared_name.h"
 #include "platform/pen_style.h"
 
@@ -42,6 +43,8 @@ struct TAcadPoint {
   }
 };
 Q_DECLARE_TYPEINFO(TAcadPoint, Q_PRIMITIVE_TYPE);
+
+using TRings = RingsOf<TAcadPoint>;
 
 inline constexpr TAcadPoint kExtrusionUp{0, 0, 1};
 
@@ -425,7 +428,7 @@ struct TFillBlk {
   SharedName bname;
   SharedName layer = SharedName::layerZero();
   SharedName ltype = SharedName::byLayer();
-  QList<QList<TAcadPoint>> rings;
+  TRings rings;
   double minimumWidth = 0;
   TColor PenColor = 0;
   std::int16_t color = kColorByLayer;

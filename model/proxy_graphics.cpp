@@ -565,7 +565,7 @@ private:
     if (!d.holds(entries, 4)) return;
     QList<std::pair<qint64, qint64>> edges;
     // With the fill on, the faces are filled as well; a hole's ring cuts out.
-    QList<QList<TAcadPoint>> rings;
+    TRings rings;
     for (qint64 read = 0; read < entries && d.ok();) {
       const qint64 count = std::abs(static_cast<qint64>(d.i32()));  // negative: a hole
       read += 1 + count;
@@ -579,7 +579,7 @@ private:
       for (const qint64 index : face) {
         if (index < vertexCount && placesFinitely(v[index])) ring.push_back(ToPoint(placement().point(v[index])));
       }
-      if (ring.size() >= 3) rings.push_back(std::move(ring));
+      if (ring.size() >= 3) rings.push_back(ring);
     }
     if (!rings.isEmpty()) add(inBlock_ ? m_.BlkFillAry : m_.EntFillAry).rings = std::move(rings);
     QList<quint32> visible;

@@ -232,15 +232,19 @@ void AddBand(DynArray<TFillBlk>& fills, const TLwpBlk& p, QList<TLwpVer> v, cons
       const real80 halfB = (w[0] + (w[1] - w[0]) * static_cast<real80>(i + 1) / pieces) / 2;
       const auto [ax, ay] = left(a, -(b.y - a.y) / length, (b.x - a.x) / length);
       const auto [bx, by] = left(b, -(b.y - a.y) / length, (b.x - a.x) / length);
-      QList<TAcadPoint> ring{{a.x - ax * halfA, a.y - ay * halfA, a.z}, {b.x - bx * halfB, b.y - by * halfB, b.z},
-                             {b.x + bx * halfB, b.y + by * halfB, b.z}, {a.x + ax * halfA, a.y + ay * halfA, a.z}};
+      TAcadPoint ring[] = {{a.x - ax * halfA, a.y - ay * halfA, a.z}, {b.x - bx * halfB, b.y - by * halfB, b.z},
+                           {b.x + bx * halfB, b.y + by * halfB, b.z}, {a.x + ax * halfA, a.y + ay * halfA, a.z}};
       if (IsExtruded(style.code210)) {
         for (TAcadPoint& q : ring) q = OcsToWcs(q, style.code210);
       }
-      band.rings.push_back(std::move(ring));
+      band.rings.push_back({ring[0], ring[1], ring[2], ring[3]});
     }
   }
-  if (band.rings.isEmpty()) fills.pop_back();
+  if (band.rings.isEmpty()) {
+    fills.pop_back();
+  } else {
+    band.rings.squeeze();
+  }
 }
 
 // Which pieces of the polylines a pass makes: the bands of those with a
@@ -322,10 +326,10 @@ TAcadPoint EllipsePoint(const TEllipseBlk& e, real80 a, real80 b, const TAcadPoi
 // The pattern is laid in the hatch's plane, where its loops and lines are given.
 bool AddPatternPieces(DrawingModel& m, const THatchBlk& hatch, const Style& style, real80 pixel,
                       qsizetype& budget) {
-  QList<QList<TAcadPoint>> rings;
+  TRings rings;
   for (const QList<TLwpVer>& loop : hatch.loops) {
-    QList<TAcadPoint> points = LoopPoints(loop, kExtrusionUp);
-    if (points.size() >= 3) rings.push_back(std::move(points));
+    const QList<TAcadPoint> points = LoopPoints(loop, kExtrusionUp);
+    if (points.size() >= 3) rings.push_back(points);
   }
   PatternPieces pieces;
   if (!PatternPiecesOf(hatch.pattern, rings, pixel, budget, pieces)) return false;
@@ -505,10 +509,10 @@ void ExplodeHatches(DrawingModel& m, real80 drawingSize) {
   for (const THatchBlk& hatch : m.EntHatchAry) {
     if (hatch.code60 != 0) continue;
     const Style style = StyleOf(hatch, {hatch.bname, hatch.layer, hatch.ltype, hatch.color, hatch.code67, kExtrusionUp});
-    QList<QList<TAcadPoint>> rings;
+    TRings rings;
     for (const QList<TLwpVer>& loop : hatch.loops) {
-      QList<TAcadPoint> points = LoopPoints(loop, hatch.code210);
-      if (points.size() >= 2) rings.push_back(std::move(points));
+      const QList<TAcadPoint> points = LoopPoints(loop, hatch.code210);
+      if (points.size() >= 2) rings.push_back(points);
     }
     if (rings.isEmpty()) continue;
     if (hatch.solid) {
@@ -516,7 +520,7 @@ void ExplodeHatches(DrawingModel& m, real80 drawingSize) {
       continue;
     }
     if (!hatch.pattern.isEmpty() && AddPatternPieces(m, hatch, style, pixel, patternBudget)) continue;
-    for (const QList<TAcadPoint>& ring : rings) {
+    for (const TRings::Ring ring : rings) {
       for (qsizetype i = 0; i + 1 < ring.size(); ++i) AddLine(m.EntLineAry, style, ring[i], ring[i + 1]);
     }
   }

@@ -194,7 +194,7 @@ void PaintFill(Canvas& canvas, QPoint origin, const TFillBlk& fill, const TAcadP
                TColor colour, int penWidth) {
   QList<QList<QPoint>> rings;
   rings.reserve(fill.rings.size());
-  for (const QList<TAcadPoint>& ring : fill.rings) {
+  for (const TRings::Ring ring : fill.rings) {
     QList<QPoint>& pixels = rings.emplace_back();
     pixels.reserve(ring.size());
     for (const TAcadPoint& p : ring) pixels.push_back(WorldToPixel(RelativePoint(p, centre), origin, scale));

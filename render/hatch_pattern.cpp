@@ -67,9 +67,9 @@ bool MakeFamily(const THatchPatternLine& line, real80 pixel, Family& f) {
 
 // The crossings of every line of the family with the rings' edges; false
 // when there would be more than `most`.
-bool CrossingsOf(const Family& f, const QList<QList<TAcadPoint>>& rings, qsizetype most,
+bool CrossingsOf(const Family& f, const TRings& rings, qsizetype most,
                  std::vector<Crossing>& out) {
-  for (const QList<TAcadPoint>& ring : rings) {
+  for (const TRings::Ring ring : rings) {
     const qsizetype n = ring.size();
     for (qsizetype i = 0; i < n; ++i) {
       const TAcadPoint& a = ring[i];
@@ -137,7 +137,7 @@ bool DashLine(const Family& f, qint64 k, real80 from, real80 to, real80 z, qsize
 
 }  // namespace
 
-bool PatternPiecesOf(const QList<THatchPatternLine>& pattern, const QList<QList<TAcadPoint>>& rings, real80 pixel,
+bool PatternPiecesOf(const QList<THatchPatternLine>& pattern, const TRings& rings, real80 pixel,
                      qsizetype& budget, PatternPieces& out) {
   if (pattern.isEmpty() || rings.isEmpty()) return false;
   QList<Family> families;
@@ -153,7 +153,7 @@ bool PatternPiecesOf(const QList<THatchPatternLine>& pattern, const QList<QList<
   // is taken, so that thousands of families over thousands of edges cannot
   // hold the break-down for seconds.
   qsizetype edges = 0;
-  for (const QList<TAcadPoint>& ring : rings) edges += ring.size();
+  edges += rings.pointCount();
   const qsizetype walk = static_cast<qsizetype>(
       std::min<real80>(static_cast<real80>(families.size()) * static_cast<real80>(edges) / kEdgesPerPiece,
                        static_cast<real80>(kMostPatternPiecesPerHatch) + 1));
@@ -241,7 +241,7 @@ real80 FiguresDiagonal(const DrawingModel& m) {
   }
   for (const TFillBlk& fill : m.EntFillAry) {
     if (!Shown(fill)) continue;
-    for (const QList<TAcadPoint>& ring : fill.rings) {
+    for (const TRings::Ring ring : fill.rings) {
       for (const TAcadPoint& p : ring) box.take(p);
     }
   }

@@ -30,7 +30,7 @@ inline constexpr real80 kDensestPatternPixels = 2;
 // not be drawn: it has no line, a family is degenerate or denser than
 // kDensestPatternPixels, or its pieces would pass kMostPatternPiecesPerHatch
 // or the budget.
-bool PatternPiecesOf(const QList<THatchPatternLine>& pattern, const QList<QList<TAcadPoint>>& rings, real80 pixel,
+bool PatternPiecesOf(const QList<THatchPatternLine>& pattern, const TRings& rings, real80 pixel,
                      qsizetype& budget, PatternPieces& out);
 
 // Pieces all pattern hatches of a drawing may make together.

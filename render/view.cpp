@@ -107,7 +107,7 @@ void ExtentsBuilder::add(const TAcadLineBlk& line) {
 WorldBox FillBox(const TFillBlk& fill) {
   WorldBox box;
   bool first = true;
-  for (const QList<TAcadPoint>& ring : fill.rings) {
+  for (const TRings::Ring ring : fill.rings) {
     for (const TAcadPoint& p : ring) {
       if (first) {
         box = {p, p};

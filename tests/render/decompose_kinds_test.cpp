@@ -206,7 +206,7 @@ TEST(Multileaders, ShowLeaderLinesArrowheadsAndTheirContent) {
   const std::vector<Segment> expected{Seg(0, 0, 10, 10), Seg(10, 10, 13, 10)};
   EXPECT_EQ(Segments(m), expected);
   ASSERT_EQ(m.EntFillAry.size(), 1u);
-  const QList<TAcadPoint>& arrow = m.EntFillAry[0].rings.value(0);
+  const QList<TAcadPoint> arrow = m.EntFillAry[0].rings.isEmpty() ? QList<TAcadPoint>() : m.EntFillAry[0].rings[0].toList();
   ASSERT_EQ(arrow.size(), 3);
   EXPECT_EQ(static_cast<double>(arrow[0].x), 0);
   // The base lies the arrow's size along the leader, a third as wide.

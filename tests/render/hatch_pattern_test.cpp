@@ -165,7 +165,7 @@ TEST(HatchPattern, AHatchSeenFromBelowIsMirrored) {
 
 TEST(HatchPattern, TheBudgetIsSharedByTheDrawingsHatches) {
   // A hundred rows: two hundred crossings and a hundred dashes.
-  const QList<QList<TAcadPoint>> rings{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}};
+  const TRings rings{{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}};
   THatchPatternLine line;
   line.offset = {0, 0.1, 0};
   PatternPieces pieces;
