@@ -8,6 +8,7 @@
 #include "platform/silent_abort.h"
 #include "render/draw_pass.h"
 #include "render/paint_picture.h"
+#include "platform/at_once.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -376,12 +377,15 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   WindowInputHold hold(*this);
   context.progress = &progress;
   context.figureIndex = &figureIndex_;
-  // The first picture is painted in two halves at once, as every redraw is.
+  // With cores to spare the first picture is painted in two halves at once,
+  // as every redraw is.
   QImage firstPicture;
-  context.paintFirst = [&firstPicture, w, h](DrawingModel& model, const DrawRequest& request) {
-    firstPicture = QImage(w, h, QImage::Format_RGB32);
-    PaintDrawing(firstPicture, model, request);
-  };
+  if (options_.firstPictureInHalves.value_or(UsableCores() >= 4)) {
+    context.paintFirst = [&firstPicture, w, h](DrawingModel& model, const DrawRequest& request) {
+      firstPicture = QImage(w, h, QImage::Format_RGB32);
+      PaintDrawing(firstPicture, model, request, PaintThreads::AsItPays);
+    };
+  }
   context.dwgMode = StretchModeOf(settings_.bltMode);
   context.dwgCrop = settings_.clipFlag;
   context.encoding = encodingChoiceFor(path);

@@ -70,6 +70,11 @@ public:
     MessageBoxes* messages = nullptr;  // the window's own boxes when null
     WaitFunction cadWait;              // the pauses of an insertion; real waits when empty
     QPrinter* printer = nullptr;       // the window's own printer when null
+    // Whether a drawing's first picture is painted in two halves at once.
+    // While it is painted the box index and the text list are made on two
+    // more threads: the halves pay only with four cores or more (unset: as
+    // the process's cores allow).
+    std::optional<bool> firstPictureInHalves;
   };
   explicit TForm1(const Options& options, QWidget* parent = nullptr);
   ~TForm1() override;

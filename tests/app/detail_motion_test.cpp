@@ -26,7 +26,8 @@ namespace {
 const QString kFlange = QStringLiteral(KORVALE_SAMPLES_DIR "/r2000_flange_cp932.dxf");
 
 struct Window : DrawingWindow {
-  explicit Window(const QString& drawing) : DrawingWindow(drawing) {}
+  explicit Window(const QString& drawing, std::optional<bool> firstPictureInHalves = std::nullopt)
+      : DrawingWindow(drawing, firstPictureInHalves) {}
   // Lets the event loop run until the exact picture a wheel step waits for is there.
   void settle() {
     for (int round = 0; round < 100 && window->detailRedrawPending(); ++round) QApplication::processEvents();
@@ -124,9 +125,10 @@ TEST(DetailMotion, WheelStepsShowTheScaledPictureAtOnceThenTheExactOne) {
   EXPECT_EQ(DifferingPixels(w.window->detailImage(), FromScratch(kFlange, w.window->view(), size)), 0);
 }
 
-// A big drawing's first picture is painted in two halves at once: it is the
-// picture the opening paints on one thread, pixel for pixel, arcs stored
-// end before start included (the halves store them back once, after both).
+// A big drawing's first picture painted in two halves at once (as with four
+// cores or more) is the picture the opening paints on one thread, pixel for
+// pixel, arcs stored end before start included (the halves store them back
+// once, after both).
 TEST(DetailMotion, ABigDrawingsFirstPictureIsTheOnePaintedOnOneThread) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("big.dxf"));
@@ -151,7 +153,7 @@ TEST(DetailMotion, ABigDrawingsFirstPictureIsTheOnePaintedOnOneThread) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text.data(), static_cast<qint64>(text.size()));
   }
-  Window w(path);
+  Window w(path, true);
   const QImage opened = w.window->detailImage();
   ASSERT_FALSE(opened.isNull());
   QtPainterCanvas::forgetKeptArcs();

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <memory>
+#include <optional>
 
 struct DrawingWindow {
   QTemporaryDir dir;
@@ -19,8 +20,9 @@ struct DrawingWindow {
   std::unique_ptr<TForm1> window;
   QWidget* image = nullptr;
 
-  explicit DrawingWindow(const QString& drawing = QString()) {
+  explicit DrawingWindow(const QString& drawing = QString(), std::optional<bool> firstPictureInHalves = std::nullopt) {
     TForm1::Options options;
+    options.firstPictureInHalves = firstPictureInHalves;
     options.settingsPath = dir.filePath(QStringLiteral("Korvale2025.ini"));
     options.conversionFolder = dir.filePath(QStringLiteral("converted"));
     options.messages = &messages;
