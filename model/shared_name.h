@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDebug>
 #include <QString>
 #include <QStringView>
 #include <atomic>
@@ -58,7 +57,6 @@ class SharedName {
   friend QString operator+(const QString& a, const SharedName& b) { return a + b.node_->text; }
   friend QString operator+(const SharedName& a, const char* b) { return a.node_->text + QString::fromUtf8(b); }
   friend QString operator+(const char* a, const SharedName& b) { return QString::fromUtf8(a) + b.node_->text; }
-  friend QDebug operator<<(QDebug debug, const SharedName& name) { return debug << name.str(); }
 
   // How many distinct texts are held now (for tests).
   static qsizetype heldTexts();
