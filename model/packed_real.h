@@ -51,21 +51,34 @@ class PackedReal80 {
   // 64 bits of significand with its leading bit, then 15 of exponent and the
   // sign, least significant byte first.
   constexpr void encode(long double value) noexcept {
-    if (value == 0) return;
-    const bool negative = value < 0;
+    const bool negative = __builtin_copysignl(1.0L, value) < 0;
+    if (value == 0) {
+      bytes_[9] = negative ? 0x80 : 0;
+      return;
+    }
+    if (value != value || value > __LDBL_MAX__ || value < -__LDBL_MAX__) {  // NaN or an infinity
+      const std::uint64_t significand = value != value ? 0xC000000000000000ull : 0x8000000000000000ull;
+      for (int i = 0; i < 8; ++i) bytes_[i] = static_cast<unsigned char>(significand >> (8 * i));
+      bytes_[8] = 0xFF;
+      bytes_[9] = static_cast<unsigned char>(negative ? 0xFF : 0x7F);
+      return;
+    }
     long double m = negative ? -value : value;
     int exponent = 0;
     while (m >= 2) {
       m /= 2;
       ++exponent;
     }
-    while (m < 1) {
+    // Below the smallest normal exponent the significand loses its leading
+    // bit: a subnormal, exponent field 0.
+    while (m < 1 && exponent > -16382) {
       m *= 2;
       --exponent;
     }
     const auto significand = static_cast<std::uint64_t>(m * 9223372036854775808.0L);  // 2^63
     for (int i = 0; i < 8; ++i) bytes_[i] = static_cast<unsigned char>(significand >> (8 * i));
-    const auto top = static_cast<std::uint16_t>((exponent + 16383) | (negative ? 0x8000 : 0));
+    const int field = m < 1 ? 0 : exponent + 16383;
+    const auto top = static_cast<std::uint16_t>(field | (negative ? 0x8000 : 0));
     bytes_[8] = static_cast<unsigned char>(top);
     bytes_[9] = static_cast<unsigned char>(top >> 8);
   }

@@ -195,7 +195,13 @@ struct QtPainterCanvas::ArcScratch {
     pen.setJoinStyle(Qt::RoundJoin);
     painter.setPen(pen);
   }
-  ~ArcScratch() { SharedArcShapes::instance().addAll(known, drawn); }
+  ~ArcScratch() {
+    // Short of memory the shapes are only not kept: nothing is drawn wrong.
+    try {
+      SharedArcShapes::instance().addAll(known, drawn);
+    } catch (...) {
+    }
+  }
 };
 
 void InstallFontSubstitutes() {

@@ -166,6 +166,14 @@ TEST(DetailMotion, ABigDrawingsFirstPictureIsTheOnePaintedOnOneThread) {
     ShowDrawing(path, model, view, canvas, alone.width(), alone.height(), OpeningContext{}, messages);
   }
   EXPECT_EQ(DifferingPixels(opened, alone), 0);
+  // The arc shapes the halves kept serve the redraws that follow.
+  Window again(path, true);
+  again.wheel({300, 200}, 120);
+  again.settle();
+  again.wheel({300, 200}, -120);
+  again.settle();
+  const QImage back = again.window->detailImage();
+  EXPECT_EQ(DifferingPixels(back, FromScratch(path, again.window->view(), back.size())), 0);
 }
 
 }  // namespace

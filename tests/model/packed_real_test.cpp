@@ -42,8 +42,15 @@ TEST(PackedReal80, KeepsEveryValueOfEightyBits) {
 }
 
 TEST(PackedReal80, ConstantsMadeByTheCompilerAreTheValuesMadeAtRunTime) {
-  static constexpr PackedReal80 kConstants[] = {0.0L, 1.0L, -1.0L, 0.5L, 360.0L, -2.5L, 1e-300L, 6.02e23L, 1e4000L};
-  const long double values[] = {0.0L, 1.0L, -1.0L, 0.5L, 360.0L, -2.5L, 1e-300L, 6.02e23L, 1e4000L};
+  using Limits = std::numeric_limits<long double>;
+  static constexpr PackedReal80 kConstants[] = {
+      0.0L,    -0.0L,   1.0L,      -1.0L,           0.5L,       360.0L,           -2.5L,
+      0.1L,    1e-300L, 6.02e23L,  1e4000L,         LDBL_MAX,   -LDBL_MAX,        LDBL_MIN,
+      LDBL_MIN / 4,     -Limits::denorm_min(),      Limits::infinity(),           -Limits::infinity()};
+  const long double values[] = {
+      0.0L,    -0.0L,   1.0L,      -1.0L,           0.5L,       360.0L,           -2.5L,
+      0.1L,    1e-300L, 6.02e23L,  1e4000L,         LDBL_MAX,   -LDBL_MAX,        LDBL_MIN,
+      LDBL_MIN / 4,     -Limits::denorm_min(),      Limits::infinity(),           -Limits::infinity()};
   for (std::size_t i = 0; i < std::size(values); ++i) {
     volatile long double atRunTime = values[i];
     EXPECT_TRUE(SameBits(kConstants[i], PackedReal80(atRunTime))) << i;
