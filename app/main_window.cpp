@@ -383,7 +383,7 @@ void TForm1::ShowDrawingFile(const QString& path, const QByteArray& rawPath) {
   if (options_.firstPictureInHalves.value_or(UsableCores() >= 4)) {
     context.paintFirst = [&firstPicture, w, h](DrawingModel& model, const DrawRequest& request) {
       firstPicture = QImage(w, h, QImage::Format_RGB32);
-      PaintDrawing(firstPicture, model, request, PaintThreads::AsItPays);
+      PaintDrawing(firstPicture, model, request);
     };
   }
   context.dwgMode = StretchModeOf(settings_.bltMode);

@@ -457,7 +457,7 @@ void StartEntity(DxfReadState& s, std::string_view kindName) {
   if (!found || (inBlock && !found->keptInBlock)) return;
   if (inBlock && s.model.BlockAry.empty()) return;
   DrawingModel& m = s.model;
-  const SharedName blockName = inBlock ? SharedName(m.BlockAry.back().name) : SharedName();
+  const SharedName blockName = inBlock ? s.blockName(m.BlockAry.back().name) : SharedName();
   std::size_t index = 0;
   EntityKind kind = found->kind;
   switch (found->kind) {

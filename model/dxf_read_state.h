@@ -164,6 +164,12 @@ public:
   // Names repeat all over a drawing: decode each once and share the text.
   const SharedName& toName(std::string_view value);
   const SharedName& toUpperName(std::string_view value);
+  // The name of the block being read as its records name it: made once
+  // for the block, not once for each of its records.
+  const SharedName& blockName(const QString& name) {
+    if (!(blockName_ == name)) blockName_ = SharedName(name);
+    return blockName_;
+  }
 
   // LayerColorOf, with a memory of where names were found.
   std::int16_t layerColor(const QString& layerName);
@@ -186,6 +192,7 @@ private:
   TextEncoding encoding_;
   NameTable names_;
   NameTable upperNames_;
+  SharedName blockName_;
   QHash<QString, qsizetype> layerIndex_;
   bool layerIndexValid_ = false;
 };

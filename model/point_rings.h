@@ -37,7 +37,6 @@ template <class Point>
 class RingsOf {
  public:
   using Ring = RingOf<const Point>;
-  using MutableRing = RingOf<Point>;
 
   RingsOf() = default;
   RingsOf(std::initializer_list<QList<Point>> rings) {
@@ -51,22 +50,13 @@ class RingsOf {
   Ring at(qsizetype i) const { return (*this)[i]; }
   Ring first() const { return (*this)[0]; }
   Ring last() const { return (*this)[size() - 1]; }
-  MutableRing ring(qsizetype i) { return {points_.data() + startOf(i), ends_[i] - startOf(i)}; }
 
   void push_back(const QList<Point>& ring) { append(ring.constData(), ring.size()); }
   void push_back(std::initializer_list<Point> ring) { append(ring.begin(), static_cast<qsizetype>(ring.size())); }
   void push_back(Ring ring) { append(ring.begin(), ring.size()); }
-  void reserve(qsizetype rings, qsizetype points) {
-    ends_.reserve(rings);
-    points_.reserve(points);
-  }
   void squeeze() {
     ends_.squeeze();
     points_.squeeze();
-  }
-  void clear() {
-    ends_.clear();
-    points_.clear();
   }
 
   // Every point of every ring, in order: for what is done to each alike.

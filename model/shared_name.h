@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringView>
 #include <atomic>
 #include <ostream>
 #include <string>
@@ -32,7 +31,6 @@ class SharedName {
   SharedName& operator=(const SharedName& other) noexcept;
   SharedName& operator=(SharedName&& other) noexcept;
   SharedName& operator=(const QString& text) { return *this = SharedName(text); }
-  SharedName& operator=(const char* text) { return *this = SharedName(text); }
 
   const QString& str() const noexcept { return node_->text; }
   operator const QString&() const noexcept { return node_->text; }  // NOLINT: reads as its text
@@ -42,21 +40,12 @@ class SharedName {
   QString toUpper() const { return node_->text.toUpper(); }
   QByteArray toUtf8() const { return node_->text.toUtf8(); }
   std::string toStdString() const { return node_->text.toStdString(); }
-  bool startsWith(QStringView prefix, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
-    return node_->text.startsWith(prefix, cs);
-  }
-  int compare(QStringView other, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
-    return node_->text.compare(other, cs);
-  }
 
   friend bool operator==(const SharedName& a, const SharedName& b) noexcept { return a.node_ == b.node_; }
   friend bool operator==(const SharedName& a, const QString& b) noexcept { return a.node_->text == b; }
-  friend bool operator==(const SharedName& a, QLatin1StringView b) noexcept { return a.node_->text == b; }
   friend bool operator==(const SharedName& a, const char* b) { return a.node_->text == QString::fromUtf8(b); }
   friend QString operator+(const SharedName& a, const QString& b) { return a.node_->text + b; }
   friend QString operator+(const QString& a, const SharedName& b) { return a + b.node_->text; }
-  friend QString operator+(const SharedName& a, const char* b) { return a.node_->text + QString::fromUtf8(b); }
-  friend QString operator+(const char* a, const SharedName& b) { return QString::fromUtf8(a) + b.node_->text; }
 
   // How many distinct texts are held now (for tests).
   static qsizetype heldTexts();

@@ -66,7 +66,9 @@ TEST(PackedReal80, ArithmeticIsDoneInEightyBits) {
   p.y *= 3;
   p.y /= 4;
   EXPECT_EQ(real80(p.y), -1.5L);
+#ifdef KORVALE_PACKED_REAL80
   EXPECT_EQ(sizeof(TAcadPoint), 30u);
+#endif
 }
 
 TEST(PackedReal80, ADrawingsValuesOnlyEightyBitsHoldAreReadWhole) {
